@@ -1,0 +1,2 @@
+// The repform command line.
+int main() { return 0; }

@@ -1,0 +1,10 @@
+string(REPLACE "|" ";" FORMS "${FORMS}")
+# Writes OUT: a C++ file that registers each form resource in FORMS under its file's base name.
+set(body "// Generated from forms/*.dfm; do not edit.\n#include \"platform/vcl/FormResources.h\"\n\nnamespace {\nconst bool registered = [] {\n")
+foreach(form IN LISTS FORMS)
+  get_filename_component(name "${form}" NAME_WE)
+  file(READ "${form}" text)
+  string(APPEND body "  RegisterFormResource(\"${name}\", R\"dfm_text(${text})dfm_text\");\n")
+endforeach()
+string(APPEND body "  return true;\n}();\n}  // namespace\n\nextern \"C\" int repform_link_form_resources() { return registered ? 1 : 0; }\n")
+file(WRITE "${OUT}" "${body}")

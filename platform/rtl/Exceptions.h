@@ -1,0 +1,62 @@
+// The exception classes every layer raises and the host turns into the user's message:
+// the general exception, assertion failures with their source unit and line, the silent abort,
+// conversion, variant type-cast and interface-cast errors.
+#pragma once
+
+#include <source_location>
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message);
+  const std::string& Message() const { return fMessage; }
+  const char* what() const noexcept override { return fMessage.c_str(); }
+
+ private:
+  std::string fMessage;
+};
+
+// Raised by Assert. Message() is "text (unit, line N)"; Text(), Unit() and Line() give the parts.
+// The unit is the source file's path below the project root without its extension,
+// for example "client/RuntimeDesign/CheckListRunTime".
+class EAssertionFailed : public Exception {
+ public:
+  EAssertionFailed(std::string text, std::string unit, int line);
+  const std::string& Text() const { return fText; }
+  const std::string& Unit() const { return fUnit; }
+  int Line() const { return fLine; }
+
+ private:
+  std::string fText;
+  std::string fUnit;
+  int fLine;
+};
+
+// The silent exception: ends an operation without a message to the user.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+};
+
+class EConvertError : public Exception {
+  using Exception::Exception;
+};
+
+class EVariantTypeCastError : public Exception {
+  using Exception::Exception;
+};
+
+class EIntfCastError : public Exception {
+  using Exception::Exception;
+};
+
+// Throws EAssertionFailed with the caller's unit and line when condition is false.
+void Assert(bool condition, const std::string& text,
+            std::source_location where = std::source_location::current());
+
+// Throws EAbort.
+[[noreturn]] void Abort();
+
+// The unit name of a source path: relative to the project root, extension dropped.
+std::string UnitNameOf(const char* sourcePath);

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The main job: installs, builds, and runs the demo host on the combined sample report with the
+# built-in server database, printing the report task it writes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DREPFORM_BENCH=OFF >/dev/null
+cmake --build build/release -j "$(nproc)" --target repform >/dev/null
+exec build/release/repform "${@:-task}" samples/all_editors.xml
