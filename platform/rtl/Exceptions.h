@@ -1,6 +1,6 @@
 // The exception classes every layer raises and the host turns into the user's message:
 // the general exception, assertion failures with their source unit and line, the silent abort,
-// conversion, variant type-cast and interface-cast errors.
+// conversion, variant type-cast and interface-cast errors, and the list errors of the containers.
 #pragma once
 
 #include <source_location>
@@ -48,6 +48,16 @@ class EVariantTypeCastError : public Exception {
 };
 
 class EIntfCastError : public Exception {
+  using Exception::Exception;
+};
+
+// Raised by TObjectList on a bad index.
+class EListError : public Exception {
+  using Exception::Exception;
+};
+
+// Raised by string lists: bad index, duplicates refused, edits that a sorted list forbids.
+class EStringListError : public Exception {
   using Exception::Exception;
 };
 

@@ -14,6 +14,8 @@
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+// Indexes are 0-based; a bad index raises EStringListError "List index out of bounds (N)".
+// A kind of list supplies Count, Get, Delete, Clear and at least one of Insert / InsertObject.
 class TStrings : public TObject {
  public:
   // --- storage, supplied by each kind of list ---
@@ -40,7 +42,8 @@ class TStrings : public TObject {
   virtual int IndexOfName(const std::string& name) const;
   int IndexOfObject(const TObject* object) const;
 
-  // "name=value" access; the separator is NameValueSeparator ("=").
+  // "name=value" access; the separator is NameValueSeparator ("="). An entry without the
+  // separator has an empty name and an empty value and never answers IndexOfName.
   std::string Names(int index) const;
   std::string ValueFromIndex(int index) const;
   std::string Values(const std::string& name) const;
@@ -50,7 +53,12 @@ class TStrings : public TObject {
   // Lines joined by CR LF, each followed by it; reading splits at CR, LF and CR LF.
   std::string Text() const;
   void SetText(const std::string& text);
-  // Comma text: delimiter ',', quote '"', blanks also separate, not strict.
+  // Comma text: delimiter ',', quote '"', blanks also separate, not strict. Reading: runs of
+  // blanks and control characters separate (unless strict); an entry opening with the quote runs
+  // to the closing quote, a doubled quote inside standing for one (an unclosed quote takes the
+  // rest of the text); a delimiter at the very end adds an empty entry. Writing: an entry holding
+  // the delimiter, the quote, a blank or a control character (the last two only when not strict)
+  // is quoted; empty entries are written empty, except that a list of one empty entry gives "".
   std::string CommaText() const;
   void SetCommaText(const std::string& text);
   // Delimited text with the list's own Delimiter, QuoteChar and StrictDelimiter.
@@ -66,6 +74,8 @@ class TStrings : public TObject {
   char NameValueSeparator() const { return fNameValueSeparator; }
   void SetNameValueSeparator(char c) { fNameValueSeparator = c; }
 
+  // Change events are held back from the first BeginUpdate to the last EndUpdate; an unmatched
+  // EndUpdate raises EStringListError.
   void BeginUpdate();
   void EndUpdate();
   int UpdateCount() const { return fUpdateCount; }
@@ -78,8 +88,19 @@ class TStrings : public TObject {
   // Text comparison used by IndexOf and IndexOfName: case-insensitive here, TStringList
   // follows its CaseSensitive switch.
   virtual int CompareStrings(const std::string& a, const std::string& b) const;
+  // True when the list frees its objects; AddStrings refuses to share objects between two
+  // such lists.
+  virtual bool OwnsItemObjects() const { return false; }
+  // Runs step between BeginUpdate and EndUpdate, ending the update also when step throws.
+  void Updating(const std::function<void()>& step);
+  // Raises EStringListError when both lists free their objects and source holds any.
+  void CheckCanShareObjects(const TStrings& source) const;
+  [[noreturn]] static void RaiseIndexError(int index);
 
  private:
+  std::string JoinDelimited(char delimiter, char quote, bool strict) const;
+  void SplitDelimited(const std::string& text, char delimiter, char quote, bool strict);
+  bool fInsertFallback = false;  // guards the Insert / InsertObject defaults against each other
   char fDelimiter = ',';
   char fQuoteChar = '"';
   bool fStrictDelimiter = false;
@@ -89,6 +110,11 @@ class TStrings : public TObject {
 
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
 
+// Sorted lists refuse Put, Insert, Exchange and Move (EStringListError "Operation not allowed on
+// sorted list") and apply Duplicates on Add; unsorted lists accept every entry. Comparisons are
+// AnsiCompareText-like (Unicode-aware, Cyrillic included) unless CaseSensitive, which compares
+// code points. With OwnsObjects, Delete, Clear and destruction free the objects; PutObject does
+// not free the object it replaces (the caller takes it back).
 class TStringList : public TStrings {
  public:
   TStringList() = default;
@@ -105,10 +131,16 @@ class TStringList : public TStrings {
   void Delete(int index) override;
   void Clear() override;
   void Exchange(int index1, int index2) override;
+  void Move(int curIndex, int newIndex) override;
   int IndexOf(const std::string& text) const override;
+  // Copies the entries with their objects and, from a TStringList, Sorted, Duplicates and
+  // CaseSensitive (not OwnsObjects).
+  void Assign(const TStrings& source) override;
 
-  // Binary search of a sorted list; index is where the text is or would go.
+  // Binary search of a sorted list; index is where the text is or would go (with dupAccept, the
+  // first of equal entries).
   bool Find(const std::string& text, int& index) const;
+  // Stable sort by CompareStrings.
   void Sort();
 
   bool Sorted() const { return fSorted; }
@@ -126,7 +158,9 @@ class TStringList : public TStrings {
  protected:
   void SetUpdateState(bool updating) override;
   int CompareStrings(const std::string& a, const std::string& b) const override;
-  // Hooks for THashedStringList to keep its indexes current.
+  bool OwnsItemObjects() const override { return fOwnsObjects; }
+  // Called around every change of the entries (also inside an update, where the events are
+  // held back); THashedStringList drops its indexes in Changed.
   virtual void Changed();
   virtual void Changing();
 
@@ -136,6 +170,8 @@ class TStringList : public TStrings {
     TObject* object = nullptr;
   };
   void CheckIndex(int index) const;
+  void CheckUnsorted() const;
+  void FreeObjects(std::vector<Item>& items) const;
   std::vector<Item> fItems;
   bool fSorted = false;
   TDuplicates fDuplicates = TDuplicates::dupIgnore;
@@ -143,40 +179,30 @@ class TStringList : public TStrings {
   bool fOwnsObjects = false;
 };
 
-// A string list whose IndexOf and IndexOfName are hash look-ups, rebuilt after a change.
+// A string list whose IndexOf and IndexOfName are hash look-ups, rebuilt after a change. Both
+// answer the first matching entry, as the plain list does.
 class THashedStringList : public TStringList {
  public:
+  using TStringList::TStringList;
   int IndexOf(const std::string& text) const override;
   int IndexOfName(const std::string& name) const override;
 
  protected:
   void Changed() override;
+  void Changing() override;
 
  private:
-  void Rehash() const;
-  mutable bool fValueHashValid = false;
-  mutable bool fNameHashValid = false;
-  mutable std::unordered_map<std::string, int> fValueHash;
-  mutable std::unordered_map<std::string, int> fNameHash;
-};
-
-// A list of objects, owning them when OwnsObjects (the default).
-class TObjectList : public TObject {
- public:
-  explicit TObjectList(bool ownsObjects = true) : fOwnsObjects(ownsObjects) {}
-  ~TObjectList() override;
-  int Count() const { return static_cast<int>(fItems.size()); }
-  TObject* Items(int index) const;
-  int Add(TObject* object);
-  void Insert(int index, TObject* object);
-  void Delete(int index);  // frees the object when owning
-  TObject* Extract(TObject* object);  // removes without freeing
-  int Remove(TObject* object);  // removes and frees when owning; -1 when absent
-  int IndexOf(const TObject* object) const;
-  void Clear();
-  bool OwnsObjects() const { return fOwnsObjects; }
-
- private:
-  std::vector<TObject*> fItems;
-  bool fOwnsObjects;
+  // Entry positions by key, with the settings the index was built with.
+  struct Index {
+    bool valid = false;
+    bool caseSensitive = false;
+    char separator = '=';
+    std::unordered_map<std::string, int> positions;
+  };
+  std::string Key(const std::string& text) const;
+  // Rebuilds index when stale: keyed by whole entries, or by names (entries without one skipped).
+  void Refresh(Index& index, bool byName) const;
+  void Invalidate();
+  mutable Index fValueIndex;
+  mutable Index fNameIndex;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ class Variant {
   // The type's name in error messages: "Empty", "Null", "String", "Integer", "Boolean", "Array".
   const char* TypeName() const;
 
+  // Equal when of the same type with the same value (arrays element by element).
   friend bool operator==(const Variant& a, const Variant& b);
 
  private:
@@ -56,3 +58,6 @@ std::string VarToStr(const Variant& value);
 
 // True for null and unassigned.
 bool VarIsNullOrEmpty(const Variant& value);
+
+// Test output: the type and the value, for example String("1,3") or Null.
+void PrintTo(const Variant& value, std::ostream* out);
