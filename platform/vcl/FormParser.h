@@ -27,26 +27,30 @@ struct TFormValue {
   Kind kind = Kind::Integer;
   long long integer = 0;
   double real = 0;
-  std::string text;                                 // String, Identifier, Binary (hex digits)
-  std::vector<std::string> set;                     // Set
-  std::vector<TFormValue> list;                     // List
+  std::string text;                                      // String, Identifier, Binary (hex digits)
+  std::vector<std::string> set;                          // Set
+  std::vector<TFormValue> list;                          // List
   std::vector<std::vector<struct TFormProperty>> items;  // Collection: each item's properties
 };
 
 struct TFormProperty {
   std::string name;  // may be dotted: Font.Style, Constraints.MinWidth
   TFormValue value;
-  int line = 0;      // 1-based line of the property in the text
+  int line = 0;  // 1-based line of the property in the text
 };
 
 struct TFormObject {
-  std::string name;       // may be empty (object : TLabel)
+  std::string name;  // may be empty (object : TLabel)
   std::string className;
-  bool inherited = false; // "inherited" instead of "object"
+  bool inherited = false;                 // "inherited" instead of "object"
+  bool isInline = false;                  // "inline" instead of "object" (a frame placed on a form)
   std::vector<TFormProperty> properties;  // in text order
   std::vector<std::unique_ptr<TFormObject>> children;  // in text order
   int line = 0;
 };
+
+// Nesting of objects, lists and collections deeper than this is rejected as malformed.
+inline constexpr int kMaxFormNesting = 64;
 
 // Parses text; raises EFormParseError ("<source>: line N: what") on malformed input.
 std::unique_ptr<TFormObject> ParseFormText(const std::string& text, const std::string& source);

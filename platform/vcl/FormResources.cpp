@@ -1,0 +1,33 @@
+// The table of compiled-in form resources. The map is a function-local static, so the
+// registrations that run from other translation units' static initialisers find it built.
+#include "platform/vcl/FormResources.h"
+
+#include <map>
+
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+std::map<std::string, const char*>& Registry() {
+  static std::map<std::string, const char*> registry;
+  return registry;
+}
+
+}  // namespace
+
+void RegisterFormResource(const std::string& name, const char* text) {
+  if (text == nullptr) throw Exception("form resource '" + name + "': no text to register");
+  Registry()[name] = text;
+}
+
+const char* FindFormResource(const std::string& name) {
+  const auto& registry = Registry();
+  const auto found = registry.find(name);
+  return found == registry.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> FormResourceNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : Registry()) names.push_back(name);
+  return names;
+}
