@@ -1,0 +1,116 @@
+#include "server/Schema.h"
+
+#include <string>
+
+#include "server/Database.h"
+#include "server/SampleData.h"
+
+namespace {
+
+constexpr const char* kSchemaSql = R"SQL(
+CREATE TABLE schema_version (version INTEGER NOT NULL);
+-- A reference (directory) of the host: its short caption for code fields, its full title and
+-- the mask of its codes ('' when codes are free text).
+CREATE TABLE reference (
+  name TEXT PRIMARY KEY,
+  caption TEXT NOT NULL,
+  title TEXT NOT NULL,
+  mask TEXT NOT NULL
+);
+CREATE TABLE reference_row (
+  ref_name TEXT NOT NULL REFERENCES reference(name),
+  id INTEGER NOT NULL,
+  code TEXT NOT NULL,
+  caption TEXT NOT NULL,
+  parent_id INTEGER,
+  PRIMARY KEY (ref_name, id)
+);
+CREATE INDEX reference_row_code ON reference_row(ref_name, code);
+-- A code name of the filters, the reference it reads and its caption by code name.
+CREATE TABLE code_kind (
+  position INTEGER PRIMARY KEY,
+  code_name TEXT NOT NULL UNIQUE,
+  ref_name TEXT NOT NULL REFERENCES reference(name),
+  coord_caption TEXT NOT NULL
+);
+CREATE TABLE user_divider (
+  user_name TEXT NOT NULL,
+  repform_name TEXT NOT NULL,
+  divide INTEGER NOT NULL,
+  caption TEXT NOT NULL,
+  PRIMARY KEY (user_name, repform_name, divide)
+);
+-- seq grows with every save, so the highest one is the last saved profile.
+CREATE TABLE report_profile (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_name TEXT NOT NULL,
+  repform_name TEXT NOT NULL,
+  profile_name TEXT NOT NULL,
+  saved_at TEXT NOT NULL DEFAULT (datetime('now')),
+  profile TEXT NOT NULL,
+  UNIQUE (user_name, repform_name, profile_name)
+);
+)SQL";
+
+bool HasVersionTable(TDatabase& db) {
+  TStatement query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  query.Bind(1, std::string("schema_version"));
+  return query.Step();
+}
+
+std::int64_t StoredVersion(TDatabase& db) {
+  TStatement query(db, "SELECT version FROM schema_version");
+  if (!query.Step()) throw EDatabaseError("the schema_version table is empty");
+  return query.Int(0);
+}
+
+void LoadSampleData(TDatabase& db) {
+  TStatement reference(
+      db, "INSERT INTO reference (name, caption, title, mask) VALUES (?1, ?2, ?3, ?4)");
+  TStatement row(db,
+                 "INSERT INTO reference_row (ref_name, id, code, caption, parent_id) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5)");
+  for (const TSampleReference& ref : SampleReferences()) {
+    reference.Bind(1, ref.Name).Bind(2, ref.Caption);
+    reference.Bind(3, ref.Title).Bind(4, ref.Mask).Run();
+    reference.Reset();
+    for (const TSampleRow& r : ref.Rows) {
+      row.Bind(1, ref.Name).Bind(2, r.Id).Bind(3, r.Code);
+      row.Bind(4, r.Caption);
+      if (r.ParentId != 0) row.Bind(5, r.ParentId);
+      row.Run();
+      row.Reset();
+    }
+  }
+  TStatement kind(db,
+                  "INSERT INTO code_kind (position, code_name, ref_name, coord_caption) "
+                  "VALUES (?1, ?2, ?3, ?4)");
+  std::int64_t position = 0;
+  for (const TSampleCodeKind& k : SampleCodeKinds()) {
+    kind.Bind(1, ++position).Bind(2, k.CodeName).Bind(3, k.RefName);
+    kind.Bind(4, k.CoordCaption).Run();
+    kind.Reset();
+  }
+}
+
+}  // namespace
+
+void EnsureSchema(TDatabase& db) {
+  // The immediate transaction also keeps a second process from creating the schema twice.
+  TTransaction transaction(db);
+  if (HasVersionTable(db)) {
+    const std::int64_t version = StoredVersion(db);
+    if (version != kSchemaVersion) {
+      throw EDatabaseError("database schema version " + std::to_string(version) +
+                           " is not the version this server knows (" +
+                           std::to_string(kSchemaVersion) + ")");
+    }
+    transaction.Commit();
+    return;
+  }
+  db.Exec(kSchemaSql);
+  LoadSampleData(db);
+  TStatement version(db, "INSERT INTO schema_version (version) VALUES (?1)");
+  version.Bind(1, std::int64_t{kSchemaVersion}).Run();
+  transaction.Commit();
+}

@@ -1,0 +1,100 @@
+#include <cstdlib>
+
+#include "ServerFixture.h"
+#include "server/Database.h"
+
+TEST_F(ServerTest, MalformedRequestsAnswerErrors) {
+  struct Case {
+    std::string request;
+    TErrorCode code;
+    const char* message;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"", TErrorCode::MalformedXml, "holds no element"},
+           {std::string("<REPFORM action='get_classification'/>\0<junk", 44),
+            TErrorCode::MalformedXml, "NUL character at line 1, column 39"},
+           {"<!-- only a comment -->", TErrorCode::MalformedXml, "holds no element"},
+           {"<REPFORM action='get_user_dividers'", TErrorCode::MalformedXml, "line 1, column"},
+           {"<REPFORM action='x'>\n<A></B></REPFORM>", TErrorCode::MalformedXml, "line 2"},
+           {"<REPFORM action='x'/><REPFORM action='x'/>", TErrorCode::MalformedXml,
+            "more than one root"},
+           {"text<REPFORM action='x'/>", TErrorCode::MalformedXml, "text outside"},
+           {"<TASK action='get_user_dividers'/>", TErrorCode::BadRequest, "TASK, not REPFORM"},
+           {"<REPFORM/>", TErrorCode::BadRequest, "attribute action is missing"},
+           {"<REPFORM action='drop_everything'/>", TErrorCode::UnknownAction,
+            "unknown action 'drop_everything'"},
+           {"<REPFORM action='GET_USER_DIVIDERS' REPFORM_NAME='f'/>", TErrorCode::UnknownAction,
+            "GET_USER_DIVIDERS"},
+       }) {
+    ExpectError(c.request, c.code, c.message);
+  }
+}
+
+TEST_F(ServerTest, DataSurvivesReopenAndSampleDataIsLoadedOnce) {
+  pugi::xml_document holder;
+  AskOk(holder,
+        "<REPFORM action='set_user_dividers' REPFORM_NAME='f' DIVIDE='1000' "
+        "DIVIDE_CAPTION='тыс. р.'/>");
+  AskOk(holder, "<REPFORM action='save_profile' REPFORM_NAME='f'><profile/></REPFORM>");
+  const std::string before =
+      fServer->Execute("ivanov", "<REPFORM action='get_reference' REF_NAME='KFSR'/>");
+
+  Reopen();
+
+  EXPECT_EQ(fServer->Execute("ivanov", "<REPFORM action='get_reference' REF_NAME='KFSR'/>"),
+            before);
+  const pugi::xml_node dividers =
+      AskOk(holder, "<REPFORM action='get_user_dividers' REPFORM_NAME='f'/>");
+  EXPECT_EQ(Attr(dividers.first_child(), "CAPTION"), "тыс. р.");
+  const pugi::xml_node profile = AskOk(holder, "<REPFORM action='load_profile' REPFORM_NAME='f'/>");
+  EXPECT_STREQ(profile.first_child().name(), "profile");
+}
+
+TEST_F(ServerTest, RefusesADatabaseOfAnotherSchemaVersion) {
+  fServer.reset();
+  {
+    TDatabase db(DbPath());
+    db.Exec("UPDATE schema_version SET version = 99");
+  }
+  try {
+    TAppServer server(DbPath());
+    FAIL() << "opened a database of schema version 99";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("version 99"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(ServerTest, DatabaseFailuresBecomeErrorAnswers) {
+  {
+    TDatabase db(DbPath());
+    db.Exec("DROP TABLE user_divider");
+  }
+  ExpectError("<REPFORM action='get_user_dividers' REPFORM_NAME='f'/>", TErrorCode::Database,
+              "no such table: user_divider");
+}
+
+TEST(DefaultDatabasePath, FollowsXdgDataHomeThenHome) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("repform-path-" + std::to_string(getpid()));
+  const char* savedXdg = std::getenv("XDG_DATA_HOME");
+  const char* savedHome = std::getenv("HOME");
+  const std::string xdg = savedXdg ? savedXdg : "";
+  const std::string home = savedHome ? savedHome : "";
+
+  setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
+  EXPECT_EQ(DefaultDatabasePath(), (base / "xdg" / "repform" / "server.db").string());
+  EXPECT_TRUE(std::filesystem::is_directory(base / "xdg" / "repform"));
+
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  setenv("HOME", (base / "home").c_str(), 1);
+  EXPECT_EQ(DefaultDatabasePath(),
+            (base / "home" / ".local" / "share" / "repform" / "server.db").string());
+
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  EXPECT_THROW(DefaultDatabasePath(), std::runtime_error);
+
+  savedXdg ? setenv("XDG_DATA_HOME", xdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+  std::filesystem::remove_all(base);
+}
