@@ -1,0 +1,234 @@
+// Character-level rules of the DOM: UTF-8 and XML character checks, names, escaping, references.
+#include "platform/xml/XmlChars.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+bool IsXmlChar(uint32_t cp) {
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+// Decodes the UTF-8 sequence at text[pos]; false for an invalid, overlong or surrogate sequence.
+bool DecodeUtf8(std::string_view text, size_t pos, uint32_t& cp, size_t& length) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  uint32_t minimum = 0;
+  if (lead < 0x80) {
+    cp = lead, length = 1;
+    return true;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    cp = lead & 0x1F, length = 2, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    cp = lead & 0x0F, length = 3, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    cp = lead & 0x07, length = 4, minimum = 0x10000;
+  } else {
+    return false;
+  }
+  if (pos + length > text.size()) return false;
+  for (size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[pos + i]);
+    if ((next & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  return cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string CodePointName(uint32_t cp) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+  return buffer;
+}
+
+bool IsNameStart(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool IsNameChar(unsigned char c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// Appends the character of a numeric reference body ("#10", "#x1F"); the reason when it is bad.
+std::optional<std::string> AppendCharReference(std::string_view body, std::string& out) {
+  const bool hex = body.size() > 1 && body[1] == 'x';
+  const std::string_view digits = body.substr(hex ? 2 : 1);
+  uint32_t cp = 0;
+  for (char c : digits) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return "malformed character reference '&" + std::string(body) + ";'";
+    cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
+    if (cp > 0x10FFFF) break;
+  }
+  if (digits.empty()) return "malformed character reference '&" + std::string(body) + ";'";
+  if (!IsXmlChar(cp)) {
+    return "character reference '&" + std::string(body) + ";' is not an XML character";
+  }
+  AppendUtf8(out, cp);
+  return std::nullopt;
+}
+
+std::optional<std::string> AppendReference(std::string_view body, std::string& out) {
+  if (!body.empty() && body[0] == '#') return AppendCharReference(body, out);
+  static constexpr struct {
+    std::string_view name;
+    char value;
+  } kEntities[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+  for (const auto& entity : kEntities) {
+    if (body == entity.name) {
+      out += entity.value;
+      return std::nullopt;
+    }
+  }
+  return "undefined entity '&" + std::string(body) + ";'";
+}
+
+// Appends text with every character for which replacement() gives a reference replaced by it.
+template <class Replacement>
+void AppendEscaped(std::string& out, std::string_view text, Replacement replacement) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (const char* reference = replacement(text[i])) {
+      out.append(text, start, i - start);
+      out += reference;
+      start = i + 1;
+    }
+  }
+  out.append(text, start, text.size() - start);
+}
+
+}  // namespace
+
+std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if ((byte >= 0x20 && byte < 0x80) || byte == '\n' || byte == '\t' || byte == '\r') {
+      ++pos;  // the common case, printable ASCII, without decoding
+      continue;
+    }
+    uint32_t cp = 0;
+    size_t length = 0;
+    if (!DecodeUtf8(text, pos, cp, length)) return TXmlCharIssue{pos, "invalid UTF-8 sequence"};
+    if (!IsXmlChar(cp)) {
+      return TXmlCharIssue{pos, "character " + CodePointName(cp) + " is not allowed in XML"};
+    }
+    pos += length;
+  }
+  return std::nullopt;
+}
+
+bool IsXmlName(std::string_view name) {
+  if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name) {
+    if (!IsNameChar(static_cast<unsigned char>(c))) return false;
+  }
+  return !FindBadXmlChar(name);
+}
+
+bool IsXmlPiTarget(std::string_view target) {
+  const auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  const bool reserved = target.size() == 3 && lower(target[0]) == 'x' && lower(target[1]) == 'm' &&
+                        lower(target[2]) == 'l';
+  return !reserved && IsXmlName(target);
+}
+
+bool IsXmlCommentText(std::string_view text) {
+  return text.find("--") == std::string_view::npos && (text.empty() || text.back() != '-');
+}
+
+size_t CodePointCount(std::string_view text) {
+  size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+void AppendEscapedText(std::string& out, std::string_view text) {
+  AppendEscaped(out, text, [](char c) -> const char* {
+    switch (c) {
+      case '&':
+        return "&amp;";
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      case '\r':
+        return "&#13;";
+      default:
+        return nullptr;
+    }
+  });
+}
+
+void AppendEscapedAttribute(std::string& out, std::string_view text) {
+  AppendEscaped(out, text, [](char c) -> const char* {
+    switch (c) {
+      case '&':
+        return "&amp;";
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      case '"':
+        return "&quot;";
+      case '\r':
+        return "&#13;";
+      case '\n':
+        return "&#10;";
+      case '\t':
+        return "&#9;";
+      default:
+        return nullptr;
+    }
+  });
+}
+
+std::optional<TXmlCharIssue> DecodeXmlReferences(std::string_view raw, bool attribute,
+                                                 std::string& out) {
+  out.clear();
+  // One pass for '&' and, in attributes, '<' (find_first_of would search the set per byte).
+  const auto next = [raw, attribute](size_t from) {
+    while (from < raw.size() && raw[from] != '&' && !(attribute && raw[from] == '<')) ++from;
+    return from == raw.size() ? std::string_view::npos : from;
+  };
+  size_t start = 0;
+  for (size_t amp = next(0); amp != std::string_view::npos; amp = next(start)) {
+    out.append(raw, start, amp - start);
+    if (raw[amp] == '<') return TXmlCharIssue{amp, "'<' is not allowed in an attribute value"};
+    size_t end = amp + 1;
+    while (end < raw.size() &&
+           (IsNameChar(static_cast<unsigned char>(raw[end])) || raw[end] == '#'))
+      ++end;
+    if (end == raw.size() || raw[end] != ';' || end == amp + 1) {
+      return TXmlCharIssue{amp, "'&' does not start a reference (write &amp; for the character)"};
+    }
+    if (auto reason = AppendReference(raw.substr(amp + 1, end - amp - 1), out)) {
+      return TXmlCharIssue{amp, *reason};
+    }
+    start = end + 1;
+  }
+  out.append(raw, start, raw.size() - start);
+  return std::nullopt;
+}

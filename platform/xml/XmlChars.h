@@ -1,0 +1,45 @@
+// Character-level rules of the DOM: UTF-8 and XML character checks, name checks, escaping for
+// serialisation and reference decoding for loading. Used by XmlDom and XmlLoad only.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A problem found at a byte offset of a text.
+struct TXmlCharIssue {
+  size_t offset;
+  std::string reason;
+};
+
+// The first byte sequence that is not valid UTF-8 or not an XML 1.0 character (NUL, most C0
+// controls, U+FFFE, U+FFFF); nothing when the whole text is acceptable.
+std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text);
+
+// True for an XML name: a letter, '_' or ':' first, then also digits, '-' and '.'; any non-ASCII
+// character counts as a letter (so Cyrillic names are names).
+bool IsXmlName(std::string_view name);
+
+// True for a processing instruction target: a name other than "xml" in any letter case.
+bool IsXmlPiTarget(std::string_view target);
+
+// True when text can stand in a comment: no "--" and no final '-'.
+bool IsXmlCommentText(std::string_view text);
+
+// Number of code points in valid UTF-8 text.
+size_t CodePointCount(std::string_view text);
+
+// Appends text escaped for character data: & < > and CR as references.
+void AppendEscapedText(std::string& out, std::string_view text);
+
+// Appends text escaped for a double-quoted attribute value: & < > " and CR, LF, TAB as
+// references, so that attribute value normalisation on reloading does not change the value.
+void AppendEscapedAttribute(std::string& out, std::string_view text);
+
+// Decodes entity and character references of raw character data or an attribute value.
+// Only the five predefined entities exist (documents with a DOCTYPE are refused before this).
+// A bare '&', an unknown entity, a bad character reference and, in attribute values, a '<'
+// give the issue with its offset in raw.
+std::optional<TXmlCharIssue> DecodeXmlReferences(std::string_view raw, bool attribute,
+                                                 std::string& out);

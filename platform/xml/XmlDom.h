@@ -1,0 +1,267 @@
+// The document object model the editors, the host and the server stand-in read and write XML
+// through, in the shape of MSXML: documents, elements, text, CDATA sections, comments and
+// processing instructions as reference-counted nodes. Parsing is pugixml's; the tree is ours.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Variant.h"
+
+// Lifetime. Nodes are handed out as shared_ptr handles. A handle keeps its node, the node's
+// subtree and its owner document (with the document's tree) alive. A detached subtree lives as
+// long as a handle to its top node: when that goes, the nodes below it that are still held become
+// detached tops themselves. Handles compare equal when they name the same node. No reference
+// cycles arise: a node holds its document only while a handle to it exists.
+//
+// Text in and out is UTF-8. Loading drops whitespace-only text, keeps CDATA sections, comments
+// and processing instructions as nodes, decodes the predefined entities and character references
+// and refuses any DOCTYPE (DTDs and external entities are never processed). The XML declaration
+// is read and dropped: it is not a node, and xml() of a document writes none.
+//
+// Serialisation is compact: no indentation, "<a x=\"1\"/>" for an element without children,
+// & < > escaped in text (and CR as "&#13;"), & < > " and CR, LF, TAB escaped in attribute values,
+// CDATA written verbatim except that a "]]>" in it splits the section in two and a CR stands
+// between two sections as "&#13;", so that reloading gives the same text.
+//
+// Operations that cannot work (a node inserted into its own subtree, a document as a child, a
+// second root element, removeChild of a node that is not a child, an invalid name, text that is
+// not valid UTF-8 XML characters) raise EXmlError naming the operation and the nodes.
+
+enum DOMNodeType {
+  NODE_ELEMENT = 1,
+  NODE_TEXT = 3,
+  NODE_CDATA_SECTION = 4,
+  NODE_PROCESSING_INSTRUCTION = 7,
+  NODE_COMMENT = 8,
+  NODE_DOCUMENT = 9,
+};
+
+class EXmlError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class IXMLDOMNode;
+class IXMLDOMNodeList;
+class IXMLDOMElement;
+class IXMLDOMCharacterData;
+class IXMLDOMText;
+class IXMLDOMCDATASection;
+class IXMLDOMComment;
+class IXMLDOMProcessingInstruction;
+class IXMLDOMDocument;
+
+using IXMLDOMNodePtr = std::shared_ptr<IXMLDOMNode>;
+using IXMLDOMNodeListPtr = std::shared_ptr<IXMLDOMNodeList>;
+using IXMLDOMElementPtr = std::shared_ptr<IXMLDOMElement>;
+using IXMLDOMTextPtr = std::shared_ptr<IXMLDOMText>;
+using IXMLDOMCDATASectionPtr = std::shared_ptr<IXMLDOMCDATASection>;
+using IXMLDOMCommentPtr = std::shared_ptr<IXMLDOMComment>;
+using IXMLDOMProcessingInstructionPtr = std::shared_ptr<IXMLDOMProcessingInstruction>;
+using IXMLDOMDocumentPtr = std::shared_ptr<IXMLDOMDocument>;
+
+// An attribute of an element: name and value text.
+struct TXmlAttribute {
+  std::string name;
+  std::string value;
+};
+
+// Why the last loadXML failed; line and linepos count from 1 (linepos in characters), filepos is
+// the byte offset. Empty reason and zeros after a successful load.
+struct IXMLDOMParseError {
+  std::string reason;
+  int line = 0;
+  int linepos = 0;
+  size_t filepos = 0;
+};
+
+// childNodes() is live (it follows later changes of the parent); getElementsByTagName() is a
+// snapshot taken when it is called. item() out of range gives nullptr.
+class IXMLDOMNodeList {
+ public:
+  virtual ~IXMLDOMNodeList() = default;
+  virtual int length() const = 0;
+  virtual IXMLDOMNodePtr item(int index) const = 0;
+};
+
+// Opens the node constructors (public for make_shared) to the DOM's own code only: nodes come
+// from documents.
+class TXmlNodeKey {
+  friend class IXMLDOMNode;
+  TXmlNodeKey() = default;
+};
+
+class IXMLDOMNode {
+ public:
+  IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, std::string name,
+              std::string value);
+  virtual ~IXMLDOMNode();
+  IXMLDOMNode(const IXMLDOMNode&) = delete;
+  IXMLDOMNode& operator=(const IXMLDOMNode&) = delete;
+
+  DOMNodeType nodeType() const { return fType; }
+  // The tag of an element, the target of a processing instruction, otherwise "#text",
+  // "#cdata-section", "#comment" or "#document".
+  std::string nodeName() const;
+  // The character data of text, CDATA, comment and processing instruction; null for elements
+  // and documents, whose setNodeValue raises.
+  Variant nodeValue() const;
+  void setNodeValue(const Variant& value);
+  // Elements and documents: the text of all text and CDATA descendants, in document order.
+  // setText of an element replaces its children by one text node (none for "").
+  std::string text() const;
+  void setText(const std::string& text);
+  std::string xml() const;
+
+  IXMLDOMNodePtr parentNode() const;
+  // nullptr for a document.
+  IXMLDOMDocumentPtr ownerDocument() const;
+  IXMLDOMNodeListPtr childNodes() const;
+  IXMLDOMNodePtr firstChild() const;
+  IXMLDOMNodePtr lastChild() const;
+  IXMLDOMNodePtr nextSibling() const;
+  IXMLDOMNodePtr previousSibling() const;
+  bool hasChildNodes() const { return !fChildren.empty(); }
+
+  // Insertion moves newChild from wherever it is, also from another document, whose subtree
+  // then belongs to this node's document. Each returns the inserted (or removed) node.
+  IXMLDOMNodePtr appendChild(const IXMLDOMNodePtr& newChild);
+  // A null refChild appends.
+  IXMLDOMNodePtr insertBefore(const IXMLDOMNodePtr& newChild, const IXMLDOMNodePtr& refChild);
+  IXMLDOMNodePtr removeChild(const IXMLDOMNodePtr& child);
+  // Returns oldChild, now detached.
+  IXMLDOMNodePtr replaceChild(const IXMLDOMNodePtr& newChild, const IXMLDOMNodePtr& oldChild);
+  // A detached copy in the same document (attributes included); deep copies the subtree too.
+  // A document's clone is a new document.
+  IXMLDOMNodePtr cloneNode(bool deep) const;
+
+ protected:
+  IXMLDOMNodeListPtr ElementsByTagName(const std::string& tagName) const;
+  void RemoveChildren();
+  static std::shared_ptr<IXMLDOMNode> NewNode(DOMNodeType type, IXMLDOMDocument* owner,
+                                              std::string name, std::string value);
+  // A handle to node for the caller (nullptr for nullptr).
+  template <class T>
+  static std::shared_ptr<T> Handle(const IXMLDOMNode* node);
+
+  std::string fName;   // tag name or processing instruction target
+  std::string fValue;  // character data or processing instruction data
+  std::vector<TXmlAttribute> fAttributes;
+
+ private:
+  friend class IXMLDOMDocument;
+  friend class TXmlNodePin;
+  friend class TXmlChildList;
+  friend class TXmlBuilder;
+
+  template <class Enter, class Leave>
+  static void Walk(const IXMLDOMNode* root, Enter enter, Leave leave);
+  std::string Describe() const;
+  IXMLDOMDocument* Document() const;
+  void LinkChild(std::shared_ptr<IXMLDOMNode> child);
+  size_t ChildIndex(const IXMLDOMNode* node, const char* operation) const;
+  void CheckCanInsert(const IXMLDOMNode* child, const IXMLDOMNode* replaced,
+                      const char* operation) const;
+  void InsertAt(std::shared_ptr<IXMLDOMNode> child, size_t index);
+  void DetachAt(size_t index);
+  void Renumber(size_t from);
+  void Adopt(IXMLDOMDocument* document);
+  void WriteXml(std::string& out) const;
+
+  DOMNodeType fType;
+  IXMLDOMDocument* fOwner;  // borrowed; alive while this node is in its tree or held by a handle
+  std::shared_ptr<IXMLDOMDocument> fOwnerHold;  // set while handles to this node exist
+  int fPins = 0;                                // number of handle groups to this node
+  std::weak_ptr<IXMLDOMNode> fSelf;
+  IXMLDOMNode* fParent = nullptr;  // borrowed: the parent owns this node
+  size_t fIndex = 0;               // position in the parent's fChildren
+  std::vector<std::shared_ptr<IXMLDOMNode>> fChildren;
+};
+
+class IXMLDOMElement : public IXMLDOMNode {
+ public:
+  using IXMLDOMNode::IXMLDOMNode;
+  const std::string& tagName() const { return fName; }
+  // The attribute's text as a string variant; Variant::Null() when there is none.
+  Variant getAttribute(const std::string& name) const;
+  // Strings as they are, integers in decimal, Booleans as "True" / "False", unassigned as "";
+  // null and arrays raise EXmlError. An existing attribute keeps its place.
+  void setAttribute(const std::string& name, const Variant& value);
+  void removeAttribute(const std::string& name);
+  // In insertion (document) order.
+  const std::vector<TXmlAttribute>& attributes() const { return fAttributes; }
+  // Descendant elements of that tag ("*" for all) in document order.
+  IXMLDOMNodeListPtr getElementsByTagName(const std::string& tagName) const {
+    return ElementsByTagName(tagName);
+  }
+};
+
+class IXMLDOMCharacterData : public IXMLDOMNode {
+ public:
+  using IXMLDOMNode::IXMLDOMNode;
+  const std::string& data() const { return fValue; }
+  void setData(const std::string& data) { setText(data); }
+};
+
+class IXMLDOMText : public IXMLDOMCharacterData {
+ public:
+  using IXMLDOMCharacterData::IXMLDOMCharacterData;
+};
+
+class IXMLDOMCDATASection : public IXMLDOMText {
+ public:
+  using IXMLDOMText::IXMLDOMText;
+};
+
+class IXMLDOMComment : public IXMLDOMCharacterData {
+ public:
+  using IXMLDOMCharacterData::IXMLDOMCharacterData;
+};
+
+class IXMLDOMProcessingInstruction : public IXMLDOMNode {
+ public:
+  using IXMLDOMNode::IXMLDOMNode;
+  const std::string& target() const { return fName; }
+  const std::string& data() const { return fValue; }
+};
+
+class IXMLDOMDocument : public IXMLDOMNode {
+ public:
+  using IXMLDOMNode::IXMLDOMNode;
+  // The root element; nullptr for an empty document.
+  IXMLDOMElementPtr documentElement() const;
+  // New nodes of this document, not yet in its tree.
+  IXMLDOMElementPtr createElement(const std::string& tagName);
+  IXMLDOMTextPtr createTextNode(const std::string& data);
+  IXMLDOMCDATASectionPtr createCDATASection(const std::string& data);
+  IXMLDOMCommentPtr createComment(const std::string& data);
+  IXMLDOMProcessingInstructionPtr createProcessingInstruction(const std::string& target,
+                                                              const std::string& data);
+  IXMLDOMNodeListPtr getElementsByTagName(const std::string& tagName) const {
+    return ElementsByTagName(tagName);
+  }
+  // Replaces the content with the parsed text. On failure the document is left empty and
+  // parseError() says why. Handles to nodes of the old content stay valid; those nodes are
+  // detached and still belong to this document.
+  bool loadXML(const std::string& text);
+  const IXMLDOMParseError& parseError() const { return fParseError; }
+
+ private:
+  friend IXMLDOMDocumentPtr CreateXmlDocument();
+
+  IXMLDOMParseError fParseError;
+};
+
+// A new empty document.
+IXMLDOMDocumentPtr CreateXmlDocument();
+
+// Parses text or raises EXmlError "source: line L, column C: reason"; source names where the
+// text came from ("report description", a file name).
+IXMLDOMDocumentPtr LoadXmlDocument(const std::string& text, const std::string& source);
+
+// The root element of LoadXmlDocument(text, source); it keeps its document alive.
+IXMLDOMElementPtr LoadXmlElement(const std::string& text, const std::string& source);

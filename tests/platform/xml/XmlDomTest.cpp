@@ -1,0 +1,292 @@
+// The DOM tree: attributes, tree operations, moves between documents, node lifetime, cloning.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/xml/XmlDom.h"
+
+namespace {
+
+std::vector<std::string> Names(const IXMLDOMNodeListPtr& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list->length(); ++i) names.push_back(list->item(i)->nodeName());
+  return names;
+}
+
+IXMLDOMElementPtr AsElement(const IXMLDOMNodePtr& node) {
+  return std::dynamic_pointer_cast<IXMLDOMElement>(node);
+}
+
+TEST(XmlAttributes, ReadAsVariantsNullWhenAbsent) {
+  IXMLDOMElementPtr root = LoadXmlElement("<a x=\"1\" empty=\"\"/>", "test");
+  EXPECT_EQ(root->getAttribute("x"), Variant("1"));
+  EXPECT_EQ(root->getAttribute("empty"), Variant(""));
+  EXPECT_TRUE(root->getAttribute("X").IsNull());
+  EXPECT_TRUE(root->getAttribute("missing").IsNull());
+}
+
+TEST(XmlAttributes, SetWritesVariantsAsText) {
+  struct Case {
+    const char* name;
+    Variant value;
+    const char* want;
+  };
+  IXMLDOMElementPtr element = CreateXmlDocument()->createElement("e");
+  for (const Case& c : std::initializer_list<Case>{
+           {"string", Variant("Бюджет"), "Бюджет"},
+           {"integer", Variant(42), "42"},
+           {"negative 64-bit", Variant(int64_t{-9007199254740993}), "-9007199254740993"},
+           {"true", Variant(true), "True"},
+           {"false", Variant(false), "False"},
+           {"unassigned", Variant(), ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    element->setAttribute("v", c.value);
+    EXPECT_EQ(element->getAttribute("v"), Variant(c.want));
+  }
+  EXPECT_THROW(element->setAttribute("v", Variant::Null()), EXmlError);
+  EXPECT_THROW(element->setAttribute("v", Variant::Array({Variant(1)})), EXmlError);
+  EXPECT_THROW(element->setAttribute("1v", Variant("x")), EXmlError);
+  EXPECT_THROW(element->setAttribute("v", Variant("\x01")), EXmlError);
+  EXPECT_EQ(element->getAttribute("v"), Variant(""));
+}
+
+TEST(XmlAttributes, KeepInsertionOrderWhenOverwritten) {
+  IXMLDOMElementPtr element = LoadXmlElement("<e c=\"1\" a=\"2\"/>", "test");
+  element->setAttribute("b", Variant("3"));
+  element->setAttribute("c", Variant("4"));
+  element->removeAttribute("a");
+  element->removeAttribute("absent");
+  EXPECT_EQ(element->xml(), "<e c=\"4\" b=\"3\"/>");
+  ASSERT_EQ(element->attributes().size(), 2u);
+  EXPECT_EQ(element->attributes()[1].name, "b");
+}
+
+TEST(XmlTree, InsertReplaceRemoveKeepSiblingsInOrder) {
+  IXMLDOMDocumentPtr document = LoadXmlDocument("<r><a/><b/><c/></r>", "test");
+  IXMLDOMElementPtr root = document->documentElement();
+  IXMLDOMNodePtr a = root->firstChild(), b = a->nextSibling(), c = root->lastChild();
+
+  root->insertBefore(c, a);
+  EXPECT_EQ(root->xml(), "<r><c/><a/><b/></r>");
+  root->insertBefore(c, b);  // a move to a later place within the same parent
+  EXPECT_EQ(root->xml(), "<r><a/><c/><b/></r>");
+  EXPECT_EQ(root->replaceChild(document->createElement("x"), a), a);
+  EXPECT_EQ(a->parentNode(), nullptr);
+  EXPECT_EQ(root->xml(), "<r><x/><c/><b/></r>");
+  root->replaceChild(b, c);  // replaced by a later sibling
+  EXPECT_EQ(root->xml(), "<r><x/><b/></r>");
+  EXPECT_EQ(root->removeChild(root->firstChild())->nodeName(), "x");
+  root->appendChild(a);
+  root->insertBefore(c, nullptr);
+  EXPECT_EQ(root->xml(), "<r><b/><a/><c/></r>");
+  EXPECT_EQ(c->previousSibling(), a);
+  EXPECT_EQ(a->previousSibling(), b);
+  EXPECT_EQ(b->previousSibling(), nullptr);
+  EXPECT_EQ(c->nextSibling(), nullptr);
+  EXPECT_EQ(c->parentNode(), root);
+  EXPECT_EQ(root->parentNode(), document);
+}
+
+TEST(XmlTree, RefusesImpossibleOperations) {
+  IXMLDOMDocumentPtr document = LoadXmlDocument("<r><a><b/></a></r>", "test");
+  IXMLDOMElementPtr root = document->documentElement();
+  IXMLDOMNodePtr a = root->firstChild(), b = a->firstChild();
+  IXMLDOMNodePtr text = document->createTextNode("t");
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* message;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"into own descendant", [&] { b->appendChild(a); }, "its own descendant"},
+           {"into itself", [&] { a->appendChild(a); }, "its own descendant"},
+           {"a document as a child", [&] { a->appendChild(CreateXmlDocument()); },
+            "a document cannot be a child"},
+           {"null child", [&] { a->appendChild(nullptr); }, "null"},
+           {"second root", [&] { document->appendChild(document->createElement("s")); },
+            "already has the root element <r>"},
+           {"text in the document", [&] { document->appendChild(text); }, "outside the root"},
+           {"child of a text node", [&] { text->appendChild(document->createElement("x")); },
+            "cannot have children"},
+           {"remove a non-child", [&] { root->removeChild(b); }, "<b> is not a child of <r>"},
+           {"insert before a non-child", [&] { root->insertBefore(text, b); }, "not a child"},
+           {"replace a non-child", [&] { a->replaceChild(text, root); }, "not a child"},
+           {"element name empty", [&] { document->createElement(""); }, "not a valid XML name"},
+           {"element name digit", [&] { document->createElement("1a"); }, "'1a'"},
+           {"element name blank", [&] { document->createElement("a b"); }, "'a b'"},
+           {"comment with --", [&] { document->createComment("a--b"); }, "\"--\""},
+           {"comment ending in -", [&] { document->createComment("a-"); }, "end with '-'"},
+           {"PI target xml", [&] { document->createProcessingInstruction("XML", ""); }, "xml"},
+           {"PI data with ?>", [&] { document->createProcessingInstruction("p", "?>"); }, "?>"},
+           {"invalid UTF-8 text", [&] { document->createTextNode("\xC3"); }, "UTF-8"},
+           {"text of a document", [&] { document->setText("x"); }, "document"},
+           {"node value of an element", [&] { root->setNodeValue(Variant("x")); }, "no node value"},
+       }) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.call();
+      ADD_FAILURE() << "no exception";
+    } catch (const EXmlError& error) {
+      EXPECT_NE(error.Message().find(c.message), std::string::npos) << error.Message();
+    }
+  }
+  EXPECT_EQ(document->xml(), "<r><a><b/></a></r>");
+}
+
+TEST(XmlTree, ReplacesTheRootElementOfADocument) {
+  IXMLDOMDocumentPtr document = LoadXmlDocument("<!--c--><old/>", "test");
+  IXMLDOMElementPtr fresh = document->createElement("new");
+  document->replaceChild(fresh, document->documentElement());
+  document->insertBefore(fresh, document->firstChild());
+  EXPECT_EQ(document->xml(), "<new/><!--c-->");
+  EXPECT_EQ(document->documentElement(), fresh);
+}
+
+TEST(XmlTree, ElementsByTagNameAreDescendantsInDocumentOrder) {
+  IXMLDOMDocumentPtr document = LoadXmlDocument(
+      "<a i=\"0\"><a i=\"1\"><a i=\"2\"/></a><b><a i=\"3\"/></b><a i=\"4\"/></a>", "test");
+  IXMLDOMElementPtr root = document->documentElement();
+  IXMLDOMNodeListPtr found = root->getElementsByTagName("a");
+  std::vector<std::string> ids;
+  for (int i = 0; i < found->length(); ++i)
+    ids.push_back(VarToStr(AsElement(found->item(i))->getAttribute("i")));
+  EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(document->getElementsByTagName("a")->length(), 5);
+  EXPECT_EQ(Names(root->getElementsByTagName("*")),
+            (std::vector<std::string>{"a", "a", "b", "a", "a"}));
+  EXPECT_EQ(root->getElementsByTagName("A")->length(), 0);
+  EXPECT_EQ(found->item(4), nullptr);
+  EXPECT_EQ(found->item(-1), nullptr);
+
+  // The search is a snapshot; child lists are live.
+  IXMLDOMNodeListPtr children = root->childNodes();
+  root->appendChild(document->createElement("a"));
+  EXPECT_EQ(found->length(), 4);
+  EXPECT_EQ(children->length(), 4);
+  EXPECT_EQ(children->item(3)->nodeName(), "a");
+}
+
+TEST(XmlTree, TextConcatenatesTextAndCDataAndSetTextReplacesChildren) {
+  IXMLDOMElementPtr root =
+      LoadXmlElement("<r>a<!--no--><b>b<![CDATA[&c]]></b><?p no?>d</r>", "test");
+  EXPECT_EQ(root->text(), "ab&cd");
+  EXPECT_TRUE(root->nodeValue().IsNull());
+  IXMLDOMNodePtr b = root->getElementsByTagName("b")->item(0);
+  root->setText("x < y");
+  EXPECT_EQ(root->xml(), "<r>x &lt; y</r>");
+  EXPECT_EQ(b->parentNode(), nullptr);
+  root->setText("");
+  EXPECT_FALSE(root->hasChildNodes());
+
+  IXMLDOMNodePtr comment = root->ownerDocument()->createComment("c");
+  comment->setNodeValue(Variant(7));
+  EXPECT_EQ(comment->xml(), "<!--7-->");
+}
+
+TEST(XmlClone, ShallowCopiesAttributesDeepCopiesSubtree) {
+  IXMLDOMDocumentPtr document =
+      LoadXmlDocument("<r><e k=\"1\" m=\"2\">t<c><![CDATA[d]]></c><!--n--></e></r>", "test");
+  IXMLDOMNodePtr original = document->documentElement()->firstChild();
+
+  IXMLDOMNodePtr shallow = original->cloneNode(false);
+  EXPECT_EQ(shallow->xml(), "<e k=\"1\" m=\"2\"/>");
+  IXMLDOMNodePtr deep = original->cloneNode(true);
+  EXPECT_EQ(deep->xml(), original->xml());
+  EXPECT_EQ(deep->parentNode(), nullptr);
+  EXPECT_EQ(deep->ownerDocument(), document);
+
+  AsElement(deep)->setAttribute("k", Variant("9"));
+  deep->firstChild()->setText("changed");
+  EXPECT_EQ(original->xml(), "<e k=\"1\" m=\"2\">t<c><![CDATA[d]]></c><!--n--></e>");
+
+  IXMLDOMNodePtr copy = document->cloneNode(true);
+  EXPECT_NE(copy, document);
+  EXPECT_EQ(copy->xml(), document->xml());
+  EXPECT_EQ(copy->firstChild()->ownerDocument(), copy);
+  EXPECT_FALSE(document->cloneNode(false)->hasChildNodes());
+}
+
+// Moving a subtree to another document re-homes every node of it, also those held elsewhere.
+TEST(XmlLifetime, MoveBetweenDocumentsUpdatesOwnerOfTheSubtree) {
+  IXMLDOMDocumentPtr source = LoadXmlDocument("<r><m><n><leaf/></n></m></r>", "test");
+  IXMLDOMNodePtr moved = source->documentElement()->firstChild();
+  IXMLDOMNodePtr leaf = source->getElementsByTagName("leaf")->item(0);
+  IXMLDOMDocumentPtr target = CreateXmlDocument();
+  target->appendChild(target->createElement("t"))->appendChild(moved);
+
+  EXPECT_EQ(moved->ownerDocument(), target);
+  EXPECT_EQ(leaf->ownerDocument(), target);
+  EXPECT_EQ(source->xml(), "<r/>");
+  EXPECT_EQ(target->xml(), "<t><m><n><leaf/></n></m></t>");
+
+  // Back again, by a node created in the target.
+  IXMLDOMElementPtr created = target->createElement("c");
+  source->documentElement()->appendChild(created);
+  EXPECT_EQ(created->ownerDocument(), source);
+  EXPECT_EQ(target->createElement("x")->ownerDocument(), target);
+}
+
+TEST(XmlLifetime, AnyNodeHandleKeepsItsDocumentAliveAndNothingLeaks) {
+  std::weak_ptr<IXMLDOMDocument> watched;
+  IXMLDOMNodePtr leaf;
+  {
+    IXMLDOMDocumentPtr document = LoadXmlDocument("<r><a><leaf/></a></r>", "test");
+    watched = document;
+    leaf = document->getElementsByTagName("leaf")->item(0);
+  }
+  ASSERT_FALSE(watched.expired());
+  EXPECT_EQ(leaf->ownerDocument()->documentElement()->nodeName(), "r");
+  EXPECT_EQ(leaf->parentNode()->parentNode()->nodeName(), "r");
+  leaf.reset();
+  EXPECT_TRUE(watched.expired());
+
+  // A detached node keeps its document; the element from LoadXmlElement keeps its own.
+  std::weak_ptr<IXMLDOMDocument> second;
+  IXMLDOMElementPtr detached;
+  {
+    IXMLDOMElementPtr root = LoadXmlElement("<r/>", "test");
+    second = root->ownerDocument();
+    detached = root->ownerDocument()->createElement("d");
+  }
+  ASSERT_FALSE(second.expired());
+  EXPECT_EQ(detached->ownerDocument()->documentElement()->nodeName(), "r");
+  detached.reset();
+  EXPECT_TRUE(second.expired());
+}
+
+TEST(XmlLifetime, MovedNodesHoldTheirNewDocumentOnly) {
+  std::weak_ptr<IXMLDOMDocument> source, target;
+  IXMLDOMNodePtr leaf;
+  {
+    IXMLDOMDocumentPtr a = LoadXmlDocument("<r><m><leaf/></m></r>", "a");
+    IXMLDOMDocumentPtr b = LoadXmlDocument("<t/>", "b");
+    source = a, target = b;
+    leaf = a->getElementsByTagName("leaf")->item(0);
+    b->documentElement()->appendChild(a->documentElement()->firstChild());
+  }
+  EXPECT_TRUE(source.expired());
+  ASSERT_FALSE(target.expired());
+  EXPECT_EQ(leaf->ownerDocument()->xml(), "<t><m><leaf/></m></t>");
+  leaf.reset();
+  EXPECT_TRUE(target.expired());
+}
+
+TEST(XmlLifetime, RemovedSubtreeOutlivesItsParentAndDocument) {
+  IXMLDOMNodePtr inner;
+  {
+    IXMLDOMDocumentPtr document = LoadXmlDocument("<r><a><b>x</b></a></r>", "test");
+    IXMLDOMNodePtr a =
+        document->documentElement()->removeChild(document->documentElement()->firstChild());
+    inner = a->firstChild();
+  }
+  // <a> was freed with nothing holding it; <b> stays, detached, with its text and document.
+  EXPECT_EQ(inner->parentNode(), nullptr);
+  EXPECT_EQ(inner->xml(), "<b>x</b>");
+  EXPECT_EQ(inner->ownerDocument()->xml(), "<r/>");
+}
+
+}  // namespace

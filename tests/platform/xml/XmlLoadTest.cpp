@@ -1,0 +1,175 @@
+// Loading and serialising documents: round trips, whitespace, escaping, parse errors.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/xml/XmlDom.h"
+
+namespace {
+
+TEST(XmlLoad, RoundTripsThroughXml) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"quotes normalised", "<a x='1' y=\"2\"/>", R"(<a x="1" y="2"/>)"},
+           {"empty element", "<a></a>", "<a/>"},
+           {"escaping",
+            R"(<a t="&lt;&amp;&gt;&quot;&apos;">1 &lt; 2 &amp;&amp; 3 &gt; 0 "q" 'a'</a>)",
+            R"(<a t="&lt;&amp;&gt;&quot;'">1 &lt; 2 &amp;&amp; 3 &gt; 0 "q" 'a'</a>)"},
+           {"character references", "<a v=\"&#1055;\">&#x440;&#1080;</a>", "<a v=\"П\">ри</a>"},
+           {"attribute controls kept as references", "<a v=\"1&#10;2&#9;3&#13;\"/>",
+            "<a v=\"1&#10;2&#9;3&#13;\"/>"},
+           {"raw attribute newline normalised", "<a v=\"1\n2\tx\"/>", "<a v=\"1 2 x\"/>"},
+           {"CRLF in text", "<a>1\r\n2\r3</a>", "<a>1\n2\n3</a>"},
+           {"CDATA verbatim", "<a><![CDATA[<x> & ]] y]]></a>", "<a><![CDATA[<x> & ]] y]]></a>"},
+           {"declaration dropped, PI and comments kept",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?pi data?>\n<!--top-->\n"
+            "<a><!-- c --><?go now?></a>",
+            "<?pi data?><!--top--><a><!-- c --><?go now?></a>"},
+           {"Cyrillic", "<отчёт имя=\"Исполнение бюджета\">Организации</отчёт>",
+            "<отчёт имя=\"Исполнение бюджета\">Организации</отчёт>"},
+           {"whitespace-only text dropped", "<a>\n  <b> </b>\n  <c>x y</c>\n</a>\n",
+            "<a><b/><c>x y</c></a>"},
+           {"whitespace around text kept", "<a> x <b/> y </a>", "<a> x <b/> y </a>"},
+           {"byte order mark skipped", "\xEF\xBB\xBF<a/>", "<a/>"},
+           {"byte order mark before the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>",
+            "<a/>"},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LoadXmlDocument(c.text, "test")->xml(), c.want);
+  }
+}
+
+// Values built through the DOM come back unchanged after xml() and loading, whatever they hold.
+TEST(XmlLoad, BuiltValuesSurviveSerialisation) {
+  for (const std::string value :
+       {"plain", "a\r\nb\rc\n", "\t<&>\"' ", "x]]>y", "]]>]]>", "]]", "Бюджет ]]> €"}) {
+    SCOPED_TRACE(value);
+    IXMLDOMDocumentPtr document = CreateXmlDocument();
+    IXMLDOMElementPtr root = document->createElement("r");
+    document->appendChild(root);
+    root->setAttribute("v", value);
+    root->appendChild(document->createElement("t"))->appendChild(document->createTextNode(value));
+    root->appendChild(document->createElement("c"))
+        ->appendChild(document->createCDATASection(value));
+
+    IXMLDOMElementPtr loaded = LoadXmlElement(document->xml(), "test");
+    EXPECT_EQ(loaded->getAttribute("v"), Variant(value));
+    EXPECT_EQ(loaded->getElementsByTagName("t")->item(0)->text(), value);
+    EXPECT_EQ(loaded->getElementsByTagName("c")->item(0)->text(), value);
+  }
+}
+
+TEST(XmlLoad, KeepsNodeKindsAndDropsDeclaration) {
+  IXMLDOMDocumentPtr document =
+      LoadXmlDocument("<?xml version=\"1.0\"?><!--c--><a>t<![CDATA[d]]><?p x?></a>", "test");
+  ASSERT_EQ(document->childNodes()->length(), 2);
+  EXPECT_EQ(document->firstChild()->nodeType(), NODE_COMMENT);
+  IXMLDOMNodeListPtr children = document->documentElement()->childNodes();
+  ASSERT_EQ(children->length(), 3);
+  EXPECT_EQ(children->item(0)->nodeName(), "#text");
+  EXPECT_EQ(children->item(1)->nodeName(), "#cdata-section");
+  EXPECT_EQ(children->item(2)->nodeName(), "p");
+  EXPECT_EQ(children->item(2)->nodeValue(), Variant("x"));
+}
+
+TEST(XmlLoad, ReportsErrorsWithLineAndColumn) {
+  struct Case {
+    std::string text;
+    int line;
+    int linepos;
+    std::string reason;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"", 1, 1, "no root element"},
+           {"<!-- only -->", 1, 14, "no root element"},
+           {"<a>\n  <b>\n</a>", 3, 3, "mismatch"},
+           {"<a>\n  <b>", 2, 5, ""},
+           {"<a><1b/></a>", 1, 5, ""},
+           {"<a/><b/>", 1, 6, "only one root element"},
+           {"text<a/>", 1, 1, "outside the root element"},
+           {"<a/>tail", 1, 5, "outside the root element"},
+           {"<a x='1' x='2'/>", 1, 2, "'a' has the attribute 'x' twice"},
+           {"<a>&foo;</a>", 1, 4, "undefined entity '&foo;'"},
+           {"<a>\nпривет &x;</a>", 2, 8, "undefined entity '&x;'"},
+           {"<a v='a &amp b'/>", 1, 9, "'&' does not start a reference"},
+           {"<a>&#0;</a>", 1, 4, "not an XML character"},
+           {"<a>&#xZZ;</a>", 1, 4, "malformed character reference"},
+           {"<a v='<'/>", 1, 7, "'<' is not allowed"},
+           {"<a>\xFF</a>", 1, 4, "invalid UTF-8"},
+           {"<a>x\x01</a>", 1, 5, "U+0001"},
+           {std::string("<a>\0</a>", 8), 1, 4, "U+0000"},
+           {"<a><!-- x -- y --></a>", 1, 8, "\"--\""},
+           {"<a><?xml version='1.0'?></a>", 1, 9, "declaration"},
+           {" <?xml version='1.0'?><a/>", 1, 4, "declaration"},
+       }) {
+    SCOPED_TRACE(c.text);
+    IXMLDOMDocumentPtr document = CreateXmlDocument();
+    EXPECT_FALSE(document->loadXML(c.text));
+    const IXMLDOMParseError& error = document->parseError();
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_EQ(error.linepos, c.linepos);
+    EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+    EXPECT_FALSE(error.reason.empty());
+    EXPECT_FALSE(document->hasChildNodes());
+  }
+}
+
+TEST(XmlLoad, FailedLoadEmptiesDocumentAndSuccessClearsError) {
+  IXMLDOMDocumentPtr document = LoadXmlDocument("<old><kept/></old>", "test");
+  IXMLDOMNodePtr kept = document->documentElement()->firstChild();
+  EXPECT_FALSE(document->loadXML("<new>"));
+  EXPECT_EQ(document->documentElement(), nullptr);
+  EXPECT_EQ(kept->ownerDocument(), document);
+  EXPECT_EQ(kept->parentNode(), nullptr);  // <old> went with the content, nothing held it
+
+  EXPECT_TRUE(document->loadXML("<new/>"));
+  EXPECT_EQ(document->xml(), "<new/>");
+  EXPECT_TRUE(document->parseError().reason.empty());
+  EXPECT_EQ(document->parseError().line, 0);
+}
+
+TEST(XmlLoad, LoadXmlDocumentRaisesWithSourceAndPosition) {
+  try {
+    LoadXmlDocument("<a>\n<b></a>", "report description");
+    FAIL() << "no exception";
+  } catch (const EXmlError& error) {
+    EXPECT_EQ(error.Message().rfind("report description: line 2, column ", 0), 0u)
+        << error.Message();
+  }
+  EXPECT_THROW(LoadXmlElement("", "answer"), EXmlError);
+}
+
+// A DOCTYPE is refused as a whole, so no entity of it, internal or external, is ever expanded.
+TEST(XmlLoad, RefusesDoctypeWithoutExpandingEntities) {
+  for (const char* text : {
+           "<!DOCTYPE a [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]><a>&xxe;</a>",
+           "<!DOCTYPE a SYSTEM \"http://127.0.0.1/a.dtd\"><a/>",
+           "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
+       }) {
+    SCOPED_TRACE(text);
+    IXMLDOMDocumentPtr document = CreateXmlDocument();
+    EXPECT_FALSE(document->loadXML(text));
+    EXPECT_NE(document->parseError().reason.find("DOCTYPE is not allowed"), std::string::npos);
+    EXPECT_EQ(document->documentElement(), nullptr);
+  }
+}
+
+// Nesting depth is bounded by memory, not by the stack: loading, walking, serialising,
+// cloning and freeing all work without recursion.
+TEST(XmlLoad, HandlesDeepNesting) {
+  const int depth = 200000;
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<d>";
+  text += "x";
+  for (int i = 0; i < depth; ++i) text += "</d>";
+  IXMLDOMDocumentPtr document = LoadXmlDocument(text, "deep");
+  EXPECT_EQ(document->text(), "x");
+  EXPECT_EQ(document->getElementsByTagName("d")->length(), depth);
+  EXPECT_EQ(document->cloneNode(true)->xml(), text);
+}
+
+}  // namespace
