@@ -1,0 +1,55 @@
+#include "platform/vcl/CheckLst.h"
+
+TCheckListBox::TCheckListBox(TComponent* owner) : TCustomListBox(owner) {}
+
+void TCheckListBox::SetChecked(int index, bool value) {
+  SetState(index, value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+}
+
+void TCheckListBox::SetState(int index, TCheckBoxState state) {
+  Item(index).state = state;
+}
+
+void TCheckListBox::Toggle(int index) {
+  TListItem& item = Item(index);
+  switch (item.state) {
+    case TCheckBoxState::cbUnchecked:
+      item.state = fAllowGrayed ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked;
+      break;
+    case TCheckBoxState::cbChecked:
+      item.state = TCheckBoxState::cbUnchecked;
+      break;
+    case TCheckBoxState::cbGrayed:
+      item.state = TCheckBoxState::cbChecked;
+      break;
+  }
+  ClickCheck();
+}
+
+void TCheckListBox::UserToggleCheck(int index) {
+  CheckUserAction("check an item of");
+  CheckIndex(index);
+  if (!ItemEnabled(index)) {
+    throw EInvalidOperation(DisplayName() + ": item " + std::to_string(index) + " ('" +
+                            Items()[index] + "') is disabled");
+  }
+  UserFocus();
+  SelectOnly(index);
+  Click();
+  Toggle(index);
+}
+
+void TCheckListBox::KeyPress(char32_t key) {
+  int index = ItemIndex();
+  if (key == U' ' && index >= 0 && ItemEnabled(index)) Toggle(index);
+}
+
+void TCheckListBox::ClickCheck() {
+  if (OnClickCheck && !Loading()) OnClickCheck(this);
+}
+
+void TCheckListBox::DescribeItem(const TListItem& item, TItemState& out) const {
+  TCustomListBox::DescribeItem(item, out);
+  out.checked = item.state == TCheckBoxState::cbChecked;
+  out.enabled = item.enabled;
+}

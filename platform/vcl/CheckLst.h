@@ -1,0 +1,42 @@
+// The check list box: a list box whose lines carry a check state and an enabled state of
+// their own, kept with the line through moves and exchanges. Setting a state in code fires
+// nothing; UserToggleCheck is a click on a line's check box and fires OnClickCheck.
+#pragma once
+
+#include <string>
+
+#include "platform/vcl/StdCtrls.h"
+
+class TCheckListBox : public TCustomListBox {
+ public:
+  explicit TCheckListBox(TComponent* owner);
+  std::string ClassName() const override { return "TCheckListBox"; }
+
+  bool Checked(int index) const { return Item(index).state == TCheckBoxState::cbChecked; }
+  void SetChecked(int index, bool value);
+  TCheckBoxState State(int index) const { return Item(index).state; }
+  void SetState(int index, TCheckBoxState state);
+  bool ItemEnabled(int index) const { return Item(index).enabled; }
+  void SetItemEnabled(int index, bool value) { Item(index).enabled = value; }
+  bool AllowGrayed() const { return fAllowGrayed; }
+  void SetAllowGrayed(bool value) { fAllowGrayed = value; }
+  bool Flat() const { return fFlat; }
+  void SetFlat(bool value) { fFlat = value; }
+
+  // The user clicks the check box of line index: the line is selected (OnClick), its state
+  // moves on (unchecked, grayed with AllowGrayed, checked) and OnClickCheck fires. A disabled
+  // line raises EInvalidOperation.
+  void UserToggleCheck(int index);
+
+  TNotifyEvent OnClickCheck;
+
+ protected:
+  virtual void ClickCheck();
+  void KeyPress(char32_t key) override;
+  void DescribeItem(const TListItem& item, TItemState& out) const override;
+
+ private:
+  void Toggle(int index);
+  bool fAllowGrayed = false;
+  bool fFlat = true;
+};

@@ -1,0 +1,98 @@
+#include "platform/vcl/Dialogs.h"
+
+#include "platform/vcl/Controls.h"
+
+namespace {
+
+IDialogsProvider* gProvider = nullptr;  // borrowed from the host
+
+IDialogsProvider& ProviderFor(const std::string& dialog) {
+  if (!gProvider) {
+    throw EInvalidOperation(dialog + ": no dialogs provider is installed");
+  }
+  return *gProvider;
+}
+
+int MessageBoxButtons(TMsgDlgButtons buttons) {
+  using enum TMsgDlgBtn;
+  buttons.Exclude(mbHelp);
+  struct TButtonSet {
+    TMsgDlgButtons buttons;
+    int flags;
+  };
+  const TButtonSet sets[] = {
+      {{mbOK}, MB_OK},
+      {{mbOK, mbCancel}, MB_OKCANCEL},
+      {{mbYes, mbNo}, MB_YESNO},
+      {{mbYes, mbNo, mbCancel}, MB_YESNOCANCEL},
+      {{mbAbort, mbRetry, mbIgnore}, MB_ABORTRETRYIGNORE},
+      {{mbRetry, mbCancel}, MB_RETRYCANCEL},
+  };
+  for (const TButtonSet& set : sets) {
+    if (set.buttons == buttons) return set.flags;
+  }
+  throw EInvalidOperation("MessageDlg: the buttons (set " + std::to_string(buttons.Bits()) +
+                          ") are not a set a message box offers");
+}
+
+}  // namespace
+
+void SetDialogsProvider(IDialogsProvider* provider) {
+  gProvider = provider;
+}
+
+IDialogsProvider& DialogsProvider() {
+  return ProviderFor("dialog");
+}
+
+TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
+
+bool TOpenDialog::Execute() {
+  IDialogsProvider& provider = ProviderFor("open dialog");
+  fFiles.Clear();
+  if (!provider.ExecuteOpenDialog(*this)) return false;
+  if (fFiles.Count() == 0 && !fFileName.empty()) fFiles.Add(fFileName);
+  if (fFiles.Count() > 1 && !fOptions.Contains(TOpenOption::ofAllowMultiSelect)) {
+    throw EInvalidOperation("open dialog: " + std::to_string(fFiles.Count()) +
+                            " files chosen, but the dialog allows one");
+  }
+  if (fFiles.Count() > 0) fFileName = fFiles[0];
+  return true;
+}
+
+TFontDialog::TFontDialog(TComponent* owner) : TComponent(owner) {}
+
+bool TFontDialog::Execute() {
+  return ProviderFor("font dialog").ExecuteFontDialog(*this);
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  std::string edited = value;
+  if (!ProviderFor("input query").InputQuery(caption, prompt, edited)) return false;
+  value = edited;
+  return true;
+}
+
+int MessageBox(const std::string& text, const std::string& caption, int flags) {
+  return ProviderFor("message box").MessageBox(text, caption, flags);
+}
+
+int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
+               int helpContext) {
+  struct TTypeInfo {
+    const char* caption;
+    int icon;
+  };
+  static const TTypeInfo kTypes[] = {{"Warning", MB_ICONWARNING},
+                                     {"Error", MB_ICONERROR},
+                                     {"Information", MB_ICONINFORMATION},
+                                     {"Confirmation", MB_ICONQUESTION},
+                                     {"", 0}};
+  const TTypeInfo& info = kTypes[static_cast<int>(type)];
+  // The IDxxx results and the modal results have the same numbers.
+  return MessageBox(message, info.caption, MessageBoxButtons(buttons) | info.icon);
+}
+
+void ShowMessage(const std::string& message) {
+  MessageBox(message, "", MB_OK);
+}

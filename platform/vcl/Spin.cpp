@@ -1,0 +1,63 @@
+#include "platform/vcl/Spin.h"
+
+#include "platform/rtl/Strings.h"
+
+TSpinEdit::TSpinEdit(TComponent* owner) : TCustomEdit(owner) {
+  SetBounds(0, 0, 121, 22);
+  SetText("0");
+}
+
+int TSpinEdit::Value() const {
+  return StrToIntDef(Text(), fMinValue);
+}
+
+void TSpinEdit::SetValue(int value) {
+  SetText(IntToStr(CheckValue(value)));
+}
+
+void TSpinEdit::SetMinValue(int value) {
+  fMinValue = value;
+}
+
+void TSpinEdit::SetMaxValue(int value) {
+  fMaxValue = value;
+}
+
+int TSpinEdit::CheckValue(int value) const {
+  if (fMaxValue == fMinValue) return value;
+  if (value < fMinValue) return fMinValue;
+  if (value > fMaxValue) return fMaxValue;
+  return value;
+}
+
+void TSpinEdit::KeyPress(char32_t key) {
+  bool digit = key >= U'0' && key <= U'9';
+  bool allowed = digit || key == U'-' || key == U'+' || key == kBackspaceKey;
+  if (fEditorEnabled && allowed) TCustomEdit::KeyPress(key);
+}
+
+void TSpinEdit::DoExit() {
+  int value = Value();
+  if (CheckValue(value) != value || Text() != IntToStr(value)) SetValue(value);
+  TCustomEdit::DoExit();
+}
+
+void TSpinEdit::Spin(int delta) {
+  CheckUserAction("spin");
+  UserFocus();
+  if (ReadOnly()) return;
+  SetValue(Value() + delta);
+}
+
+void TSpinEdit::UserSpinUp() {
+  Spin(fIncrement);
+}
+
+void TSpinEdit::UserSpinDown() {
+  Spin(-fIncrement);
+}
+
+void TSpinEdit::DescribeState(TComponentState& out) const {
+  TCustomEdit::DescribeState(out);
+  out.extra.emplace_back("value", IntToStr(Value()));
+}

@@ -1,0 +1,649 @@
+#include "platform/vcl/StdCtrls.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+// Greedy wrapping at blanks; a word wider than the width stands alone on its line.
+int WrappedLineCount(const std::string& line, int width, const TCanvas& canvas) {
+  int count = 1;
+  std::string current;
+  size_t pos = 0;
+  while (pos <= line.size()) {
+    size_t blank = line.find(' ', pos);
+    std::string word =
+        line.substr(pos, blank == std::string::npos ? std::string::npos : blank - pos);
+    std::string candidate = current.empty() ? word : current + " " + word;
+    if (!current.empty() && canvas.TextWidth(candidate) > width) {
+      ++count;
+      current = word;
+    } else {
+      current = candidate;
+    }
+    if (blank == std::string::npos) break;
+    pos = blank + 1;
+  }
+  return count;
+}
+
+}  // namespace
+
+// --- TLabel ---
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+  SetBounds(0, 0, 65, 17);
+  SetAutoSize(true);
+}
+
+void TLabel::SetAlignment(TAlignment value) {
+  fAlignment = value;
+}
+
+void TLabel::SetWordWrap(bool value) {
+  fWordWrap = value;
+  AdjustSize();
+}
+
+void TLabel::SetShowAccelChar(bool value) {
+  fShowAccelChar = value;
+  AdjustSize();
+}
+
+void TLabel::SetFocusControl(TWinControl* control) {
+  fFocusControl = control;
+  if (control) FreeNotification(control);
+}
+
+void TLabel::Notification(TComponent* component, TOperation operation) {
+  TGraphicControl::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == fFocusControl) fFocusControl = nullptr;
+}
+
+void TLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+  if (!AutoSize() || Loading()) return;
+  std::string shown = fShowAccelChar ? StripHotkey(Caption()) : Caption();
+  if (shown.empty()) shown = " ";
+  const TCanvas& canvas = Canvas();
+  int lineHeight = canvas.TextHeight(shown);
+  int lines = 0;
+  int width = 0;
+  for (const std::string& line : LinesOf(shown)) {
+    lines += fWordWrap ? WrappedLineCount(line, Width(), canvas) : 1;
+    width = std::max(width, canvas.TextWidth(line));
+  }
+  if (fWordWrap) width = Width();
+  int left = fAlignment == TAlignment::taRightJustify ? Left() + Width() - width : Left();
+  SetBounds(left, Top(), width, lines * lineHeight);
+}
+
+void TLabel::DescribeState(TComponentState& out) const {
+  TGraphicControl::DescribeState(out);
+  out.caption = Caption();
+}
+
+// --- TCustomEdit ---
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 121, 21);
+  SetColor(clWindow);
+  SetTabStop(true);
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase value) {
+  fCharCase = value;
+  if (value == TEditCharCase::ecUpperCase) SetText(AnsiUpperCase(Text()));
+  if (value == TEditCharCase::ecLowerCase) SetText(AnsiLowerCase(Text()));
+}
+
+void TCustomEdit::SetSelStart(int value) {
+  fSelStart = std::clamp(value, 0, Utf8Length(Caption()));
+  fSelLength = 0;
+}
+
+void TCustomEdit::SetSelLength(int value) {
+  fSelLength = std::clamp(value, 0, Utf8Length(Caption()) - fSelStart);
+}
+
+std::string TCustomEdit::SelText() const {
+  return Utf8Copy(Caption(), fSelStart, fSelLength);
+}
+
+void TCustomEdit::SelectAll() {
+  fSelStart = 0;
+  fSelLength = Utf8Length(Caption());
+}
+
+void TCustomEdit::ClearSelection() {
+  if (fSelLength == 0 || !MayEdit()) return;
+  fTypingRun = false;
+  std::u32string text = Utf8Decode(Caption());
+  text.erase(fSelStart, fSelLength);
+  ApplyUserEdit(Utf8Encode(text), fSelStart);
+  fTypingRun = false;
+}
+
+void TCustomEdit::Undo() {
+  if (!fUndoText) return;
+  std::string before = Caption();
+  StoreText(*fUndoText);
+  fUndoText = before;
+  fTypingRun = false;
+  fSelStart = std::min(fSelStart, Utf8Length(Caption()));
+  fSelLength = 0;
+  if (before != Caption()) Change();
+}
+
+void TCustomEdit::ClearUndo() {
+  fUndoText.reset();
+  fTypingRun = false;
+}
+
+void TCustomEdit::TextChanged() {
+  fUndoText.reset();
+  fTypingRun = false;
+  fModified = false;
+  fSelStart = EndCaret();
+  fSelLength = 0;
+  Change();
+}
+
+void TCustomEdit::Change() {
+  if (Loading()) return;
+  Changed();
+  if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::ApplyUserEdit(const std::string& text, int caret) {
+  if (!fTypingRun) {
+    fUndoText = Caption();
+    fTypingRun = true;
+  }
+  StoreText(text);
+  fModified = true;
+  fSelStart = std::clamp(caret, 0, Utf8Length(text));
+  fSelLength = 0;
+  Change();
+}
+
+char32_t TCustomEdit::ApplyCharCase(char32_t key) const {
+  switch (fCharCase) {
+    case TEditCharCase::ecUpperCase:
+      return UpperCaseChar(key);
+    case TEditCharCase::ecLowerCase:
+      return LowerCaseChar(key);
+    default:
+      return key;
+  }
+}
+
+void TCustomEdit::KeyPress(char32_t key) {
+  if (!MayEdit()) return;
+  std::u32string text = Utf8Decode(Caption());
+  if (key == kBackspaceKey) {
+    if (fSelLength > 0) {
+      text.erase(fSelStart, fSelLength);
+      ApplyUserEdit(Utf8Encode(text), fSelStart);
+    } else if (fSelStart > 0) {
+      text.erase(fSelStart - 1, 1);
+      ApplyUserEdit(Utf8Encode(text), fSelStart - 1);
+    }
+    return;
+  }
+  if (key < 32) return;  // other control keys do not edit a single-line text
+  int kept = static_cast<int>(text.size()) - fSelLength;
+  if (fMaxLength > 0 && kept + 1 > fMaxLength) return;
+  text.replace(fSelStart, fSelLength, 1, ApplyCharCase(key));
+  ApplyUserEdit(Utf8Encode(text), fSelStart + 1);
+}
+
+void TCustomEdit::UserFocus() {
+  if (Focused()) return;
+  fFocusByClick = true;
+  struct TReset {
+    bool& flag;
+    ~TReset() { flag = false; }
+  } reset{fFocusByClick};
+  SetFocus();
+}
+
+int TCustomEdit::EndCaret() const {
+  return Utf8Length(Caption());
+}
+
+void TCustomEdit::DoEnter() {
+  if (fAutoSelect && !fFocusByClick) SelectAll();
+  TWinControl::DoEnter();
+}
+
+void TCustomEdit::UserType(const std::string& text) {
+  CheckUserAction("type into");
+  UserFocus();
+  fTypingRun = false;
+  for (char32_t key : Utf8Decode(text)) Perform(WM_CHAR, static_cast<intptr_t>(key));
+  fTypingRun = false;
+}
+
+void TCustomEdit::DescribeState(TComponentState& out) const {
+  TWinControl::DescribeState(out);
+  out.text = Text();
+  out.readOnly = fReadOnly;
+}
+
+// --- TMemo ---
+
+TMemo::TMemo(TComponent* owner) : TCustomEdit(owner) {
+  SetBounds(0, 0, 185, 89);
+  fLines.OnChange = [this](TObject*) {
+    if (fSyncing) return;
+    fSyncing = true;
+    SetText(fLines.Text());
+    fSyncing = false;
+  };
+}
+
+void TMemo::TextChanged() {
+  if (!fSyncing) {
+    fSyncing = true;
+    fLines.SetText(Caption());
+    fSyncing = false;
+  }
+  TCustomEdit::TextChanged();
+}
+
+void TMemo::KeyPress(char32_t key) {
+  if (key == kEnterKey) {
+    if (!MayEdit()) return;
+    std::u32string text = Utf8Decode(Caption());
+    text.replace(SelStart(), SelLength(), U"\r\n");
+    ApplyUserEdit(Utf8Encode(text), SelStart() + 2);
+  } else {
+    TCustomEdit::KeyPress(key);
+  }
+  fSyncing = true;
+  fLines.SetText(Caption());
+  fSyncing = false;
+}
+
+// --- TButton ---
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 75, 25);
+  SetTabStop(true);
+}
+
+void TButton::Click() {
+  if (fModalResult != 0) {
+    if (TForm* form = GetParentForm(this)) form->SetModalResult(fModalResult);
+  }
+  TWinControl::Click();
+}
+
+void TButton::DescribeState(TComponentState& out) const {
+  TWinControl::DescribeState(out);
+  out.caption = Caption();
+}
+
+// --- TCheckBox ---
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 97, 17);
+  SetTabStop(true);
+}
+
+void TCheckBox::SetChecked(bool value) {
+  SetState(value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+}
+
+void TCheckBox::SetState(TCheckBoxState state) {
+  if (state == TCheckBoxState::cbGrayed && !fAllowGrayed) fAllowGrayed = true;
+  if (state == fState) return;
+  fState = state;
+  Click();
+}
+
+void TCheckBox::Click() {
+  if (Loading()) return;
+  Changed();
+  TWinControl::Click();
+}
+
+void TCheckBox::DoUserClick() {
+  switch (fState) {
+    case TCheckBoxState::cbUnchecked:
+      SetState(fAllowGrayed ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
+      break;
+    case TCheckBoxState::cbChecked:
+      SetState(TCheckBoxState::cbUnchecked);
+      break;
+    case TCheckBoxState::cbGrayed:
+      SetState(TCheckBoxState::cbChecked);
+      break;
+  }
+}
+
+void TCheckBox::KeyPress(char32_t key) {
+  if (key == U' ') DoUserClick();
+}
+
+void TCheckBox::DescribeState(TComponentState& out) const {
+  TWinControl::DescribeState(out);
+  out.caption = Caption();
+  out.checked = Checked();
+}
+
+// --- TListBoxStrings ---
+
+int TListBoxStrings::Count() const {
+  return fOwner.Count();
+}
+
+const std::string& TListBoxStrings::Get(int index) const {
+  return fOwner.Item(index).text;
+}
+
+void TListBoxStrings::Put(int index, const std::string& text) {
+  fOwner.Item(index).text = text;
+}
+
+TObject* TListBoxStrings::GetObject(int index) const {
+  return fOwner.Item(index).object;
+}
+
+void TListBoxStrings::PutObject(int index, TObject* object) {
+  fOwner.Item(index).object = object;
+}
+
+void TListBoxStrings::Insert(int index, const std::string& text) {
+  InsertObject(index, text, nullptr);
+}
+
+void TListBoxStrings::InsertObject(int index, const std::string& text, TObject* object) {
+  fOwner.InsertItem(index, {text, object});
+}
+
+int TListBoxStrings::Add(const std::string& text) {
+  return AddObject(text, nullptr);
+}
+
+int TListBoxStrings::AddObject(const std::string& text, TObject* object) {
+  int index = fOwner.fSorted ? fOwner.SortedPosition(text) : Count();
+  return fOwner.InsertItem(index, {text, object});
+}
+
+void TListBoxStrings::Delete(int index) {
+  fOwner.CheckIndex(index);
+  fOwner.fItems.erase(fOwner.fItems.begin() + index);
+  fOwner.SetTopIndex(fOwner.fTopIndex);
+}
+
+void TListBoxStrings::Clear() {
+  fOwner.fItems.clear();
+  fOwner.fTopIndex = 0;
+}
+
+void TListBoxStrings::Exchange(int index1, int index2) {
+  std::swap(fOwner.Item(index1), fOwner.Item(index2));
+}
+
+void TListBoxStrings::Move(int curIndex, int newIndex) {
+  if (curIndex == newIndex) return;
+  fOwner.CheckIndex(curIndex);
+  fOwner.CheckIndex(newIndex);
+  auto& items = fOwner.fItems;
+  TCustomListBox::TListItem item = std::move(items[curIndex]);
+  items.erase(items.begin() + curIndex);
+  items.insert(items.begin() + newIndex, std::move(item));
+}
+
+// --- TCustomListBox ---
+
+TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 121, 97);
+  SetColor(clWindow);
+  SetTabStop(true);
+}
+
+void TCustomListBox::CheckIndex(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
+                           ")");
+  }
+}
+
+TCustomListBox::TListItem& TCustomListBox::Item(int index) {
+  CheckIndex(index);
+  return fItems[index];
+}
+
+const TCustomListBox::TListItem& TCustomListBox::Item(int index) const {
+  CheckIndex(index);
+  return fItems[index];
+}
+
+int TCustomListBox::InsertItem(int index, TListItem item) {
+  if (index < 0 || index > Count()) {
+    throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
+                           ")");
+  }
+  fItems.insert(fItems.begin() + index, std::move(item));
+  return index;
+}
+
+int TCustomListBox::SortedPosition(const std::string& text) const {
+  auto it = std::upper_bound(
+      fItems.begin(), fItems.end(), text,
+      [](const std::string& t, const TListItem& item) { return CompareText(t, item.text) < 0; });
+  return static_cast<int>(it - fItems.begin());
+}
+
+void TCustomListBox::SetSorted(bool value) {
+  fSorted = value;
+  if (!fSorted) return;
+  std::stable_sort(fItems.begin(), fItems.end(), [](const TListItem& a, const TListItem& b) {
+    return CompareText(a.text, b.text) < 0;
+  });
+}
+
+int TCustomListBox::ItemIndex() const {
+  for (int i = 0; i < Count(); ++i) {
+    if (fItems[i].selected) return i;
+  }
+  return -1;
+}
+
+void TCustomListBox::SetItemIndex(int index) {
+  if (index < -1 || index >= Count()) {
+    throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
+                           ")");
+  }
+  SelectOnly(index);
+}
+
+void TCustomListBox::SelectOnly(int index) {
+  for (int i = 0; i < Count(); ++i) fItems[i].selected = i == index;
+}
+
+void TCustomListBox::SetMultiSelect(bool value) {
+  fMultiSelect = value;
+  if (!fMultiSelect) SelectOnly(ItemIndex());
+}
+
+bool TCustomListBox::Selected(int index) const {
+  return Item(index).selected;
+}
+
+void TCustomListBox::SetSelected(int index, bool value) {
+  if (fMultiSelect || !value) {
+    Item(index).selected = value;
+  } else {
+    SetItemIndex(index);
+  }
+}
+
+int TCustomListBox::SelCount() const {
+  return static_cast<int>(
+      std::count_if(fItems.begin(), fItems.end(), [](const TListItem& i) { return i.selected; }));
+}
+
+void TCustomListBox::SetTopIndex(int value) {
+  fTopIndex = std::clamp(value, 0, std::max(0, Count() - 1));
+}
+
+TRect TCustomListBox::ClientRect() const {
+  int border = fBorderStyle == TBorderStyle::bsSingle ? 2 : 0;
+  int width = std::max(0, Width() - 2 * border);
+  int height = std::max(0, Height() - 2 * border);
+  constexpr int kScrollBarWidth = 17;
+  if (Count() * fItemHeight > height) width = std::max(0, width - kScrollBarWidth);
+  return {0, 0, width, height};
+}
+
+int TCustomListBox::ItemAtPos(TPoint pos, bool existing) const {
+  if (!ClientRect().Contains(pos)) return -1;
+  int index = fTopIndex + pos.Y / fItemHeight;
+  if (index < Count()) return index;
+  return existing ? -1 : Count();
+}
+
+TRect TCustomListBox::ItemRect(int index) const {
+  int top = (index - fTopIndex) * fItemHeight;
+  return {0, top, ClientWidth(), top + fItemHeight};
+}
+
+void TCustomListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  int index = ItemAtPos(x, y, true);
+  if (button == TMouseButton::mbLeft && index >= 0) {
+    SelectOnly(index);
+    Click();
+  }
+  TWinControl::MouseDown(button, shift, x, y);
+}
+
+void TCustomListBox::UserSelect(int index) {
+  CheckUserAction("select in");
+  CheckIndex(index);
+  UserFocus();
+  SelectOnly(index);
+  Click();
+}
+
+void TCustomListBox::DescribeItem(const TListItem& item, TItemState& out) const {
+  out.text = item.text;
+  if (fMultiSelect) out.selected = item.selected;
+}
+
+void TCustomListBox::DescribeState(TComponentState& out) const {
+  TWinControl::DescribeState(out);
+  out.itemIndex = ItemIndex();
+  std::vector<TItemState> items(fItems.size());
+  for (size_t i = 0; i < fItems.size(); ++i) DescribeItem(fItems[i], items[i]);
+  out.items = std::move(items);
+}
+
+// --- TComboBox ---
+
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 145, 21);
+  SetColor(clWindow);
+  SetTabStop(true);
+}
+
+int TComboBox::ItemIndex() const {
+  return fItemIndex < fItems.Count() ? fItemIndex : -1;
+}
+
+void TComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= fItems.Count()) {
+    throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
+                           ")");
+  }
+  fItemIndex = index;
+  StoreText(index >= 0 ? fItems[index] : std::string());
+}
+
+std::string TComboBox::Text() const {
+  if (fStyle == TComboBoxStyle::csDropDownList) {
+    int index = ItemIndex();
+    return index >= 0 ? fItems[index] : std::string();
+  }
+  return Caption();
+}
+
+void TComboBox::SetSorted(bool value) {
+  fSorted = value;
+  fItems.SetSorted(value);
+}
+
+void TComboBox::Change() {
+  if (Loading()) return;
+  Changed();
+  if (OnChange) OnChange(this);
+}
+
+void TComboBox::UserSelect(int index) {
+  CheckUserAction("select in");
+  if (index < 0 || index >= fItems.Count()) {
+    throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
+                           ")");
+  }
+  UserFocus();
+  SetItemIndex(index);
+  Click();
+  if (OnSelect) {
+    OnSelect(this);
+  } else {
+    Change();
+  }
+}
+
+void TComboBox::DescribeState(TComponentState& out) const {
+  TWinControl::DescribeState(out);
+  out.text = Text();
+  out.itemIndex = ItemIndex();
+  std::vector<TItemState> items;
+  for (int i = 0; i < fItems.Count(); ++i) {
+    TItemState item;
+    item.text = fItems[i];
+    items.push_back(std::move(item));
+  }
+  out.items = std::move(items);
+}
+
+// --- TGroupBox ---
+
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 185, 105);
+}
+
+TRect TGroupBox::AlignRect() const {
+  TRect rect = ClientRect();
+  rect.Top += TextHeightPx(Font().Size());
+  return {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+}
+
+void TGroupBox::DescribeState(TComponentState& out) const {
+  TWinControl::DescribeState(out);
+  out.caption = Caption();
+}

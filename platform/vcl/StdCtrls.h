@@ -1,0 +1,373 @@
+// The standard controls: labels, edits, memos, buttons, check boxes, combo boxes, list boxes
+// and group boxes. Setting values in code fires what the VCL's controls fire (see docs/vcl.md);
+// the User* operations act as a person does.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Controls.h"
+
+enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+enum class TComboBoxStyle {
+  csDropDown,
+  csSimple,
+  csDropDownList,
+  csOwnerDrawFixed,
+  csOwnerDrawVariable
+};
+enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual };
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+inline constexpr char32_t kBackspaceKey = 8;
+inline constexpr char32_t kEnterKey = 13;
+inline constexpr char32_t kEscapeKey = 27;
+
+class TLabel : public TGraphicControl {
+ public:
+  explicit TLabel(TComponent* owner);
+  std::string ClassName() const override { return "TLabel"; }
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment value);
+  TTextLayout Layout() const { return fLayout; }
+  void SetLayout(TTextLayout value) { fLayout = value; }
+  bool Transparent() const { return fTransparent; }
+  void SetTransparent(bool value) { fTransparent = value; }
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool value);
+  bool ShowAccelChar() const { return fShowAccelChar; }
+  void SetShowAccelChar(bool value);
+  TWinControl* FocusControl() const { return fFocusControl; }
+  void SetFocusControl(TWinControl* control);
+  void Loaded() override;
+  void DescribeState(TComponentState& out) const override;
+
+ protected:
+  void TextChanged() override { AdjustSize(); }
+  // AutoSize: the caption's lines measured with the font (an empty caption as one blank);
+  // a right-aligned label keeps its right edge; WordWrap keeps the width and wraps at it.
+  void AdjustSize() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  TAlignment fAlignment = TAlignment::taLeftJustify;
+  TTextLayout fLayout = TTextLayout::tlTop;
+  bool fTransparent = false;
+  bool fWordWrap = false;
+  bool fShowAccelChar = true;
+  TWinControl* fFocusControl = nullptr;  // borrowed, cleared by free notification
+};
+
+class TCustomEdit : public TWinControl {
+ public:
+  explicit TCustomEdit(TComponent* owner);
+  std::string ClassName() const override { return "TCustomEdit"; }
+
+  int MaxLength() const { return fMaxLength; }
+  void SetMaxLength(int value) { fMaxLength = value; }
+  bool ReadOnly() const { return fReadOnly; }
+  void SetReadOnly(bool value) { fReadOnly = value; }
+  bool AutoSelect() const { return fAutoSelect; }
+  void SetAutoSelect(bool value) { fAutoSelect = value; }
+  TEditCharCase CharCase() const { return fCharCase; }
+  void SetCharCase(TEditCharCase value);
+  char32_t PasswordChar() const { return fPasswordChar; }
+  void SetPasswordChar(char32_t value) { fPasswordChar = value; }
+  TBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TBorderStyle value) { fBorderStyle = value; }
+  TBevelCut BevelInner() const { return fBevelInner; }
+  void SetBevelInner(TBevelCut value) { fBevelInner = value; }
+  TBevelCut BevelOuter() const { return fBevelOuter; }
+  void SetBevelOuter(TBevelCut value) { fBevelOuter = value; }
+  TBevelKind BevelKind() const { return fBevelKind; }
+  void SetBevelKind(TBevelKind value) { fBevelKind = value; }
+  // True once the user changed the text; a text set in code clears it.
+  bool Modified() const { return fModified; }
+  void SetModified(bool value) { fModified = value; }
+
+  // --- selection, in code points of the text ---
+  int SelStart() const { return fSelStart; }
+  void SetSelStart(int value);
+  int SelLength() const { return fSelLength; }
+  void SetSelLength(int value);
+  std::string SelText() const;
+  void SelectAll();
+  void ClearSelection();
+
+  // --- undo: one level, as the system's edit control ---
+  // A text set in code empties the buffer; a user's typing (each User* call is one run of
+  // typing) keeps the text before it. Undo swaps back to it, fires OnChange, and can itself
+  // be undone.
+  bool CanUndo() const { return fUndoText.has_value(); }
+  void Undo();
+  void ClearUndo();
+
+  void DescribeState(TComponentState& out) const override;
+  // With AutoSelect, focus that arrives otherwise than by a click selects the whole text.
+  void DoEnter() override;
+
+  // The user types text at the caret, replacing the selection, one key press at a time
+  // through OnKeyPress (which may change or swallow a key).
+  void UserType(const std::string& text);
+
+  TNotifyEvent OnChange;
+
+ protected:
+  // OnChange after CM_CHANGED, as the VCL's Change; not while loading.
+  virtual void Change();
+  void TextChanged() override;
+  void KeyPress(char32_t key) override;
+  void UserFocus() override;
+  // Where a text set in code leaves the caret: after the text, so that typing appends.
+  virtual int EndCaret() const;
+  // Replaces the text by the user's edit: the undo point is kept, Modified set, the caret
+  // placed, OnChange fired.
+  void ApplyUserEdit(const std::string& text, int caret);
+  bool MayEdit() const { return !fReadOnly; }
+  char32_t ApplyCharCase(char32_t key) const;
+
+ private:
+  int fMaxLength = 0;
+  bool fReadOnly = false;
+  bool fAutoSelect = true;
+  TEditCharCase fCharCase = TEditCharCase::ecNormal;
+  char32_t fPasswordChar = 0;
+  TBorderStyle fBorderStyle = TBorderStyle::bsSingle;
+  TBevelCut fBevelInner = TBevelCut::bvRaised;
+  TBevelCut fBevelOuter = TBevelCut::bvLowered;
+  TBevelKind fBevelKind = TBevelKind::bkNone;
+  bool fModified = false;
+  int fSelStart = 0;
+  int fSelLength = 0;
+  std::optional<std::string> fUndoText;
+  bool fTypingRun = false;     // inside one User* call whose undo point is already kept
+  bool fFocusByClick = false;  // the focus arrives from a click: no AutoSelect
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  using TCustomEdit::TCustomEdit;
+  std::string ClassName() const override { return "TEdit"; }
+};
+
+// A multi-line edit; Lines and Text are two views of one text.
+class TMemo : public TCustomEdit {
+ public:
+  explicit TMemo(TComponent* owner);
+  std::string ClassName() const override { return "TMemo"; }
+  TStrings& Lines() { return fLines; }
+  const TStrings& Lines() const { return fLines; }
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool value) { fWordWrap = value; }
+  TScrollStyle ScrollBars() const { return fScrollBars; }
+  void SetScrollBars(TScrollStyle value) { fScrollBars = value; }
+
+ protected:
+  void TextChanged() override;
+  void KeyPress(char32_t key) override;
+
+ private:
+  TStringList fLines;
+  bool fSyncing = false;
+  bool fWordWrap = true;
+  TScrollStyle fScrollBars = TScrollStyle::ssNone;
+};
+
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* owner);
+  std::string ClassName() const override { return "TButton"; }
+  int ModalResult() const { return fModalResult; }
+  void SetModalResult(int value) { fModalResult = value; }
+  bool Default() const { return fDefault; }
+  void SetDefault(bool value) { fDefault = value; }
+  bool Cancel() const { return fCancel; }
+  void SetCancel(bool value) { fCancel = value; }
+  // Sets the form's ModalResult when the button has one, then fires OnClick.
+  void Click() override;
+  void DescribeState(TComponentState& out) const override;
+
+ private:
+  int fModalResult = 0;
+  bool fDefault = false;
+  bool fCancel = false;
+};
+
+class TCheckBox : public TWinControl {
+ public:
+  explicit TCheckBox(TComponent* owner);
+  std::string ClassName() const override { return "TCheckBox"; }
+  bool Checked() const { return fState == TCheckBoxState::cbChecked; }
+  // Fires OnClick (after CM_CHANGED) when the state changes, as the VCL's check box does.
+  void SetChecked(bool value);
+  TCheckBoxState State() const { return fState; }
+  void SetState(TCheckBoxState state);
+  bool AllowGrayed() const { return fAllowGrayed; }
+  void SetAllowGrayed(bool value) { fAllowGrayed = value; }
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment value) { fAlignment = value; }
+  void DescribeState(TComponentState& out) const override;
+
+ protected:
+  void Click() override;
+  // Unchecked -> grayed (with AllowGrayed) or checked -> unchecked; grayed -> checked.
+  void DoUserClick() override;
+  void KeyPress(char32_t key) override;
+
+ private:
+  TCheckBoxState fState = TCheckBoxState::cbUnchecked;
+  bool fAllowGrayed = false;
+  TAlignment fAlignment = TAlignment::taRightJustify;
+};
+
+class TCustomListBox;
+
+// The items of a list box: each line keeps its text, object, selection and check state
+// together, so inserting, deleting, moving and exchanging lines keeps them aligned.
+class TListBoxStrings : public TStrings {
+ public:
+  explicit TListBoxStrings(TCustomListBox& owner) : fOwner(owner) {}
+  int Count() const override;
+  const std::string& Get(int index) const override;
+  void Put(int index, const std::string& text) override;
+  TObject* GetObject(int index) const override;
+  void PutObject(int index, TObject* object) override;
+  void Insert(int index, const std::string& text) override;
+  void InsertObject(int index, const std::string& text, TObject* object) override;
+  int Add(const std::string& text) override;
+  int AddObject(const std::string& text, TObject* object) override;
+  void Delete(int index) override;
+  void Clear() override;
+  void Exchange(int index1, int index2) override;
+  void Move(int curIndex, int newIndex) override;
+
+ private:
+  TCustomListBox& fOwner;
+};
+
+class TCustomListBox : public TWinControl {
+ public:
+  explicit TCustomListBox(TComponent* owner);
+  std::string ClassName() const override { return "TCustomListBox"; }
+
+  TStrings& Items() { return fStrings; }
+  const TStrings& Items() const { return fStrings; }
+  // The selected line (the first one with MultiSelect), or -1; setting it fires nothing.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  bool MultiSelect() const { return fMultiSelect; }
+  void SetMultiSelect(bool value);
+  bool Selected(int index) const;
+  void SetSelected(int index, bool value);
+  int SelCount() const;
+  bool Sorted() const { return fSorted; }
+  void SetSorted(bool value);
+  int ItemHeight() const { return fItemHeight; }
+  void SetItemHeight(int value) { fItemHeight = value > 0 ? value : fItemHeight; }
+  int TopIndex() const { return fTopIndex; }
+  void SetTopIndex(int value);
+  TListBoxStyle Style() const { return fStyle; }
+  void SetStyle(TListBoxStyle value) { fStyle = value; }
+  TBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TBorderStyle value) { fBorderStyle = value; }
+  int Count() const { return static_cast<int>(fItems.size()); }
+
+  // Inside the border, less the vertical scroll bar when the lines do not fit.
+  TRect ClientRect() const override;
+  // The line at the client point: -1 outside the client area; below the last line -1 with
+  // existing, otherwise Count().
+  int ItemAtPos(TPoint pos, bool existing) const;
+  int ItemAtPos(int x, int y, bool existing) const { return ItemAtPos(TPoint{x, y}, existing); }
+  TRect ItemRect(int index) const;
+  void Clear() { fStrings.Clear(); }
+
+  void DescribeState(TComponentState& out) const override;
+
+  // The user clicks line index: it becomes the only selected line, OnClick fires.
+  void UserSelect(int index);
+
+ protected:
+  friend class TListBoxStrings;
+  struct TListItem {
+    std::string text;
+    TObject* object = nullptr;  // borrowed: item objects belong to whoever put them there
+    bool selected = false;
+    TCheckBoxState state = TCheckBoxState::cbUnchecked;
+    bool enabled = true;
+  };
+  TListItem& Item(int index);
+  const TListItem& Item(int index) const;
+  void CheckIndex(int index) const;
+  int InsertItem(int index, TListItem item);
+  // A press on a line selects it, as the list does before a drag starts from it.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void SelectOnly(int index);
+  virtual void DescribeItem(const TListItem& item, TItemState& out) const;
+
+ private:
+  int SortedPosition(const std::string& text) const;
+  std::vector<TListItem> fItems;
+  TListBoxStrings fStrings{*this};
+  bool fMultiSelect = false;
+  bool fSorted = false;
+  int fItemHeight = 16;
+  int fTopIndex = 0;
+  TListBoxStyle fStyle = TListBoxStyle::lbStandard;
+  TBorderStyle fBorderStyle = TBorderStyle::bsSingle;
+};
+
+class TListBox : public TCustomListBox {
+ public:
+  using TCustomListBox::TCustomListBox;
+  std::string ClassName() const override { return "TListBox"; }
+};
+
+class TComboBox : public TWinControl {
+ public:
+  explicit TComboBox(TComponent* owner);
+  std::string ClassName() const override { return "TComboBox"; }
+  TStrings& Items() { return fItems; }
+  const TStrings& Items() const { return fItems; }
+  // -1 or a line of Items; setting it in code shows that line's text and fires nothing.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  // With csDropDownList the text is the selected line's.
+  std::string Text() const override;
+  TComboBoxStyle Style() const { return fStyle; }
+  void SetStyle(TComboBoxStyle value) { fStyle = value; }
+  int DropDownCount() const { return fDropDownCount; }
+  void SetDropDownCount(int value) { fDropDownCount = value; }
+  bool Sorted() const { return fSorted; }
+  void SetSorted(bool value);
+  int ItemHeight() const { return fItemHeight; }
+  void SetItemHeight(int value) { fItemHeight = value; }
+  void DescribeState(TComponentState& out) const override;
+
+  // The user picks line index from the list: OnClick, then OnSelect, or OnChange without one.
+  void UserSelect(int index);
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelect;
+
+ protected:
+  virtual void Change();
+
+ private:
+  TStringList fItems;
+  int fItemIndex = -1;
+  TComboBoxStyle fStyle = TComboBoxStyle::csDropDown;
+  int fDropDownCount = 8;
+  bool fSorted = false;
+  int fItemHeight = 13;
+};
+
+class TGroupBox : public TWinControl {
+ public:
+  explicit TGroupBox(TComponent* owner);
+  std::string ClassName() const override { return "TGroupBox"; }
+  // Below the caption line and inside the frame.
+  TRect AlignRect() const override;
+  void DescribeState(TComponentState& out) const override;
+};

@@ -1,0 +1,262 @@
+// The event rules of the standard controls, edit undo and typing, list box lines and their
+// per-line state, label sizing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/CheckLst.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextMetrics.h"
+
+namespace {
+
+// Counts OnClick, OnChange and OnClickCheck of whatever control it is given.
+struct TEventCount {
+  int clicks = 0;
+  int changes = 0;
+  int checks = 0;
+  TNotifyEvent Click() {
+    return [this](TObject*) { ++clicks; };
+  }
+  TNotifyEvent Change() {
+    return [this](TObject*) { ++changes; };
+  }
+  TNotifyEvent Check() {
+    return [this](TObject*) { ++checks; };
+  }
+};
+
+TEST(EventRules, CodeFiresWhatTheVclFires) {
+  struct Case {
+    const char* what;
+    std::function<void(TComponent&, TEventCount&)> act;
+    TEventCount want;
+  };
+  auto checkBox = [](TComponent& o, TEventCount& n) {
+    auto* c = new TCheckBox(&o);
+    c->OnClick = n.Click();
+    return c;
+  };
+  auto edit = [](TComponent& o, TEventCount& n) {
+    auto* e = new TEdit(&o);
+    e->OnChange = n.Change();
+    return e;
+  };
+  auto list = [](TComponent& o, TEventCount& n) {
+    auto* l = new TCheckListBox(&o);
+    l->Items().SetCommaText("a,b");
+    l->OnClick = n.Click();
+    l->OnClickCheck = n.Check();
+    return l;
+  };
+  auto combo = [](TComponent& o, TEventCount& n) {
+    auto* c = new TComboBox(&o);
+    c->Items().SetCommaText("a,b");
+    c->OnChange = n.Change();
+    c->OnClick = n.Click();
+    return c;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"check box SetChecked",
+            [&](auto&o, auto&n) { checkBox(o, n)->SetChecked(true); },
+            {1, 0, 0}},
+           {"check box SetChecked, same state",
+            [&](auto&o, auto&n) { checkBox(o, n)->SetChecked(false); },
+            {0, 0, 0}},
+           {"check box UserClick", [&](auto&o, auto&n) { checkBox(o, n)->UserClick(); }, {1, 0, 0}},
+           {"edit SetText", [&](auto&o, auto&n) { edit(o, n)->SetText("x"); }, {0, 1, 0}},
+           {"edit SetText, same text", [&](auto&o, auto&n) { edit(o, n)->SetText(""); }, {0, 0, 0}},
+           {"edit UserType, a change a key",
+            [&](auto&o, auto&n) { edit(o, n)->UserType("ab"); },
+            {0, 2, 0}},
+           {"list SetItemIndex and SetChecked",
+            [&](auto&o, auto&n) {
+              auto* l = list(o, n);
+              l->SetItemIndex(1);
+              l->SetChecked(0, true);
+            },
+            {0, 0, 0}},
+           {"list UserSelect", [&](auto&o, auto&n) { list(o, n)->UserSelect(1); }, {1, 0, 0}},
+           {"list UserToggleCheck",
+            [&](auto&o, auto&n) { list(o, n)->UserToggleCheck(0); },
+            {1, 0, 1}},
+           {"combo SetItemIndex", [&](auto&o, auto&n) { combo(o, n)->SetItemIndex(1); }, {0, 0, 0}},
+           {"combo UserSelect", [&](auto&o, auto&n) { combo(o, n)->UserSelect(1); }, {1, 1, 0}},
+       }) {
+    SCOPED_TRACE(c.what);
+    TComponent owner(nullptr);
+    TEventCount count;
+    c.act(owner, count);
+    EXPECT_EQ(count.clicks, c.want.clicks);
+    EXPECT_EQ(count.changes, c.want.changes);
+    EXPECT_EQ(count.checks, c.want.checks);
+  }
+}
+
+TEST(CheckBox, UserClicksCycleThroughGrayedWhenAllowed) {
+  TCheckBox box(nullptr);
+  box.SetAllowGrayed(true);
+  std::vector<TCheckBoxState> seen;
+  for (int i = 0; i < 3; ++i) {
+    box.UserClick();
+    seen.push_back(box.State());
+  }
+  EXPECT_EQ(seen, (std::vector<TCheckBoxState>{TCheckBoxState::cbGrayed, TCheckBoxState::cbChecked,
+                                               TCheckBoxState::cbUnchecked}));
+}
+
+TEST(EditUndo, TextSetInCodeEmptiesTheBufferTypingKeepsTheTextBefore) {
+  TEdit edit(nullptr);
+  edit.SetText("12");
+  EXPECT_FALSE(edit.CanUndo());
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "12");
+
+  edit.UserType("34");  // a text set in code leaves the caret after it
+  EXPECT_EQ(edit.Text(), "1234");
+  EXPECT_TRUE(edit.Modified());
+  int changes = 0;
+  edit.OnChange = [&](TObject*) { ++changes; };
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "12");
+  EXPECT_EQ(changes, 1);
+  edit.Undo();  // an undo is itself undone
+  EXPECT_EQ(edit.Text(), "1234");
+
+  edit.ClearUndo();
+  edit.UserType("5");
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "1234");  // the accepted text is the new undo point
+}
+
+TEST(EditTyping, KeyPressMayChangeOrSwallowKeysAndLimitsHold) {
+  TEdit edit(nullptr);
+  edit.SetMaxLength(4);
+  edit.SetCharCase(TEditCharCase::ecUpperCase);
+  edit.OnKeyPress = [](TObject*, char32_t& key) {
+    if (key == U'x') key = 0;     // swallowed
+    if (key == U'-') key = U'.';  // changed
+  };
+  edit.UserType("ax-бвгд");
+  EXPECT_EQ(edit.Text(), "A.БВ");  // code points count, not bytes
+  edit.SetSelStart(1);
+  edit.SetSelLength(2);
+  edit.UserType(std::string(1, '\b'));
+  EXPECT_EQ(edit.Text(), "AВ");
+  edit.SetReadOnly(true);
+  edit.UserType("z");
+  EXPECT_EQ(edit.Text(), "AВ");
+}
+
+TEST(ListBox, LinesKeepTheirObjectsSelectionAndChecksThroughEdits) {
+  TCheckListBox list(nullptr);
+  TObject objects[3];
+  for (int i = 0; i < 3; ++i) list.Items().AddObject(std::string(1, char('a' + i)), &objects[i]);
+  list.SetChecked(0, true);
+  list.SetItemEnabled(2, false);
+  list.SetItemIndex(2);
+  auto state = [&] {
+    std::string s;
+    for (int i = 0; i < list.Items().Count(); ++i) {
+      s += list.Items()[i];
+      s += list.Checked(i) ? "+" : "";
+      s += list.ItemEnabled(i) ? "" : "!";
+      s += list.Items().GetObject(i) == &objects[list.Items()[i][0] - 'a'] ? "" : "?";
+      s += " ";
+    }
+    return s + std::to_string(list.ItemIndex());
+  };
+  list.Items().Move(0, 2);
+  EXPECT_EQ(state(), "b c! a+ 1");
+  list.Items().Exchange(0, 2);
+  EXPECT_EQ(state(), "a+ c! b 1");
+  list.Items().Insert(0, "z");
+  list.Items().Delete(0);
+  EXPECT_EQ(state(), "a+ c! b 1");
+  list.Items().Delete(1);  // the selected line goes, and the selection with it
+  EXPECT_EQ(state(), "a+ b -1");
+  EXPECT_THROW(list.Items().Delete(5), EStringListError);
+  EXPECT_THROW(list.UserToggleCheck(-1), EStringListError);
+}
+
+TEST(ListBox, DisabledLinesRefuseTheUsersCheck) {
+  TCheckListBox list(nullptr);
+  list.SetName("chkList");
+  list.Items().SetCommaText("a,b");
+  list.SetItemEnabled(1, false);
+  try {
+    list.UserToggleCheck(1);
+    FAIL();
+  } catch (const EInvalidOperation& e) {
+    EXPECT_STREQ(e.what(), "chkList: item 1 ('b') is disabled");
+  }
+  EXPECT_FALSE(list.Checked(1));
+}
+
+TEST(ListBox, ItemAtPosFollowsTheItemHeightTopIndexAndBorder) {
+  TListBox list(nullptr);
+  list.SetBounds(0, 0, 100, 54);  // client area 96 x 50: three lines of 16 fit
+  list.Items().SetCommaText("a,b");
+  struct Case {
+    int x, y;
+    bool existing;
+    int want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {5, 0, true, 0},
+           {5, 31, true, 1},
+           {5, 32, true, -1},
+           {5, 32, false, 2},
+           {96, 5, true, -1},
+           {-1, 5, false, -1},
+           {5, 50, false, -1},
+       }) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    EXPECT_EQ(list.ItemAtPos(c.x, c.y, c.existing), c.want);
+  }
+  EXPECT_EQ(list.ClientWidth(), 96);
+  list.Items().SetCommaText("a,b,c,d");  // no longer fits: a scroll bar takes 17 pixels
+  EXPECT_EQ(list.ClientWidth(), 79);
+  list.SetTopIndex(1);
+  EXPECT_EQ(list.ItemAtPos(5, 0, true), 1);
+  EXPECT_EQ(list.ItemRect(2), (TRect{0, 16, 79, 32}));
+}
+
+TEST(Label, AutoSizeMeasuresTheCaptionWithTheFont) {
+  TLabel label(nullptr);
+  label.SetBounds(100, 4, 78, 14);
+  label.SetCaption("Код");
+  EXPECT_EQ(label.Width(), TextWidthPx("Код"));
+  EXPECT_EQ(label.Height(), TextHeightPx());
+  label.SetCaption("Код\r\nцели");
+  EXPECT_EQ(label.Width(), std::max(TextWidthPx("Код"), TextWidthPx("цели")));
+  EXPECT_EQ(label.Height(), 2 * TextHeightPx());
+  label.SetCaption("&Save && go");
+  EXPECT_EQ(label.Width(), TextWidthPx("Save & go"));
+  int right = label.Left() + label.Width();
+  label.SetAlignment(TAlignment::taRightJustify);
+  label.SetCaption("x");  // a right-aligned label keeps its right edge
+  EXPECT_EQ(label.Left() + label.Width(), right);
+  label.Font().SetStyle({TFontStyle::fsBold});
+  EXPECT_EQ(label.Width(), TextWidthPx("x", 8, true));
+  label.SetAutoSize(false);
+  label.SetCaption("a much longer caption");
+  EXPECT_EQ(label.Width(), TextWidthPx("x", 8, true));
+}
+
+TEST(ComboBox, DropDownListShowsTheSelectedLine) {
+  TComboBox combo(nullptr);
+  combo.SetStyle(TComboBoxStyle::csDropDownList);
+  combo.Items().SetCommaText("тыс,млн");
+  EXPECT_EQ(combo.Text(), "");
+  combo.SetItemIndex(1);
+  EXPECT_EQ(combo.Text(), "млн");
+  EXPECT_THROW(combo.SetItemIndex(2), EStringListError);
+  combo.Items().Clear();
+  EXPECT_EQ(combo.ItemIndex(), -1);
+}
+
+}  // namespace
