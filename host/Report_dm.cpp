@@ -1,0 +1,29 @@
+#include "host/Report_dm.h"
+
+namespace {
+THostEnvironment& DefaultEnvironment() {
+  static THostEnvironment env;
+  return env;
+}
+THostEnvironment* gCurrent = nullptr;
+}  // namespace
+
+THostEnvironment::THostEnvironment() = default;
+THostEnvironment::~THostEnvironment() = default;
+
+THostEnvironment& HostEnvironment() {
+  return gCurrent ? *gCurrent : DefaultEnvironment();
+}
+
+THostEnvironment* SetHostEnvironment(THostEnvironment* env) {
+  THostEnvironment* previous = gCurrent;
+  gCurrent = env;
+  return previous;
+}
+
+bool getKbkRefMode() {
+  return HostEnvironment().KbkRefMode;
+}
+bool getAutoMoveFields() {
+  return HostEnvironment().AutoMoveFields;
+}
