@@ -15,9 +15,9 @@ EAssertionFailed::EAssertionFailed(std::string text, std::string unit, int line)
       fUnit(std::move(unit)),
       fLine(line) {}
 
-void Assert(bool condition, const std::string& text, std::source_location where) {
+void Assert(bool condition, const std::string& text, TSourcePosition where) {
   if (!condition) {
-    throw EAssertionFailed(text, UnitNameOf(where.file_name()), static_cast<int>(where.line()));
+    throw EAssertionFailed(text, UnitNameOf(where.file), where.line);
   }
 }
 

@@ -3,7 +3,6 @@
 // conversion, variant type-cast and interface-cast errors, and the list errors of the containers.
 #pragma once
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -61,9 +60,20 @@ class EStringListError : public Exception {
   using Exception::Exception;
 };
 
+// A position in the source: the caller's file and line when taken as a default argument.
+// (Built on the compiler's builtins, which every compiler the project meets supports.)
+struct TSourcePosition {
+  const char* file;
+  int line;
+  static constexpr TSourcePosition Here(const char* file = __builtin_FILE(),
+                                        int line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 // Throws EAssertionFailed with the caller's unit and line when condition is false.
 void Assert(bool condition, const std::string& text,
-            std::source_location where = std::source_location::current());
+            TSourcePosition where = TSourcePosition::Here());
 
 // Throws EAbort.
 [[noreturn]] void Abort();
