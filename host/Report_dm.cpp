@@ -8,9 +8,6 @@ THostEnvironment& DefaultEnvironment() {
 THostEnvironment* gCurrent = nullptr;
 }  // namespace
 
-THostEnvironment::THostEnvironment() = default;
-THostEnvironment::~THostEnvironment() = default;
-
 THostEnvironment& HostEnvironment() {
   return gCurrent ? *gCurrent : DefaultEnvironment();
 }

@@ -7,9 +7,6 @@ class TBudgetDM;
 
 class THostEnvironment {
  public:
-  THostEnvironment();
-  ~THostEnvironment();
-
   // Masked entry of budget-classification codes (getKbkRefMode).
   bool KbkRefMode = false;
   // Ordered check lists move a checked entry up to the last checked one (getAutoMoveFields).

@@ -116,7 +116,9 @@ void TStrings::AddStrings(const TStrings& source) {
   const int count = source.Count();
   Updating([&] {
     for (int i = 0; i < count; ++i) {
-      const std::string text = source.Get(i);  // a copy: source may be this list
+      // A copy: source may be this list, whose storage AddObject can move.
+      const std::string text =
+          source.Get(i);  // NOLINT(performance-unnecessary-copy-initialization)
       AddObject(text, source.GetObject(i));
     }
   });
