@@ -11,8 +11,8 @@ constexpr std::int64_t kMaxLimit = 10000;
 
 constexpr const char* kRowColumns = "SELECT id, code, caption, parent_id FROM reference_row ";
 
-TReferenceRow ReadRow(const TStatement& query) {
-  TReferenceRow row;
+TStoredReferenceRow ReadRow(const TStatement& query) {
+  TStoredReferenceRow row;
   row.Id = query.Int(0);
   row.Code = query.Text(1);
   row.Caption = query.Text(2);
@@ -60,7 +60,7 @@ class TRowFilter {
   explicit TRowFilter(const std::string& filter)
       : fCode(WithoutDots(filter)), fCaption(Fold(filter)) {}
 
-  bool Matches(const TReferenceRow& row) const {
+  bool Matches(const TStoredReferenceRow& row) const {
     if (!fCode.empty() && row.Code.compare(0, fCode.size(), fCode) == 0) return true;
     return Fold(row.Caption).find(fCaption) != std::string::npos;
   }
@@ -97,15 +97,15 @@ std::vector<std::string> RequestKeys(const TRequestContext& ctx) {
 }
 
 // Rows of the keys, in the order of the keys, each row once; keys not found are left out.
-std::vector<TReferenceRow> RowsByKeys(TDatabase& db, const std::string& refName,
+std::vector<TStoredReferenceRow> RowsByKeys(TDatabase& db, const std::string& refName,
                                       const std::string& keyField,
                                       const std::vector<std::string>& keys) {
-  std::vector<TReferenceRow> rows;
+  std::vector<TStoredReferenceRow> rows;
   for (const std::string& key : keys) {
-    std::optional<TReferenceRow> row = LocateRow(db, refName, keyField, key);
+    std::optional<TStoredReferenceRow> row = LocateRow(db, refName, keyField, key);
     if (!row) continue;
     bool seen = false;
-    for (const TReferenceRow& r : rows) seen = seen || r.Id == row->Id;
+    for (const TStoredReferenceRow& r : rows) seen = seen || r.Id == row->Id;
     if (!seen) rows.push_back(*row);
   }
   return rows;
@@ -113,20 +113,20 @@ std::vector<TReferenceRow> RowsByKeys(TDatabase& db, const std::string& refName,
 
 // Rows that pass the filter, by code, at most limit + 1 (the extra one tells that there are
 // more).
-std::vector<TReferenceRow> RowsByFilter(TDatabase& db, const std::string& refName,
+std::vector<TStoredReferenceRow> RowsByFilter(TDatabase& db, const std::string& refName,
                                         const std::string& filter, std::int64_t limit) {
   const TRowFilter rowFilter(filter);
-  std::vector<TReferenceRow> rows;
+  std::vector<TStoredReferenceRow> rows;
   TStatement query(db, std::string(kRowColumns) + "WHERE ref_name = ?1 ORDER BY code, id");
   query.Bind(1, refName);
   while (static_cast<std::int64_t>(rows.size()) <= limit && query.Step()) {
-    TReferenceRow row = ReadRow(query);
+    TStoredReferenceRow row = ReadRow(query);
     if (rowFilter.Matches(row)) rows.push_back(std::move(row));
   }
   return rows;
 }
 
-void AppendRow(pugi::xml_node parent, const TReferenceRow& row) {
+void AppendRow(pugi::xml_node parent, const TStoredReferenceRow& row) {
   pugi::xml_node element = parent.append_child("ROW");
   element.append_attribute("ID") = static_cast<long long>(row.Id);
   element.append_attribute("CODE") = row.Code.c_str();
@@ -158,7 +158,7 @@ bool IsRowField(const std::string& field) {
   return IsKeyField(field) || field == "CAPTION";
 }
 
-std::optional<TReferenceRow> LocateRow(TDatabase& db, const std::string& refName,
+std::optional<TStoredReferenceRow> LocateRow(TDatabase& db, const std::string& refName,
                                        const std::string& keyField, const std::string& key) {
   TStatement query(db, std::string(kRowColumns) +
                            "WHERE ref_name = ?1 AND "
@@ -169,7 +169,7 @@ std::optional<TReferenceRow> LocateRow(TDatabase& db, const std::string& refName
   return ReadRow(query);
 }
 
-std::string RowField(const TReferenceRow& row, const std::string& field) {
+std::string RowField(const TStoredReferenceRow& row, const std::string& field) {
   if (field == "ID") return std::to_string(row.Id);
   if (field == "CODE") return row.Code;
   return row.Caption;
@@ -211,7 +211,7 @@ void GetReference(const TRequestContext& ctx) {
                         ActionOf(ctx) + ": unknown reference '" + refName + "'");
   }
 
-  std::vector<TReferenceRow> rows = keys.empty()
+  std::vector<TStoredReferenceRow> rows = keys.empty()
                                         ? RowsByFilter(ctx.Db, refName, filter.value(), limit)
                                         : RowsByKeys(ctx.Db, refName, keyField, keys);
   const bool more = static_cast<std::int64_t>(rows.size()) > limit;
@@ -221,5 +221,5 @@ void GetReference(const TRequestContext& ctx) {
   pugi::xml_node root = ctx.Answer.first_child();
   root.append_attribute("COUNT") = static_cast<long long>(rows.size());
   root.append_attribute("MORE") = more ? "1" : "0";
-  for (const TReferenceRow& row : rows) AppendRow(root, row);
+  for (const TStoredReferenceRow& row : rows) AppendRow(root, row);
 }

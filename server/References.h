@@ -9,7 +9,7 @@
 
 #include "server/ServerRequest.h"
 
-struct TReferenceRow {
+struct TStoredReferenceRow {
   std::int64_t Id = 0;
   std::string Code;
   std::string Caption;
@@ -27,7 +27,7 @@ bool ReferenceExists(TDatabase& db, const std::string& refName);
 bool IsKeyField(const std::string& field);
 bool IsRowField(const std::string& field);
 // The first row (by ID) whose keyField, as text, equals key.
-std::optional<TReferenceRow> LocateRow(TDatabase& db, const std::string& refName,
+std::optional<TStoredReferenceRow> LocateRow(TDatabase& db, const std::string& refName,
                                        const std::string& keyField, const std::string& key);
 // The row's value of a field IsRowField accepts.
-std::string RowField(const TReferenceRow& row, const std::string& field);
+std::string RowField(const TStoredReferenceRow& row, const std::string& field);

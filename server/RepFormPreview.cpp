@@ -177,7 +177,7 @@ std::string ReferenceText(TDatabase& db, const std::string& refName, const std::
   for (const std::string& key : SplitCommaText(value)) {
     if (!first) text += ", ";
     first = false;
-    const std::optional<TReferenceRow> row = LocateRow(db, refName, keyField, key);
+    const std::optional<TStoredReferenceRow> row = LocateRow(db, refName, keyField, key);
     text += row ? RowField(*row, resultField) : key;
   }
   return text;

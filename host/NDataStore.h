@@ -1,0 +1,193 @@
+// The host's data store: typed fields, records with row ids, unique indexes checked when a
+// record is added or overwritten, and the exchange of records as XML rows. Data sets
+// (host/NDataSet.h) show its records; the grid editor keeps its rows here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Variant.h"
+#include "platform/vcl/Component.h"
+#include "platform/xml/XmlDom.h"
+
+class TNDataSet;
+
+class EDataStoreError : public Exception {
+  using Exception::Exception;
+};
+
+// Store field types, by ordinal: text (size = most characters, 0 = unlimited), 32-bit integer,
+// date as text, number (an integer of at most size digits, 0 = unlimited), 64-bit integer.
+enum class TNDataType { dtString, dtInteger, dtDate, dtNumber, dtLong };
+
+class TNField {
+ public:
+  TNField(std::string name, TNDataType type, int size)
+      : fName(std::move(name)), fDataType(type), fSize(size) {}
+  const std::string& Name() const { return fName; }
+  TNDataType DataType() const { return fDataType; }
+  int Size() const { return fSize; }
+  // Only fields in use are read from rows and written to them.
+  bool Utilized() const { return fUtilized; }
+  void SetUtilized(bool value) { fUtilized = value; }
+  bool FetchRequired() const { return fFetchRequired; }
+  void SetFetchRequired(bool value) { fFetchRequired = value; }
+
+  // The stored form of a row's attribute text: "" is null except for text fields; numbers must
+  // be integers within the type's range and size. Raises EDataStoreError naming the field.
+  Variant Convert(const std::string& text) const;
+
+ private:
+  std::string fName;
+  TNDataType fDataType;
+  int fSize;
+  bool fUtilized = false;
+  bool fFetchRequired = false;
+};
+
+// Field names compare without regard to letter case.
+class TNFields {
+ public:
+  // Raises EDataStoreError when a field of that name exists.
+  TNField& AddField(const std::string& name, TNDataType type, int size);
+  int GetItemIndex(const std::string& name) const;  // -1 when absent
+  int Count() const { return static_cast<int>(fItems.size()); }
+  TNField& Items(int index) const { return *fItems.at(static_cast<size_t>(index)); }
+
+ private:
+  std::vector<std::unique_ptr<TNField>> fItems;
+};
+
+// A unique index over one or more fields ("NAME;CODE", also comma separated). Two records
+// collide when each of those fields holds a value (not null) and the values are equal.
+class TNIndexDef {
+ public:
+  TNIndexDef(std::string fields, std::vector<int> fieldIndexes)
+      : fFields(std::move(fields)), fFieldIndexes(std::move(fieldIndexes)) {}
+  const std::string& Fields() const { return fFields; }
+  const std::vector<int>& FieldIndexes() const { return fFieldIndexes; }
+
+ private:
+  std::string fFields;
+  std::vector<int> fFieldIndexes;
+};
+
+class TNIndexDefs {
+ public:
+  explicit TNIndexDefs(const TNFields& fields) : fFields(fields) {}
+  void Clear() { fItems.clear(); }
+  // Raises EDataStoreError for an empty list or a name that is not a field.
+  TNIndexDef& Add(const std::string& fields);
+  int Count() const { return static_cast<int>(fItems.size()); }
+  TNIndexDef& Items(int index) const { return *fItems.at(static_cast<size_t>(index)); }
+
+ private:
+  const TNFields& fFields;
+  std::vector<std::unique_ptr<TNIndexDef>> fItems;
+};
+
+// What the store does with a record that breaks an index, once OnIndexViolation has run:
+// raise EDataStoreError (the default), leave the record out, or take it all the same.
+enum class TIndexViolationAction { ivaRaise, ivaSkip, ivaAccept };
+using TIndexViolationEvent = std::function<void(TNIndexDef* Index, TIndexViolationAction& Action)>;
+
+struct TNRecord {
+  std::int64_t RowID = 0;
+  std::vector<Variant> Values;  // by field index; missing trailing values read as null
+};
+
+class TNDataStore : public TComponent {
+ public:
+  explicit TNDataStore(TComponent* owner);
+  ~TNDataStore() override;
+  std::string ClassName() const override { return "TNDataStore"; }
+
+  TNFields& Fields() { return fFields; }
+  TNFields& HeaderFields() { return fHeaderFields; }
+  TNIndexDefs& IndexDefs() { return fIndexDefs; }
+  const std::string& KeyFields() const { return fKeyFields; }
+  void SetKeyFields(const std::string& fields) { fKeyFields = fields; }
+  const std::string& IndexFields() const { return fIndexFields; }
+  void SetIndexFields(const std::string& fields);
+  int PacketSize() const { return fPacketSize; }
+  void SetPacketSize(int value) { fPacketSize = value; }
+  bool UseHeaders() const { return fUseHeaders; }
+  void SetUseHeaders(bool value) { fUseHeaders = value; }
+
+  // --- records ---
+  int RecordCount() const { return static_cast<int>(fRecords.size()); }
+  std::int64_t RowID(int index) const { return Record(index).RowID; }
+  Variant GetValue(int index, int fieldIndex) const;
+  // The record of that row id; row ids are never reused, not even after Clear.
+  bool GetByRowID(std::int64_t rowID, int& index) const;
+  void Clear();
+  void DeleteRecord(int index);
+  // The records as they are, for putting them back with SetRecords after a failed load.
+  const std::vector<TNRecord>& Records() const { return fRecords; }
+  void SetRecords(std::vector<TNRecord> records);
+
+  // --- XML rows: one attribute per field in use, named as the field; null values left out ---
+  // Appends one rowTag element per record to element.
+  void GetXMLData(const IXMLDOMElementPtr& element, const std::string& rowTag) const;
+  // Adds a record for every rowTag child of element; all or none: a bad row or a refused
+  // duplicate adds nothing.
+  void AddXMLRows(const IXMLDOMElementPtr& element, const std::string& rowTag);
+  // Adds one record; checkIndexes runs the unique indexes. Returns its index, or -1 when the
+  // violation handler skipped it.
+  int AddXMLRow(const IXMLDOMElementPtr& row, bool checkIndexes);
+  // Overwrites the fields of record index with the row's (fields the row lacks become null);
+  // the row id stays.
+  void UpdateXMLRow(int index, const IXMLDOMElementPtr& row, bool checkIndexes);
+
+  // Change notices to the data sets are held back from the first BeginUpdate to the last
+  // EndUpdate; an unmatched EndUpdate raises EDataStoreError.
+  void BeginUpdate() { ++fUpdateCount; }
+  void EndUpdate();
+  int UpdateCount() const { return fUpdateCount; }
+
+  TIndexViolationEvent OnIndexViolation;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  friend class TNDataSet;
+  const TNRecord& Record(int index) const;
+  // The values of a row element for the fields in use; rowNumber names it in errors.
+  std::vector<Variant> ValuesOf(const IXMLDOMElementPtr& row, int rowNumber) const;
+  // Runs the unique indexes against records (except skip); false when the record stays out.
+  bool PassesIndexes(const std::vector<Variant>& values, const std::vector<TNRecord>& records,
+                     int skip);
+  // Tells the data sets, now or at the last EndUpdate; focus is a record they should show.
+  void Changed(int focus = -1);
+
+  TNFields fFields;
+  TNFields fHeaderFields;
+  TNIndexDefs fIndexDefs{fFields};
+  std::string fKeyFields;
+  std::string fIndexFields;
+  int fPacketSize = 0;
+  bool fUseHeaders = false;
+  std::vector<TNRecord> fRecords;
+  std::int64_t fNextRowID = 1;
+  int fUpdateCount = 0;
+  bool fPendingChange = false;
+  int fPendingFocus = -1;
+  std::vector<TNDataSet*> fDataSets;  // borrowed, removed by free notification
+};
+
+// BeginUpdate for a scope: EndUpdate runs also when the scope is left by an exception.
+class TNDataStoreUpdate {
+ public:
+  explicit TNDataStoreUpdate(TNDataStore& store) : fStore(store) { fStore.BeginUpdate(); }
+  ~TNDataStoreUpdate() { fStore.EndUpdate(); }
+  TNDataStoreUpdate(const TNDataStoreUpdate&) = delete;
+  TNDataStoreUpdate& operator=(const TNDataStoreUpdate&) = delete;
+
+ private:
+  TNDataStore& fStore;
+};
