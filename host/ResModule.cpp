@@ -1,0 +1,220 @@
+#include "host/ResModule.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <map>
+
+namespace {
+
+using TPixelMap = std::vector<std::string>;
+
+struct TRgba {
+  uint8_t r, g, b, a;
+};
+
+const std::map<char, TRgba>& Palette() {
+  static const std::map<char, TRgba> palette = {
+      {'.', {0, 0, 0, 0}},         {'k', {0, 0, 0, 255}},       {'w', {255, 255, 255, 255}},
+      {'g', {192, 192, 192, 255}}, {'d', {128, 128, 128, 255}}, {'y', {255, 224, 96, 255}},
+      {'Y', {192, 144, 32, 255}},  {'r', {224, 32, 32, 255}},   {'R', {128, 0, 0, 255}},
+      {'b', {64, 128, 224, 255}},  {'B', {0, 32, 128, 255}},    {'G', {32, 160, 64, 255}},
+      {'o', {200, 120, 48, 255}},  {'p', {240, 160, 176, 255}},
+  };
+  return palette;
+}
+
+// --- the pictures ---
+
+const TPixelMap kFolder = {
+    "................", "................", "..kkkkk.........", ".kyyyyyk........",
+    "kyyyyyyykkkkkkk.", "kyyyyyyyyyyyyyyk", "kyyyyyyyyyyyyyYk", "kyyyyyyyyyyyyyYk",
+    "kyyyyyyyyyyyyyYk", "kyyyyyyyyyyyyyYk", "kyyyyyyyyyyyyyYk", "kyyyyyyyyyyyyyYk",
+    "kYYYYYYYYYYYYYYk", "kkkkkkkkkkkkkkkk", "................", "................"};
+const TPixelMap kFolderOpen = {
+    "................", "................", "..kkkkk.........", ".kyyyyyk........",
+    "kyyyyyyykkkkkk..", "kyyyyyyyyyyyyyk.", "kyyykkkkkkkkkkkk", "kyykyyyyyyyyyyyk",
+    "kyykyyyyyyyyyyk.", "kykyyyyyyyyyyyk.", "kykyyyyyyyyyyk..", "kkyyyyyyyyyyyk..",
+    "kkyyyyyyyyyyk...", "kkkkkkkkkkkkk...", "................", "................"};
+const TPixelMap kDocument = {
+    "..kkkkkkkkk.....", "..kwwwwwwwkk....", "..kwwwwwwwkwk...", "..kwwwwwwwkkkk..",
+    "..kwwwwwwwwwwk..", "..kwddddddddwk..", "..kwwwwwwwwwwk..", "..kwddddddddwk..",
+    "..kwwwwwwwwwwk..", "..kwddddddddwk..", "..kwwwwwwwwwwk..", "..kwddddddwwwk..",
+    "..kwwwwwwwwwwk..", "..kwwwwwwwwwwk..", "..kkkkkkkkkkkk..", "................"};
+const TPixelMap kTable = {
+    "................", "................", "kkkkkkkkkkkkkkkk", "kBBBBBBBBBBBBBBk",
+    "kkkkkkkkkkkkkkkk", "kwwwwkwwwwkwwwwk", "kkkkkkkkkkkkkkkk", "kwwwwkwwwwkwwwwk",
+    "kkkkkkkkkkkkkkkk", "kwwwwkwwwwkwwwwk", "kkkkkkkkkkkkkkkk", "kwwwwkwwwwkwwwwk",
+    "kkkkkkkkkkkkkkkk", "................", "................", "................"};
+const TPixelMap kCheck = {
+    "................", "................", "................", "............GG..",
+    "...........GGG..", "..........GGG...", ".........GGG....", "..GG....GGG.....",
+    "..GGG..GGG......", "...GGGGGG.......", "....GGGG........", ".....GG.........",
+    "................", "................", "................", "................"};
+const TPixelMap kCross = {
+    "................", "................", "...rr......rr...", "...rrr....rrr...",
+    "....rrr..rrr....", ".....rrrrrr.....", "......rrrr......", "......rrrr......",
+    ".....rrrrrr.....", "....rrr..rrr....", "...rrr....rrr...", "...rr......rr...",
+    "................", "................", "................", "................"};
+const TPixelMap kEraser = {
+    "................", "................", "..........kkk...", ".........kpppk..",
+    "........kpppppk.", ".......kpppppk..", "......kpppppk...", ".....kwkpppk....",
+    "....kwwwkpk.....", "...kwwwwwk......", "...kwwwwk.......", "....kwwk........",
+    ".....kk.........", "..rrrrrrrrrrr...", "................", "................"};
+const TPixelMap kPlus = {
+    "................", "................", "......kkkk......", "......kGGk......",
+    "......kGGk......", "......kGGk......", "..kkkkkGGkkkkk..", "..kGGGGGGGGGGk..",
+    "..kGGGGGGGGGGk..", "..kkkkkGGkkkkk..", "......kGGk......", "......kGGk......",
+    "......kGGk......", "......kkkk......", "................", "................"};
+const TPixelMap kMinus = {
+    "................", "................", "................", "................",
+    "................", "................", "..kkkkkkkkkkkk..", "..krrrrrrrrrrk..",
+    "..krrrrrrrrrrk..", "..kkkkkkkkkkkk..", "................", "................",
+    "................", "................", "................", "................"};
+const TPixelMap kArrowUp = {
+    "................", "................", ".......kk.......", "......kbbk......",
+    ".....kbbbbk.....", "....kbbbbbbk....", "...kbbbbbbbbk...", "..kkkkbbbbkkkk..",
+    ".....kbbbbk.....", ".....kbbbbk.....", ".....kbbbbk.....", ".....kbbbbk.....",
+    ".....kkkkkk.....", "................", "................", "................"};
+const TPixelMap kArrowDown = {
+    "................", "................", "................", ".....kkkkkk.....",
+    ".....kbbbbk.....", ".....kbbbbk.....", ".....kbbbbk.....", ".....kbbbbk.....",
+    "..kkkkbbbbkkkk..", "...kbbbbbbbbk...", "....kbbbbbbk....", ".....kbbbbk.....",
+    "......kbbk......", ".......kk.......", "................", "................"};
+const TPixelMap kPencil = {
+    "................", "...........kk...", "..........krrk..", ".........kyrrRk.",
+    "........kyyyRk..", ".......kyyyYk...", "......kyyyYk....", ".....kyyyYk.....",
+    "....kyyyYk......", "...kwyyYk.......", "...kwwYk........", "..kwwwk.........",
+    "..kkkk..........", "..kk............", "................", "................"};
+const TPixelMap kUndo = {
+    "................", "................", "....k...........", "...kbk..........",
+    "..kbbkkkkkkk....", ".kbbbbbbbbbbk...", "..kbbkkkkkbbbk..", "...kbk....kbbk..",
+    "....k......kbbk.", "...........kbbk.", "...........kbbk.", "..........kbbk..",
+    "......kkkkkbbk..", "......kbbbbbk...", "......kkkkkk....", "................"};
+const TPixelMap kLens = {
+    "................", "....kkkk........", "...kwwwwk.......", "..kwbwwwwk......",
+    "..kwbwwwwk......", "..kwwwwwwk......", "..kwwwwwwk......", "...kwwwwk.......",
+    "....kkkkok......", "........ook.....", ".........ook....", "..........ook...",
+    "...........ook..", "............kk..", "................", "................"};
+const TPixelMap kDisk = {
+    "................", ".kkkkkkkkkkkkkk.", ".kBkwwwwwwwwkBk.", ".kBkwwwwwwwwkBk.",
+    ".kBkwwwwwwwwkBk.", ".kBkwwwwwwwwkBk.", ".kBBkkkkkkkkBBk.", ".kBBBBBBBBBBBBk.",
+    ".kBBkkkkkkkkBBk.", ".kBBkggkddddkBk.", ".kBBkggkddddkBk.", ".kBBkggkddddkBk.",
+    ".kkkkkkkkkkkkkk.", "................", "................", "................"};
+const TPixelMap kFontA = {
+    "................", "......kkk.......", "......kBk.......", ".....kBBBk......",
+    ".....kBkBk......", "....kBk.kBk.....", "....kBk.kBk.....", "...kBBBBBBBk....",
+    "...kBkkkkkBk....", "..kBk.....kBk...", "..kBk.....kBk...", ".kBBk.....kBBk..",
+    ".kkkk.....kkkk..", "................", "................", "................"};
+
+// The shared list, in index order; the package's action lists use 18 (clear), 20 (open),
+// 22 (edit) and 25 (default name).
+struct TEntry {
+  const char* name;
+  const TPixelMap* map;
+};
+const TEntry kTreeImages[] = {
+    {"folder", &kFolder},
+    {"folder_open", &kFolderOpen},
+    {"document", &kDocument},
+    {"table", &kTable},
+    {"reference", &kTable},
+    {"checked", &kCheck},
+    {"excluded", &kCross},
+    {"add", &kPlus},
+    {"delete", &kMinus},
+    {"move_up", &kArrowUp},
+    {"move_down", &kArrowDown},
+    {"find", &kLens},
+    {"filter", &kLens},
+    {"save", &kDisk},
+    {"print", &kDocument},
+    {"properties", &kTable},
+    {"ok", &kCheck},
+    {"cancel", &kCross},
+    {"clear", &kEraser},
+    {"copy", &kDocument},
+    {"open", &kFolderOpen},
+    {"refresh", &kUndo},
+    {"edit", &kPencil},
+    {"new_folder", &kFolder},
+    {"insert", &kPlus},
+    {"default_name", &kUndo},
+};
+
+// The disabled look of a picture: every visible pixel grey.
+TPixelMap Greyed(const TPixelMap& map) {
+  TPixelMap grey = map;
+  for (std::string& row : grey)
+    for (char& c : row)
+      if (c != '.') c = c == 'k' ? 'd' : 'g';
+  return grey;
+}
+
+TPixelMap SideBySide(const TPixelMap& left, const TPixelMap& right) {
+  TPixelMap both = left;
+  for (size_t i = 0; i < both.size(); ++i) both[i] += right[i];
+  return both;
+}
+
+void AppendBigEndian(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// One PNG chunk: length, type, data, CRC of type and data.
+void AppendChunk(std::string& out, const char* type, const std::string& data) {
+  AppendBigEndian(out, static_cast<uint32_t>(data.size()));
+  const std::string body = std::string(type, 4) + data;
+  out += body;
+  AppendBigEndian(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                   static_cast<uInt>(body.size()))));
+}
+
+}  // namespace
+
+std::string PixelMapToPng(const std::vector<std::string>& rows) {
+  const size_t width = rows.empty() ? 0 : rows[0].size();
+  if (width == 0) throw EInvalidOperation("pixel map: no pixels");
+  std::string raw;  // each row: filter type 0, then RGBA pixels
+  for (size_t y = 0; y < rows.size(); ++y) {
+    if (rows[y].size() != width)
+      throw EInvalidOperation("pixel map: row " + std::to_string(y) + " is not " +
+                              std::to_string(width) + " pixels wide");
+    raw += '\0';
+    for (char c : rows[y]) {
+      auto it = Palette().find(c);
+      if (it == Palette().end())
+        throw EInvalidOperation("pixel map: row " + std::to_string(y) + ": no colour '" +
+                                std::string(1, c) + "'");
+      raw += {static_cast<char>(it->second.r), static_cast<char>(it->second.g),
+              static_cast<char>(it->second.b), static_cast<char>(it->second.a)};
+    }
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string zipped(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(zipped.data()), &size,
+            reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9);
+  zipped.resize(size);
+
+  std::string header;
+  AppendBigEndian(header, static_cast<uint32_t>(width));
+  AppendBigEndian(header, static_cast<uint32_t>(rows.size()));
+  header += {8, 6, 0, 0, 0};  // 8 bits per channel, RGBA, deflate, no filter, no interlace
+  std::string png = "\x89PNG\r\n\x1a\n";
+  AppendChunk(png, "IHDR", header);
+  AppendChunk(png, "IDAT", zipped);
+  AppendChunk(png, "IEND", "");
+  return png;
+}
+
+TResModule::TResModule() : TComponent(nullptr), fTreeImages(new TImageList(this)) {
+  SetName("ResModule");
+  fTreeImages->SetName("TreeImages");
+  for (const TEntry& entry : kTreeImages) fTreeImages->Add(entry.name, PixelMapToPng(*entry.map));
+  fFontGlyph = PixelMapToPng(SideBySide(kFontA, Greyed(kFontA)));
+}
+
+TResModule& ResModule() {
+  static TResModule module;
+  return module;
+}
