@@ -22,6 +22,7 @@ class TEditorHarness {
       : form(nullptr), factory(TCustomFieldEditorFactory::Create<TEditorFactoryEx>(&form)) {
     form.SetName("HostForm");
     form.SetBounds(0, 0, 1200, 900);
+    form.Show();  // user actions need a showing control
     for (const std::string& line : hostParams) factory->GetParamList()->Add(line);
     IXMLDOMElementPtr param = LoadXmlElement(paramXml, "param");
     IXMLDOMElementPtr element =
