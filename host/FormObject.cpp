@@ -143,7 +143,7 @@ void TRecordFormObject::AddField(const IXMLDOMElementPtr& field, int& top) {
 
 int TRecordFormObject::ShowModalForm() {
   if (!fForm) throw Exception("record form " + fInstanceName + ": no form data was given");
-  if (!DialogsProvider().ShowModalForm(*fForm)) return mrCancel;
+  if (fForm->ShowModal() != mrOk) return mrCancel;
   for (const TFieldEntry& entry : fFields) {
     const std::string value = ValueOf(entry);
     std::int64_t number = 0;

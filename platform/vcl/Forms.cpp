@@ -30,9 +30,19 @@ void TForm::SetActiveControl(TWinControl* control) {
   if (control) control->SetFocus();
 }
 
+// The form is shown while the provider runs it, so that the user (or a script) can act on its
+// controls, and hidden again afterwards, also when the provider raises.
 TModalResult TForm::ShowModal() {
   fModalResult = mrNone;
-  bool ok = DialogsProvider().ShowModalForm(*this);
+  Show();
+  bool ok = false;
+  try {
+    ok = DialogsProvider().ShowModalForm(*this);
+  } catch (...) {
+    Hide();
+    throw;
+  }
+  Hide();
   if (fModalResult == mrNone) fModalResult = ok ? mrOk : mrCancel;
   return fModalResult;
 }
