@@ -1,0 +1,12 @@
+// The repform command line: kinds, describe, values, task, profile, session and serve. Each
+// command builds its whole output before writing any of it; an error is one "repform: ..." line
+// on the error stream, exit code 1 for bad input and 2 for a command line that cannot be read.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// args are the arguments after the program name; in and out carry the session protocol.
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err);

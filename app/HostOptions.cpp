@@ -1,0 +1,82 @@
+#include "app/HostOptions.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/AnswerDialogs.h"
+
+namespace {
+
+std::pair<std::string, std::string> SplitNameValue(const std::string& option,
+                                                   const std::string& text) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0)
+    throw EUsage(option + " wants NAME=VALUE, not '" + text + "'");
+  return {text.substr(0, eq), text.substr(eq + 1)};
+}
+
+}  // namespace
+
+THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
+                              THostOptions base) {
+  THostOptions options = std::move(base);
+  for (size_t i = from; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw EUsage(option + " wants a value");
+      return args[++i];
+    };
+    if (option == "--host-param") {
+      const std::string& text = value();
+      SplitNameValue(option, text);
+      options.HostParams.push_back(text);
+    } else if (option == "--masked-codes") {
+      options.MaskedCodes = true;
+    } else if (option == "--auto-move") {
+      options.AutoMove = true;
+    } else if (option == "--read-only") {
+      options.ReadOnly.push_back(value());
+    } else if (option == "--set") {
+      options.Set.push_back(SplitNameValue(option, value()));
+    } else if (option == "--set-null") {
+      options.SetNull.push_back(value());
+    } else if (option == "--set-xml") {
+      options.SetXml.push_back(SplitNameValue(option, value()));
+    } else if (option == "--profile") {
+      options.Profile = value();
+    } else if (option == "--db") {
+      options.Db = value();
+    } else if (option == "--user") {
+      options.User = value();
+      if (options.User.empty()) throw EUsage("--user wants a name");
+    } else if (option == "--answer") {
+      const std::string& text = value();
+      TJson answer = TJson::parse(text, nullptr, false);
+      if (answer.is_discarded()) throw EUsage("--answer: not JSON: " + text);
+      try {
+        TAnswerDialogs::Check(answer);
+      } catch (const Exception& e) {
+        throw EUsage("--answer: " + e.Message());
+      }
+      options.Answers.push_back(std::move(answer));
+    } else {
+      throw EUsage("unknown option '" + option + "'");
+    }
+  }
+  return options;
+}
+
+std::string ReadTextFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error))
+    throw Exception("cannot read " + path + ": a folder");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Exception("cannot read " + path + ": " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw Exception("cannot read " + path + ": " + std::strerror(errno));
+  return text.str();
+}

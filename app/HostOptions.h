@@ -1,0 +1,41 @@
+// The options of a report form as the command line gives them (--host-param, --masked-codes,
+// --auto-move, --read-only, --set, --set-null, --set-xml, --profile, --db, --user, --answer).
+// The CLI reads them from its arguments, the session from an open request.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/FormJson.h"
+#include "platform/rtl/Exceptions.h"
+
+// A command line that cannot be read: the CLI exits with 2.
+class EUsage : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+struct THostOptions {
+  std::vector<std::string> HostParams;  // NAME=VALUE lines of the factory's parameter list
+  bool MaskedCodes = false;
+  bool AutoMove = false;
+  std::vector<std::string> ReadOnly;  // parameter names, or ALL
+  std::vector<std::pair<std::string, std::string>> Set;
+  std::vector<std::string> SetNull;
+  std::vector<std::pair<std::string, std::string>> SetXml;
+  std::string Profile;            // a profile file; empty for none
+  std::optional<std::string> Db;  // the server database; default DefaultDatabasePath()
+  std::string User = "user";
+  std::vector<TJson> Answers;  // dialog answers, each checked to have a known shape
+};
+
+// Reads the options in args from index from on, adding to base. Raises EUsage naming the option
+// for an unknown one, a missing value, a NAME=VALUE without "=" or NAME, an empty user, and an
+// --answer that is not JSON.
+THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
+                              THostOptions base = {});
+
+// The text of a file; raises Exception "cannot read PATH: reason".
+std::string ReadTextFile(const std::string& path);

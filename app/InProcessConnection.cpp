@@ -1,0 +1,10 @@
+#include "app/InProcessConnection.h"
+
+#include "server/AppServer.h"
+
+TInProcessConnection::TInProcessConnection(TAppServer& server, std::string user)
+    : fServer(server), fUser(std::move(user)) {}
+
+std::string TInProcessConnection::Execute(const std::string& requestXml) {
+  return fServer.Execute(fUser, requestXml);
+}

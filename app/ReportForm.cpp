@@ -1,0 +1,213 @@
+#include "app/ReportForm.h"
+
+#include <algorithm>
+#include <pugixml.hpp>
+#include <set>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Messages.h"
+#include "registry/URunTimeFactoryEx.h"
+
+namespace {
+
+IXMLDOMElementPtr AsElement(const IXMLDOMNodePtr& node) {
+  return std::dynamic_pointer_cast<IXMLDOMElement>(node);
+}
+
+std::vector<IXMLDOMElementPtr> ChildElements(const IXMLDOMNodePtr& node) {
+  std::vector<IXMLDOMElementPtr> elements;
+  for (IXMLDOMNodePtr child = node->firstChild(); child; child = child->nextSibling())
+    if (IXMLDOMElementPtr element = AsElement(child)) elements.push_back(element);
+  return elements;
+}
+
+// The line of each child element of the root, in document order. The DOM keeps no positions,
+// so the text is read once more by the parser, which reports node offsets.
+std::vector<int> ChildElementLines(const std::string& text) {
+  std::vector<int> lines;
+  pugi::xml_document document;
+  if (!document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
+    return lines;
+  for (pugi::xml_node child : document.document_element().children()) {
+    if (child.type() != pugi::node_element) continue;
+    const auto offset = static_cast<size_t>(child.offset_debug());
+    lines.push_back(
+        1 + static_cast<int>(std::count(
+                text.begin(),
+                text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size())), '\n')));
+  }
+  return lines;
+}
+
+bool HasDefault(const IXMLDOMElementPtr& param) {
+  if (!param->getAttribute("default").IsNull()) return true;
+  for (const IXMLDOMElementPtr& child : ChildElements(param))
+    if (child->tagName() == "default-xml") return true;
+  return false;
+}
+
+}  // namespace
+
+std::string TReportDescription::Where(int line) const {
+  return line > 0 ? Source + ": line " + std::to_string(line) + ": " : Source + ": ";
+}
+
+TReportDescription TReportDescription::Parse(const std::string& text, const std::string& source) {
+  TReportDescription description;
+  description.Source = source;
+  description.Document = LoadXmlDocument(text, source);
+  IXMLDOMElementPtr root = description.Document->documentElement();
+  if (root->tagName() != "report")
+    throw Exception(source + ": the root element is <" + root->tagName() + ">, not <report>");
+  description.Name = VarToStr(root->getAttribute("name"));
+  description.Caption = VarToStr(root->getAttribute("caption"));
+  if (description.Name.empty()) throw Exception(source + ": the <report> has no name");
+
+  const std::vector<int> lines = ChildElementLines(text);
+  const std::vector<IXMLDOMElementPtr> children = ChildElements(root);
+  std::set<std::string> names;
+  for (size_t i = 0; i < children.size(); ++i) {
+    TParam param;
+    param.Element = children[i];
+    param.Line = i < lines.size() ? lines[i] : 0;
+    const std::string where = description.Where(param.Line);
+    if (param.Element->tagName() != "param")
+      throw Exception(where + "unexpected element <" + param.Element->tagName() +
+                      "> in the report (only <param> may stand there)");
+    param.Name = VarToStr(param.Element->getAttribute("name"));
+    if (param.Name.empty()) throw Exception(where + "a <param> without a name");
+    if (!names.insert(param.Name).second)
+      throw Exception(where + "parameter " + param.Name + ": a second parameter of that name");
+    for (const IXMLDOMElementPtr& child : ChildElements(param.Element))
+      if (!param.Editor && child->tagName() == "editor") param.Editor = child;
+    if (!param.Editor)
+      throw Exception(where + "parameter " + param.Name + ": the <param> has no <editor> element");
+    description.Params.push_back(param);
+  }
+  return description;
+}
+
+TReportForm::TReportForm(const TReportDescription& description, IClientObject* client,
+                         const std::vector<std::string>& hostParams)
+    : fDescription(description), fForm(std::make_unique<TForm>(nullptr)) {
+  fForm->SetName("ReportForm");
+  fForm->SetCaption(description.Caption);
+  fForm->SetVisible(true);
+  fFactory = TCustomFieldEditorFactory::Create<TEditorFactoryEx>(fForm.get());
+  for (const std::string& line : hostParams) fFactory->GetParamList()->Add(line);
+  for (const TReportDescription::TParam& param : description.Params) Build(param, client);
+  Layout();
+  fChanges.clear();
+}
+
+TReportForm::~TReportForm() {
+  while (!fEntries.empty()) fEntries.pop_back();
+}
+
+void TReportForm::Build(const TReportDescription::TParam& param, IClientObject* client) {
+  TEntry entry;
+  entry.Panel = NewPanel(param.Name);
+  try {
+    entry.Editor = fFactory->createFieldEditor(entry.Panel, client, param.Editor);
+    TCustomFieldEditor& editor = *entry.Editor;
+    editor.CreateEditor(entry.Panel, client, param.Editor);
+    editor.PutParams(fFactory->GetParamList());
+    editor.UpdateEditorSettings();
+    if (HasDefault(param.Element)) editor.SetDefault();
+  } catch (const Exception& e) {
+    entry.Editor.reset();
+    const std::string prefix = "parameter " + param.Name + ": ";
+    const std::string& message = e.Message();
+    throw Exception(fDescription.Where(param.Line) +
+                    (message.rfind(prefix, 0) == 0 ? message : prefix + message));
+  }
+  fEntries.push_back(std::move(entry));
+}
+
+// Each parameter gets a borderless panel of its own, so that its change notifications, which
+// bubble up from the editor's controls, are heard at a window procedure that knows the parameter.
+TPanel* TReportForm::NewPanel(const std::string& paramName) {
+  auto* panel = new TPanel(fForm.get());
+  panel->SetName(prepareName(paramName) + "Panel");
+  panel->SetParent(fForm.get());
+  panel->SetBevelOuter(TBevelCut::bvNone);
+  panel->SetCaption("");
+  panel->WindowProc = [this, panel, paramName](TMessage& message) {
+    if (message.Msg == CM_CHANGED) fChanges.push_back(paramName);
+    panel->WndProc(message);
+  };
+  return panel;
+}
+
+// Top to bottom, Gap pixels apart. An editor's control that is not a frame takes the width of
+// its WidthChars; a frame keeps the width its resource gives it. A panel is as large as the
+// editor's size and every control on it (a caption may be wider than its edit).
+void TReportForm::Layout() {
+  int y = Gap;
+  int right = 0;
+  for (TEntry& entry : fEntries) {
+    TCustomFieldEditor& editor = *entry.Editor;
+    editor.Move(entry.Panel, 0, 0);
+    if (editor.EditorControl && editor.WidthChars > 0 &&
+        !dynamic_cast<TFrame*>(editor.EditorControl))
+      editor.SetSize({editor.WidthChars * fFactory->GetCharWidth(), editor.GetSize().cy});
+    TSize size = editor.GetSize();
+    for (int i = 0; i < entry.Panel->ControlCount(); ++i) {
+      const TControl* control = entry.Panel->Controls(i);
+      size.cx = std::max(size.cx, control->Left() + control->Width());
+      size.cy = std::max(size.cy, control->Top() + control->Height());
+    }
+    entry.Panel->SetBounds(Gap, y, size.cx, size.cy);
+    y += size.cy + Gap;
+    right = std::max(right, Gap + size.cx);
+  }
+  fForm->SetBounds(0, 0, std::max(right + Gap, 320), std::max(y, 240));
+}
+
+std::vector<TCustomFieldEditor*> TReportForm::Editors() const {
+  std::vector<TCustomFieldEditor*> editors;
+  for (const TEntry& entry : fEntries) editors.push_back(entry.Editor.get());
+  return editors;
+}
+
+TCustomFieldEditor& TReportForm::Editor(const std::string& paramName) const {
+  for (const TEntry& entry : fEntries)
+    if (entry.Editor->ParamName == paramName) return *entry.Editor;
+  throw Exception("unknown parameter '" + paramName + "'");
+}
+
+IXMLDOMElementPtr TReportForm::Task() const {
+  IXMLDOMDocumentPtr document = CreateXmlDocument();
+  IXMLDOMElementPtr task = document->createElement("task");
+  document->appendChild(task);
+  for (const TEntry& entry : fEntries) entry.Editor->UpdateXMLTask(task);
+  return task;
+}
+
+IXMLDOMElementPtr TReportForm::Profile() const {
+  IXMLDOMDocumentPtr document = CreateXmlDocument();
+  IXMLDOMElementPtr profile = document->createElement("profile");
+  document->appendChild(profile);
+  for (const TEntry& entry : fEntries) entry.Editor->UpdateReportProfileTask(profile);
+  return profile;
+}
+
+void TReportForm::LoadProfile(const IXMLDOMElementPtr& profile) const {
+  for (const TEntry& entry : fEntries) {
+    for (const IXMLDOMElementPtr& field : ChildElements(profile)) {
+      if (field->tagName() == "field" &&
+          VarToStr(field->getAttribute("name")) == entry.Editor->ParamName) {
+        entry.Editor->LoadFromReportProfileTask(field);
+        break;
+      }
+    }
+  }
+}
+
+std::vector<std::string> TReportForm::TakeChanges() {
+  std::vector<std::string> changes;
+  changes.swap(fChanges);
+  return changes;
+}

@@ -1,0 +1,119 @@
+#include "app/ReportHost.h"
+
+#include "host/FormObject.h"
+#include "host/HostObjectManager.h"
+#include "host/ReferenceObject.h"
+#include "host/Servintf.h"
+
+namespace {
+
+// Runs step, putting what the option was about in front of its error.
+template <class F>
+void Applying(const std::string& what, F step) {
+  try {
+    step();
+  } catch (const Exception& e) {
+    throw Exception(what + ": " + e.Message());
+  }
+}
+
+}  // namespace
+
+TReportHost::TReportHost(TAppServer& server, const std::string& text, const std::string& source,
+                         const THostOptions& options)
+    : fDescription(TReportDescription::Parse(text, source)),
+      fConnection(server, options.User),
+      fClient(fDescription.Name, options.User, fConnection) {
+  auto manager = std::make_unique<THostObjectManager>();
+  manager->RegisterFormObject("REPFORMPARAMS", RecordFormObjectBuilder());
+  manager->SetReferenceObjectBuilder(ServerReferenceObjectBuilder());
+  fClient.SetObjectManager(std::move(manager));
+  fBudget.LoadFromServer(fClient);
+  fEnvironment.BudgetDM = &fBudget;
+  fEnvironment.KbkRefMode = options.MaskedCodes;
+  fEnvironment.AutoMoveFields = options.AutoMove;
+  fForm = std::make_unique<TReportForm>(fDescription, &fClient, options.HostParams);
+  ApplyOptions(options);
+}
+
+TReportHost::~TReportHost() {
+  fForm.reset();
+}
+
+void TReportHost::ApplyOptions(const THostOptions& options) {
+  for (const std::string& name : options.ReadOnly)
+    Applying("--read-only " + name, [&] { SetReadOnly(name, true); });
+  for (const auto& [name, value] : options.Set)
+    Applying("--set " + name, [&] { fForm->Editor(name).SetValue(Variant(value)); });
+  for (const std::string& name : options.SetNull)
+    Applying("--set-null " + name, [&] { fForm->Editor(name).SetValue(Variant::Null()); });
+  for (const auto& [name, xml] : options.SetXml)
+    Applying("--set-xml " + name, [&] { SetValueXml(name, xml); });
+  if (!options.Profile.empty())
+    Applying("--profile " + options.Profile, [&] { LoadProfileFile(options.Profile); });
+  fForm->TakeChanges();
+}
+
+TJson TReportHost::Values() const {
+  TJson values = TJson::object();
+  for (TCustomFieldEditor* editor : fForm->Editors()) {
+    try {
+      values[editor->ParamName] = VariantToJson(editor->GetValue());
+    } catch (const std::exception& e) {
+      values[editor->ParamName] = {{"error", e.what()}};
+    }
+  }
+  return values;
+}
+
+std::string TReportHost::TaskXml() const {
+  return fForm->Task()->xml();
+}
+
+std::string TReportHost::ProfileXml() const {
+  return fForm->Profile()->xml();
+}
+
+void TReportHost::SetReadOnly(const std::string& name, bool value) {
+  if (name != "ALL") {
+    fForm->Editor(name).SetReadOnly(value);
+    return;
+  }
+  for (TCustomFieldEditor* editor : fForm->Editors()) editor->SetReadOnly(value);
+}
+
+void TReportHost::SetValueXml(const std::string& name, const std::string& xml) {
+  TCustomFieldEditor& editor = fForm->Editor(name);
+  auto* xmlValue = dynamic_cast<IXmlValue*>(&editor);
+  if (!xmlValue) throw Exception("parameter " + name + ": its editor takes no XML value");
+  xmlValue->SetValueXML(LoadXmlElement(xml, "the XML value of " + name));
+}
+
+void TReportHost::LoadProfileFile(const std::string& path) {
+  fForm->LoadProfile(LoadXmlElement(ReadTextFile(path), path));
+}
+
+std::string TReportHost::RequestProfile(const std::string& action, const std::string& name,
+                                        const IXMLDOMElementPtr& profile) {
+  IXMLDOMDocumentPtr document = CreateXmlDocument();
+  IXMLDOMElementPtr request = document->createElement("REPFORM");
+  document->appendChild(request);
+  request->setAttribute("action", Variant(action));
+  request->setAttribute("REPFORM_NAME", Variant(fDescription.Name));
+  if (!name.empty()) request->setAttribute("NAME", Variant(name));
+  if (profile) request->appendChild(profile);
+  return ExecXML(fClient, request->xml());
+}
+
+void TReportHost::SaveProfile(const std::string& name) {
+  ParseResult(RequestProfile("save_profile", name, fForm->Profile()));
+}
+
+void TReportHost::LoadSavedProfile(const std::string& name) {
+  IXMLDOMDocumentPtr answer = ParseResult(RequestProfile("load_profile", name, nullptr));
+  IXMLDOMNodeListPtr profiles = answer->getElementsByTagName("profile");
+  if (profiles->length() == 0)
+    throw Exception("no saved profile" + (name.empty() ? std::string() : " '" + name + "'") +
+                    " of report " + fDescription.Name + " for user " + fClient.GetUserName());
+  fForm->LoadProfile(std::dynamic_pointer_cast<IXMLDOMElement>(profiles->item(0)));
+}

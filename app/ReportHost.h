@@ -1,0 +1,75 @@
+// One opened report of the demo host: the in-process connection under the user, the client
+// object, the host environment (installed while the report is open) with the budget data
+// loaded from the server, and the report form with the options applied. The CLI opens one per
+// run, the session one per "open".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/FormJson.h"
+#include "app/HostOptions.h"
+#include "app/InProcessConnection.h"
+#include "app/ReportForm.h"
+#include "host/Budget_dm.h"
+#include "host/ClientObject.h"
+#include "host/Report_dm.h"
+
+class TAppServer;
+
+class TReportHost {
+ public:
+  // Builds the form of the description text (source names it in messages) and applies the
+  // options in order: read-only, set, set-null, set-xml, profile. Host parameters and the two
+  // switches are in place before the first editor is built. server is borrowed.
+  TReportHost(TAppServer& server, const std::string& text, const std::string& source,
+              const THostOptions& options);
+  ~TReportHost();
+  TReportHost(const TReportHost&) = delete;
+  TReportHost& operator=(const TReportHost&) = delete;
+
+  TReportForm& Form() { return *fForm; }
+  IClientObject& Client() { return fClient; }
+
+  // Every parameter's value: {"NAME": value, ...} in parameter order; a GetValue that raises
+  // gives {"error": message}.
+  TJson Values() const;
+  // The XML texts of the task and the profile.
+  std::string TaskXml() const;
+  std::string ProfileXml() const;
+
+  // name is a parameter or ALL.
+  void SetReadOnly(const std::string& name, bool value);
+  void SetValueXml(const std::string& name, const std::string& xml);
+  void LoadProfileFile(const std::string& path);
+
+  // Saves the current profile on the server under the user and the report; name may be empty.
+  void SaveProfile(const std::string& name);
+  // Loads the saved profile of that name (empty: the last saved); raises when there is none.
+  void LoadSavedProfile(const std::string& name);
+
+ private:
+  // Installs the environment for the report's lifetime, also when building the form fails.
+  class TEnvironmentInstall {
+   public:
+    explicit TEnvironmentInstall(THostEnvironment& env) : fPrevious(SetHostEnvironment(&env)) {}
+    ~TEnvironmentInstall() { SetHostEnvironment(fPrevious); }
+    TEnvironmentInstall(const TEnvironmentInstall&) = delete;
+    TEnvironmentInstall& operator=(const TEnvironmentInstall&) = delete;
+
+   private:
+    THostEnvironment* fPrevious;
+  };
+
+  void ApplyOptions(const THostOptions& options);
+  std::string RequestProfile(const std::string& action, const std::string& name,
+                             const IXMLDOMElementPtr& profile);
+
+  TReportDescription fDescription;
+  TInProcessConnection fConnection;
+  TClientObject fClient;
+  TBudgetDM fBudget;
+  THostEnvironment fEnvironment;
+  TEnvironmentInstall fInstall{fEnvironment};
+  std::unique_ptr<TReportForm> fForm;  // goes first: editors before the services they borrow
+};

@@ -1,0 +1,304 @@
+#include "app/Session.h"
+
+#include <istream>
+#include <ostream>
+
+#include "app/ReportHost.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/CheckLst.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "server/AppServer.h"
+
+namespace {
+
+// Request fields, checked for their type.
+std::string StringField(const TJson& request, const char* name) {
+  if (!request.contains(name) || !request[name].is_string())
+    throw Exception(std::string("the request wants a string \"") + name + "\"");
+  return request[name].get<std::string>();
+}
+
+std::string OptionalString(const TJson& request, const char* name) {
+  return request.contains(name) ? StringField(request, name) : std::string();
+}
+
+int IntField(const TJson& request, const char* name) {
+  if (!request.contains(name) || !request[name].is_number_integer())
+    throw Exception(std::string("the request wants an integer \"") + name + "\"");
+  return request[name].get<int>();
+}
+
+// An open request's options as command-line arguments, so that both read them alike.
+std::vector<std::string> OptionArgs(const TJson& options) {
+  if (!options.is_object()) throw Exception("\"options\" must be an object");
+  std::vector<std::string> args;
+  for (const auto& [key, value] : options.items()) {
+    if (key == "db") throw Exception("the session's database is given to repform session (--db)");
+    const std::string option = "--" + key;
+    if (value.is_boolean()) {
+      if (value.get<bool>()) args.push_back(option);
+      continue;
+    }
+    const TJson list = value.is_array() ? value : TJson::array({value});
+    for (const TJson& item : list) {
+      args.push_back(option);
+      args.push_back(item.is_string() ? item.get<std::string>() : item.dump());
+    }
+  }
+  return args;
+}
+
+template <class T>
+T& As(TComponent& component, const std::string& action) {
+  if (auto* typed = dynamic_cast<T*>(&component)) return *typed;
+  throw Exception(action + ": " + component.Name() + " is a " + component.ClassName() +
+                  ", which cannot do that");
+}
+
+char32_t KeyOf(const std::string& key) {
+  if (key == "Backspace") return kBackspaceKey;
+  if (key == "Enter") return kEnterKey;
+  if (key == "Escape") return kEscapeKey;
+  const std::u32string chars = Utf8Decode(key);
+  if (chars.size() != 1)
+    throw Exception("keyPress: \"key\" is one character, Backspace, Enter or Escape, not '" + key +
+                    "'");
+  return chars[0];
+}
+
+// A point inside line index of a list box, where a press on that line lands.
+TPoint LinePoint(TControl& control, int index) {
+  auto& list = As<TCustomListBox>(control, "drag");
+  const TRect rect = list.ItemRect(index);
+  return {rect.Left + 2, rect.Top + rect.Height() / 2};
+}
+
+TMenuItem* FindMenuItem(const TMenuItem& parent, const std::string& item) {
+  for (int i = 0; i < parent.Count(); ++i) {
+    TMenuItem* child = parent.Items(i);
+    if (child->Name() == item || StripHotkey(child->Caption()) == item) return child;
+    if (TMenuItem* found = FindMenuItem(*child, item)) return found;
+  }
+  return nullptr;
+}
+
+void MenuItemAction(TControl& control, const TJson& request) {
+  const std::string item = StringField(request, "item");
+  if (!control.PopupMenu()) throw Exception("menuItem: " + control.Name() + " has no popup menu");
+  TMenuItem* found = FindMenuItem(control.PopupMenu()->Items(), item);
+  if (!found)
+    throw Exception("menuItem: the menu of " + control.Name() + " has no item '" + item + "'");
+  control.UserMenuClick(*found, request.value("x", 0), request.value("y", 0));
+}
+
+void DragAction(TComponent& root, TControl& source, const TJson& request) {
+  const TPoint from = request.contains("index")
+                          ? LinePoint(source, IntField(request, "index"))
+                          : TPoint{IntField(request, "fromX"), IntField(request, "fromY")};
+  TControl* target = &source;
+  if (request.contains("target")) {
+    target = nullptr;
+    if (!request["target"].is_null()) {
+      const std::string name = StringField(request, "target");
+      target = dynamic_cast<TControl*>(FindComponentByName(root, name));
+      if (!target) throw Exception("drag: no control named '" + name + "'");
+    }
+  }
+  TPoint to{request.value("x", 0), request.value("y", 0)};
+  if (target && request.contains("toIndex")) to = LinePoint(*target, IntField(request, "toIndex"));
+  source.UserDrag(from.X, from.Y, target, to.X, to.Y);
+}
+
+// Applies one user action to a component of the form.
+void DoAction(TComponent& root, TComponent& component, const std::string& action,
+              const TJson& request) {
+  if (action == "click") {
+    if (auto* item = dynamic_cast<TMenuItem*>(&component)) return item->Click();
+    return As<TControl>(component, action).UserClick();
+  }
+  if (action == "dblClick") return As<TControl>(component, action).UserDblClick();
+  if (action == "setText")
+    return As<TControl>(component, action).SetText(StringField(request, "text"));
+  if (action == "type")
+    return As<TCustomEdit>(component, action).UserType(StringField(request, "text"));
+  if (action == "keyPress")
+    return As<TWinControl>(component, action).UserKeyPress(KeyOf(StringField(request, "key")));
+  if (action == "enter") return As<TWinControl>(component, action).UserEnter();
+  if (action == "exit") return As<TWinControl>(component, action).UserExit();
+  if (action == "checkItem")
+    return As<TCheckListBox>(component, action).UserToggleCheck(IntField(request, "index"));
+  if (action == "selectItem") {
+    if (auto* combo = dynamic_cast<TComboBox*>(&component))
+      return combo->UserSelect(IntField(request, "index"));
+    return As<TCustomListBox>(component, action).UserSelect(IntField(request, "index"));
+  }
+  if (action == "selectTab")
+    return As<TPageControl>(component, action).UserSelectTab(IntField(request, "index"));
+  if (action == "mouseMove")
+    return As<TControl>(component, action)
+        .UserMouseMove(IntField(request, "x"), IntField(request, "y"));
+  if (action == "menuItem") return MenuItemAction(As<TControl>(component, action), request);
+  if (action == "drag") return DragAction(root, As<TControl>(component, action), request);
+  throw Exception("unknown action '" + action + "'");
+}
+
+TJson Ok() {
+  return {{"ok", true}};
+}
+
+TJson Ok(const char* key, TJson value) {
+  TJson answer = Ok();
+  answer[key] = std::move(value);
+  return answer;
+}
+
+}  // namespace
+
+TSession::TSession(THostOptions defaults)
+    : fDefaults(std::move(defaults)),
+      fServer(std::make_unique<TAppServer>(fDefaults.Db ? *fDefaults.Db : DefaultDatabasePath())) {
+  fDefaults.Answers.clear();
+}
+
+TSession::~TSession() {
+  fHost.reset();
+}
+
+void TSession::Run(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (std::getline(in, line)) {
+    if (Trim(line).empty()) continue;
+    out << HandleLine(line) << "\n";
+    out.flush();
+  }
+}
+
+std::string TSession::HandleLine(const std::string& line) {
+  TJson request = TJson::parse(line, nullptr, false);
+  if (request.is_discarded())
+    return TJson({{"ok", false}, {"error", "the request is not JSON"}}).dump();
+  return Handle(request).dump();
+}
+
+TJson TSession::Handle(const TJson& request) {
+  TJson answer;
+  fDialogs.Clear();
+  try {
+    if (!request.is_object()) throw Exception("the request is not a JSON object");
+    answer = Dispatch(StringField(request, "cmd"), request);
+  } catch (const EDialogPending& e) {
+    if (fHost) fHost->Form().TakeChanges();  // the action did not happen
+    answer = Ok("dialog", e.Request());
+  } catch (const std::exception& e) {
+    CollectChanges();
+    answer = {{"ok", false}, {"error", e.what()}};
+  }
+  fDialogs.Clear();
+  if (request.is_object() && request.contains("id")) answer["id"] = request["id"];
+  return answer;
+}
+
+TReportHost& TSession::Host() {
+  if (!fHost) throw Exception("no report is open");
+  return *fHost;
+}
+
+void TSession::CollectChanges() {
+  if (!fHost) return;
+  for (std::string& name : fHost->Form().TakeChanges()) fChanges.push_back(std::move(name));
+}
+
+TJson TSession::Dispatch(const std::string& command, const TJson& request) {
+  if (command == "open") return Open(request);
+  if (command == "action") return Action(request);
+  if (command == "changes") {
+    CollectChanges();
+    TJson changes = fChanges;
+    fChanges.clear();
+    return Ok("changes", changes);
+  }
+  if (command == "close") {
+    fHost.reset();
+    fChanges.clear();
+    return Ok();
+  }
+  TReportHost& host = Host();
+  TJson answer;
+  if (command == "tree") {
+    answer = Ok("tree", DescribeComponent(host.Form().Form()));
+  } else if (command == "values") {
+    answer = Ok("values", host.Values());
+  } else if (command == "getValue") {
+    answer =
+        Ok("value", VariantToJson(host.Form().Editor(StringField(request, "name")).GetValue()));
+  } else if (command == "setValue") {
+    if (!request.contains("value")) throw Exception("the request wants a \"value\"");
+    host.Form().Editor(StringField(request, "name")).SetValue(JsonToVariant(request["value"]));
+    answer = Ok();
+  } else if (command == "setNull") {
+    host.Form().Editor(StringField(request, "name")).SetValue(Variant::Null());
+    answer = Ok();
+  } else if (command == "setXml") {
+    host.SetValueXml(StringField(request, "name"), StringField(request, "xml"));
+    answer = Ok();
+  } else if (command == "readOnly") {
+    host.SetReadOnly(StringField(request, "name"), request.value("on", true));
+    answer = Ok();
+  } else if (command == "task") {
+    answer = Ok("xml", host.TaskXml());
+  } else if (command == "profile") {
+    answer = Ok("xml", host.ProfileXml());
+  } else if (command == "saveProfile") {
+    host.SaveProfile(OptionalString(request, "profile"));
+    answer = Ok();
+  } else if (command == "loadProfile") {
+    host.LoadSavedProfile(OptionalString(request, "profile"));
+    answer = Ok();
+  } else {
+    throw Exception("unknown command '" + command + "'");
+  }
+  CollectChanges();
+  return answer;
+}
+
+TJson TSession::Open(const TJson& request) {
+  const std::string report = StringField(request, "report");
+  const THostOptions options = ParseHostOptions(
+      request.contains("options") ? OptionArgs(request["options"]) : std::vector<std::string>{}, 0,
+      fDefaults);
+  for (const TJson& answer : options.Answers) fDialogs.Push(answer);
+  const bool isText = StartsWith(TrimLeft(report), "<");
+  const std::string text = isText ? report : ReadTextFile(report);
+  fHost.reset();
+  fChanges.clear();
+  fHost = std::make_unique<TReportHost>(*fServer, text, isText ? "report" : report, options);
+  TJson params = TJson::array();
+  for (TCustomFieldEditor* editor : fHost->Form().Editors()) params.push_back(editor->ParamName);
+  TJson answer = Ok("report", fHost->Form().Description().Name);
+  answer["params"] = params;
+  return answer;
+}
+
+TJson TSession::Action(const TJson& request) {
+  TReportHost& host = Host();
+  CollectChanges();
+  const std::string name = StringField(request, "component");
+  const std::string action = StringField(request, "action");
+  TComponent& root = host.Form().Form();
+  TComponent* component = FindComponentByName(root, name);
+  if (!component) throw Exception("no component named '" + name + "'");
+  if (request.contains("answer")) {
+    const TJson& answers = request["answer"];
+    if (answers.is_array())
+      for (const TJson& answer : answers) fDialogs.Push(answer);
+    else
+      fDialogs.Push(answers);
+  }
+  DoAction(root, *component, action, request);
+  TJson changes = host.Form().TakeChanges();
+  for (const TJson& change : changes) fChanges.push_back(change.get<std::string>());
+  return Ok("changes", changes);
+}

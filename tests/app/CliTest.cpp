@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "AppTestSupport.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+
+class Cli : public ::testing::Test {
+ protected:
+  // A report command on samples/basic_edit.xml with a temporary database.
+  TRun Report(const std::string& command, std::vector<std::string> options = {}) {
+    std::vector<std::string> args = {command, Sample("basic_edit.xml"), "--db", dir.File("s.db")};
+    args.insert(args.end(), options.begin(), options.end());
+    return RunRepform(dir, args);
+  }
+  TTempDir dir;
+};
+
+TEST_F(Cli, KindsListsTheHostsKindFirstThenThePackagesInOrder) {
+  const TRun run = RunRepform(dir, {"kinds"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out.substr(0, 15), "edit\nchecklist\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Cli, ValuesTaskAndProfileOfTheSample) {
+  const TRun values = Report("values");
+  EXPECT_EQ(values.code, 0) << values.err;
+  EXPECT_EQ(ordered_json::parse(values.out).dump(),
+            R"({"PERIOD_BEGIN":"01.01.2024","PERIOD_END":"31.12.2024",)"
+            R"("BUDGET_NAME":"Бюджет муниципального района","SIGNER":"","COMMENT":""})");
+
+  const TRun task = Report("task", {"--set", "SIGNER=Иванов И.И.", "--set-null", "PERIOD_END"});
+  EXPECT_EQ(task.code, 0) << task.err;
+  EXPECT_EQ(task.out,
+            "<task PERIOD_BEGIN=\"01.01.2024\" PERIOD_END=\"\" BUDGET_NAME=\"Бюджет муниципального "
+            "района\" SIGNER=\"Иванов И.И.\" COMMENT=\"\"/>\n");
+
+  const TRun profile = Report("profile", {"--set", "COMMENT=a\"b"});
+  EXPECT_EQ(profile.code, 0) << profile.err;
+  EXPECT_EQ(profile.out.rfind("<profile><field name=\"PERIOD_BEGIN\" value=\"01.01.2024\"/>", 0),
+            0u);
+  EXPECT_NE(profile.out.find("<field name=\"COMMENT\" value=\"a&quot;b\"/></profile>\n"),
+            std::string::npos);
+}
+
+TEST_F(Cli, DescribeGivesTheTreeFromTheFormDown) {
+  const TRun run = Report("describe", {"--read-only", "SIGNER"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const ordered_json tree = ordered_json::parse(run.out);
+  EXPECT_EQ(tree["class"], "TForm");
+  EXPECT_EQ(tree["caption"], "Исполнение бюджета");
+  ASSERT_EQ(tree["children"].size(), 5u);
+  const ordered_json& panel = tree["children"][3];
+  EXPECT_EQ(panel["name"], "SIGNERPanel");
+  EXPECT_EQ(panel["parent"], "ReportForm");
+  const ordered_json& edit = panel["children"][1];
+  EXPECT_EQ(edit["name"], "SIGNEREdit");
+  EXPECT_EQ(edit["class"], "TEdit");
+  EXPECT_EQ(edit["parent"], "SIGNERPanel");
+  EXPECT_EQ(edit["readOnly"], true);
+  EXPECT_EQ(edit["text"], "");
+  EXPECT_EQ(tree["children"][0]["children"][1]["readOnly"], false);
+  EXPECT_EQ(tree["children"][1]["top"],
+            tree["children"][0]["top"].get<int>() + tree["children"][0]["height"].get<int>() + 8);
+}
+
+TEST_F(Cli, ATaskAfterASavedProfileEqualsTheTaskThatSavedIt) {
+  const std::vector<std::string> edits = {
+      "--set", "SIGNER=Петрова", "--set", "BUDGET_NAME=Городской", "--set-null", "PERIOD_BEGIN"};
+  const TRun profile = Report("profile", edits);
+  ASSERT_EQ(profile.code, 0) << profile.err;
+  const TRun expected = Report("task", edits);
+  const TRun restored = Report("task", {"--profile", dir.Write("saved.xml", profile.out)});
+  EXPECT_EQ(restored.code, 0) << restored.err;
+  EXPECT_EQ(restored.out, expected.out);
+  EXPECT_NE(restored.out, Report("task").out);
+}
+
+TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
+  const std::string broken =
+      dir.Write("broken.xml", "<report name=\"r\">\n<param name=\"A\">\n</report>");
+  const std::string noKind = dir.Write(
+      "nokind.xml", "<report name=\"r\">\n\n<param name=\"A\"><editor/></param></report>");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{}, 2, "repform: usage: "},
+           {{"bogus"}, 2, "repform: unknown command 'bogus'"},
+           {{"values"}, 2, "repform: values wants a report file"},
+           {{"values", Sample("basic_edit.xml"), "--colour"},
+            2,
+            "repform: unknown option '--colour'"},
+           {{"task", Sample("basic_edit.xml"), "--set", "SIGNER"},
+            2,
+            "repform: --set wants NAME=VALUE, not 'SIGNER'"},
+           {{"task", Sample("basic_edit.xml"), "--read-only"},
+            2,
+            "repform: --read-only wants a value"},
+           {{"task", Sample("basic_edit.xml"), "--answer", "{open"},
+            2,
+            "repform: --answer: not JSON"},
+           {{"task", Sample("basic_edit.xml"), "--answer", "{\"open\": 3}"},
+            2,
+            "repform: --answer: bad dialog answer"},
+           {{"serve"}, 2, "repform: serve: the web playground is not built yet"},
+           {{"task", dir.File("missing.xml")},
+            1,
+            "repform: cannot read " + dir.File("missing.xml")},
+           {{"task", broken}, 1, "repform: " + broken + ": line 3, column"},
+           {{"task", noKind},
+            1,
+            "repform: " + noKind + ": line 3: parameter A: the editor has no kind"},
+           {{"task", Sample("basic_edit.xml"), "--set", "NOPE=1"},
+            1,
+            "repform: --set NOPE: unknown parameter 'NOPE'"},
+           {{"task", Sample("basic_edit.xml"), "--set-xml", "SIGNER=<a/>"},
+            1,
+            "repform: --set-xml SIGNER: parameter SIGNER: its editor takes no XML value"},
+           {{"task", Sample("basic_edit.xml"), "--profile", broken},
+            1,
+            "repform: --profile " + broken + ": " + broken + ": line 3"},
+       }) {
+    std::vector<std::string> args = c.args;
+    if (args.size() > 1) args.insert(args.begin() + 2, {"--db", dir.File("s.db")});
+    SCOPED_TRACE(testing::PrintToString(args));
+    const TRun run = RunRepform(dir, args);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+}  // namespace

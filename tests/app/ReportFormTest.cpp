@@ -1,0 +1,115 @@
+#include "app/ReportForm.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "registry/URunTimeFactoryEx.h"
+
+namespace {
+
+// The message of building the report text named "r.xml", or "" when it builds.
+std::string BuildError(const std::string& text) {
+  try {
+    TReportForm form(TReportDescription::Parse(text, "r.xml"), nullptr, {});
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+const char* const kTwoEdits = R"(<report name="r" caption="Отчёт">
+  <param name="FIRST" caption="Первый параметр с длинной подписью" width="5" default="раз">
+    <editor kind="edit"/>
+  </param>
+  <param name="SECOND" caption="Второй" height="2">
+    <editor kind="edit"/>
+  </param>
+</report>)";
+
+TEST(ReportDescription, ErrorsNameTheFileTheLineAndTheParameter) {
+  struct Case {
+    const char* text;
+    const char* want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"<report name=\"r\">\n  <param name=\"A\">\n    <editor kind=\"edit\">\n  "
+            "</param>\n</report>",
+            "r.xml: line 4, column"},
+           {"<report name=\"r\">\n  <param name=\"A\" caption=\"a\"/>\n</report>",
+            "r.xml: line 2: parameter A: the <param> has no <editor> element"},
+           {"<report name=\"r\">\n  <param name=\"A\"><editor/></param>\n</report>",
+            "r.xml: line 2: parameter A: the editor has no kind"},
+           {"<report name=\"r\">\n  <param name=\"A\"><editor kind=\"edit\"/></param>\n\n"
+            "  <param name=\"B\"><editor kind=\"Edit\"/></param>\n</report>",
+            "r.xml: line 4: parameter B: unknown editor kind 'Edit'"},
+           {"<report name=\"r\">\n\n  <param name=\"A\" width=\"1O\"><editor "
+            "kind=\"edit\"/></param>\n</report>",
+            "r.xml: line 3: parameter A: width '1O' is not an integer"},
+           {"<report name=\"r\">\n  <param name=\"A\"><editor kind=\"edit\"/></param>\n"
+            "  <param name=\"A\"><editor kind=\"edit\"/></param>\n</report>",
+            "r.xml: line 3: parameter A: a second parameter of that name"},
+           {"<report name=\"r\">\n  <parm name=\"A\"/>\n</report>",
+            "r.xml: line 2: unexpected element <parm>"},
+           {"<report name=\"r\">\n  <param><editor kind=\"edit\"/></param>\n</report>",
+            "r.xml: line 2: a <param> without a name"},
+           {"<report><param name=\"A\"><editor kind=\"edit\"/></param></report>",
+            "r.xml: the <report> has no name"},
+           {"<form name=\"r\"/>", "r.xml: the root element is <form>, not <report>"},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(BuildError(c.text).rfind(c.want, 0), 0u) << BuildError(c.text);
+  }
+}
+
+TEST(ReportForm, LaysTheParametersOutTopToBottomInTheirOwnPanels) {
+  TReportForm report(TReportDescription::Parse(kTwoEdits, "r.xml"), nullptr, {});
+  TForm& form = report.Form();
+  auto* first = form.FindChild<TPanel>("FIRSTPanel");
+  auto* second = form.FindChild<TPanel>("SECONDPanel");
+  auto* edit = first->FindChild<TEdit>("FIRSTEdit");
+  auto* caption = first->FindChild<TLabel>("FIRSTCaption");
+
+  EXPECT_EQ(first->Left(), TReportForm::Gap);
+  EXPECT_EQ(first->Top(), TReportForm::Gap);
+  EXPECT_EQ(edit->Width(), 5 * report.Factory().GetCharWidth());
+  EXPECT_EQ(edit->Top(), TCaptionedFieldEditor::CaptionLineHeight);
+  // The panel holds the caption, which is wider than the five-character edit.
+  EXPECT_GT(caption->Width(), edit->Width());
+  EXPECT_EQ(first->Width(), caption->Width());
+  EXPECT_EQ(first->Height(), edit->Top() + edit->Height());
+  EXPECT_EQ(second->Top(), first->Top() + first->Height() + TReportForm::Gap);
+  EXPECT_EQ(second->FindChild<TEdit>("SECONDEdit")->Height(),
+            2 * report.Factory().GetLineHeight() + 6);
+  EXPECT_GE(form.Height(), second->Top() + second->Height());
+}
+
+TEST(ReportForm, HearsChangesPerParameterButNotTheDefaults) {
+  TReportForm report(TReportDescription::Parse(kTwoEdits, "r.xml"), nullptr, {"YEAR=2024"});
+  EXPECT_EQ(report.Editor("FIRST").GetValue(), Variant("раз"));
+  EXPECT_TRUE(report.TakeChanges().empty());
+  EXPECT_EQ(report.Editor("SECOND").Params()->Values("YEAR"), "2024");
+
+  report.Form().FindChild<TPanel>("SECONDPanel")->FindChild<TEdit>("SECONDEdit")->UserType("ab");
+  report.Editor("FIRST").SetValue(Variant("два"));
+  EXPECT_EQ(report.TakeChanges(), (std::vector<std::string>{"SECOND", "SECOND", "FIRST"}));
+  EXPECT_TRUE(report.TakeChanges().empty());
+  EXPECT_THROW(report.Editor("THIRD"), Exception);
+}
+
+TEST(ReportForm, ProfileRestoresTheFieldsItNames) {
+  TReportForm report(TReportDescription::Parse(kTwoEdits, "r.xml"), nullptr, {});
+  report.Editor("SECOND").SetValue(Variant("сохранено"));
+  IXMLDOMElementPtr profile = report.Profile();
+  EXPECT_EQ(profile->xml(),
+            "<profile><field name=\"FIRST\" value=\"раз\"/>"
+            "<field name=\"SECOND\" value=\"сохранено\"/></profile>");
+
+  TReportForm other(TReportDescription::Parse(kTwoEdits, "r.xml"), nullptr, {});
+  other.LoadProfile(LoadXmlElement("<profile><field name=\"SECOND\" value=\"x\"/></profile>", "p"));
+  EXPECT_EQ(other.Task()->xml(), "<task FIRST=\"раз\" SECOND=\"x\"/>");
+}
+
+}  // namespace

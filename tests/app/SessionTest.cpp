@@ -1,0 +1,149 @@
+#include "app/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "AppTestSupport.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+
+const char* const kReport = R"(<report name="r" caption="Отчёт">
+  <param name="SIGNER" caption="Подпись"><editor kind="edit"/></param>
+  <param name="FNT" caption="Шрифт"><editor kind="fontedit"/></param>
+</report>)";
+
+std::vector<ordered_json> Lines(const std::string& text) {
+  std::vector<ordered_json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(ordered_json::parse(line));
+  return lines;
+}
+
+TEST(SessionProtocol, AScriptedSessionOverStdin) {
+  TTempDir dir;
+  const std::string report = dir.Write("r.xml", kReport);
+  const ordered_json requests[] = {
+      {{"cmd", "open"}, {"report", report}, {"id", 7}},
+      {{"cmd", "action"}, {"component", "SIGNEREdit"}, {"action", "type"}, {"text", "Ив"}},
+      {{"cmd", "action"}, {"component", "btnFontChange"}, {"action", "click"}},
+      {{"cmd", "task"}},
+      {{"cmd", "action"},
+       {"component", "btnFontChange"},
+       {"action", "click"},
+       {"answer", {{"font", {{"name", "Times New Roman"}, {"size", 12}, {"style", {"bold"}}}}}}},
+      {{"cmd", "task"}},
+      {{"cmd", "changes"}},
+      {{"cmd", "profile"}},
+  };
+  std::string input;
+  for (const ordered_json& request : requests) input += request.dump() + "\n\n";
+  const TRun run = RunRepform(dir, {"session", "--db", dir.File("s.db")}, input);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<ordered_json> answers = Lines(run.out);
+  ASSERT_EQ(answers.size(), std::size(requests));
+  for (const ordered_json& answer : answers) EXPECT_EQ(answer["ok"], true) << answer;
+
+  EXPECT_EQ(answers[0]["id"], 7);
+  EXPECT_EQ(answers[0]["params"], ordered_json({"SIGNER", "FNT"}));
+  EXPECT_EQ(answers[1]["changes"], ordered_json({"SIGNER", "SIGNER"}));
+  EXPECT_EQ(answers[2]["dialog"]["kind"], "font");
+  EXPECT_TRUE(answers[2]["dialog"]["font"].contains("name"));
+  // The unanswered dialog changed nothing; the answered one did.
+  EXPECT_EQ(answers[3]["xml"].get<std::string>().rfind("<task SIGNER=\"Ив\">", 0), 0u);
+  const std::string task = answers[5]["xml"];
+  EXPECT_NE(task, answers[3]["xml"].get<std::string>());
+  EXPECT_NE(task.find("FN=\"Times New Roman\" FSIZE=\"12\" FST=\"1\""), std::string::npos) << task;
+  EXPECT_EQ(answers[6]["changes"], ordered_json({"SIGNER", "SIGNER", "FNT"}));
+  const std::string profile = answers[7]["xml"];
+  EXPECT_EQ(
+      profile.rfind("<profile><field name=\"SIGNER\" value=\"Ив\"/><field name=\"FNT\"><FONT ", 0),
+      0u)
+      << profile;
+}
+
+class Session : public ::testing::Test {
+ protected:
+  Session() : session(Options()) {}
+  THostOptions Options() {
+    THostOptions options;
+    options.Db = dir.File("s.db");
+    return options;
+  }
+  ordered_json Open(const std::string& user) {
+    return session.Handle({{"cmd", "open"}, {"report", kReport}, {"options", {{"user", user}}}});
+  }
+  std::string Value(const char* name) {
+    return session.Handle({{"cmd", "getValue"}, {"name", name}})["value"];
+  }
+  TTempDir dir;
+  TSession session;
+};
+
+TEST_F(Session, BadRequestsAnswerErrorsAndTheSessionGoesOn) {
+  EXPECT_EQ(session.Handle({{"cmd", "task"}})["error"], "no report is open");
+  ASSERT_EQ(Open("user")["ok"], true);
+  struct Case {
+    std::string line;
+    std::string error;
+  };
+  for (
+      const Case& c : std::vector<Case>{
+          {"{\"cmd\": \"open\"", "the request is not JSON"},
+          {"[1, 2]", "the request is not a JSON object"},
+          {"{\"command\": \"task\"}", "the request wants a string \"cmd\""},
+          {"{\"cmd\": \"frobnicate\"}", "unknown command 'frobnicate'"},
+          {R"({"cmd": "action", "component": "NOSUCH", "action": "click"})",
+           "no component named 'NOSUCH'"},
+          {R"({"cmd": "action", "component": "SIGNEREdit", "action": "fly"})",
+           "unknown action 'fly'"},
+          {R"({"cmd": "action", "component": "SIGNERCaption", "action": "type", "text": "x"})",
+           "type: SIGNERCaption is a TLabel, which cannot do that"},
+          {R"({"cmd": "action", "component": "SIGNEREdit", "action": "checkItem", "index": 0})",
+           "checkItem: SIGNEREdit is a TEdit, which cannot do that"},
+          {R"({"cmd": "setValue", "name": "NOSUCH", "value": "1"})", "unknown parameter 'NOSUCH'"},
+          {R"({"cmd": "setValue", "name": "SIGNER", "value": 1.5})", "a value must be"},
+          {R"({"cmd": "action", "component": "btnFontChange", "action": "click", "answer": {"open": []}})",
+           "the font dialog came, but the next answer is for the open dialog"},
+          {R"({"cmd": "open", "report": "<report name='r'><param name='A'/></report>"})",
+           "report: line 1: parameter A: the <param> has no <editor> element"},
+      }) {
+    SCOPED_TRACE(c.line);
+    const ordered_json answer = ordered_json::parse(session.HandleLine(c.line));
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_EQ(answer["error"].get<std::string>().rfind(c.error, 0), 0u) << answer;
+  }
+  // A failed open closes the report that was open; a new one works.
+  EXPECT_EQ(session.Handle({{"cmd", "tree"}})["error"], "no report is open");
+  ASSERT_EQ(Open("user")["ok"], true);
+  EXPECT_EQ(session.Handle({{"cmd", "setValue"}, {"name", "SIGNER"}, {"value", "ok"}})["ok"], true);
+  EXPECT_EQ(Value("SIGNER"), "ok");
+}
+
+TEST_F(Session, SavedProfilesBelongToTheirUser) {
+  ASSERT_EQ(Open("alice")["ok"], true);
+  session.Handle({{"cmd", "setValue"}, {"name", "SIGNER"}, {"value", "Алиса"}});
+  EXPECT_EQ(session.Handle({{"cmd", "saveProfile"}})["ok"], true);
+  session.Handle({{"cmd", "setValue"}, {"name", "SIGNER"}, {"value", "Алиса, квартал"}});
+  EXPECT_EQ(session.Handle({{"cmd", "saveProfile"}, {"profile", "квартал"}})["ok"], true);
+
+  ASSERT_EQ(Open("bob")["ok"], true);
+  const ordered_json none = session.Handle({{"cmd", "loadProfile"}});
+  EXPECT_EQ(none["error"], "no saved profile of report r for user bob");
+  session.Handle({{"cmd", "setValue"}, {"name", "SIGNER"}, {"value", "Боб"}});
+  session.Handle({{"cmd", "saveProfile"}});
+
+  ASSERT_EQ(Open("alice")["ok"], true);
+  EXPECT_EQ(Value("SIGNER"), "");
+  EXPECT_EQ(session.Handle({{"cmd", "loadProfile"}})["ok"], true);
+  EXPECT_EQ(Value("SIGNER"), "Алиса, квартал");  // the last saved
+  EXPECT_EQ(session.Handle({{"cmd", "loadProfile"}, {"profile", ""}})["ok"], true);
+  EXPECT_EQ(Value("SIGNER"), "Алиса, квартал");
+  session.Handle({{"cmd", "setValue"}, {"name", "SIGNER"}, {"value", "x"}});
+  EXPECT_EQ(session.Handle({{"cmd", "loadProfile"}, {"profile", "квартал"}})["ok"], true);
+  EXPECT_EQ(Value("SIGNER"), "Алиса, квартал");
+}
+
+}  // namespace
