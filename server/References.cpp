@@ -98,8 +98,8 @@ std::vector<std::string> RequestKeys(const TRequestContext& ctx) {
 
 // Rows of the keys, in the order of the keys, each row once; keys not found are left out.
 std::vector<TStoredReferenceRow> RowsByKeys(TDatabase& db, const std::string& refName,
-                                      const std::string& keyField,
-                                      const std::vector<std::string>& keys) {
+                                            const std::string& keyField,
+                                            const std::vector<std::string>& keys) {
   std::vector<TStoredReferenceRow> rows;
   for (const std::string& key : keys) {
     std::optional<TStoredReferenceRow> row = LocateRow(db, refName, keyField, key);
@@ -114,7 +114,7 @@ std::vector<TStoredReferenceRow> RowsByKeys(TDatabase& db, const std::string& re
 // Rows that pass the filter, by code, at most limit + 1 (the extra one tells that there are
 // more).
 std::vector<TStoredReferenceRow> RowsByFilter(TDatabase& db, const std::string& refName,
-                                        const std::string& filter, std::int64_t limit) {
+                                              const std::string& filter, std::int64_t limit) {
   const TRowFilter rowFilter(filter);
   std::vector<TStoredReferenceRow> rows;
   TStatement query(db, std::string(kRowColumns) + "WHERE ref_name = ?1 ORDER BY code, id");
@@ -159,7 +159,7 @@ bool IsRowField(const std::string& field) {
 }
 
 std::optional<TStoredReferenceRow> LocateRow(TDatabase& db, const std::string& refName,
-                                       const std::string& keyField, const std::string& key) {
+                                             const std::string& keyField, const std::string& key) {
   TStatement query(db, std::string(kRowColumns) +
                            "WHERE ref_name = ?1 AND "
                            "(CASE ?2 WHEN 'CODE' THEN code ELSE CAST(id AS TEXT) END) = ?3 "
@@ -212,8 +212,8 @@ void GetReference(const TRequestContext& ctx) {
   }
 
   std::vector<TStoredReferenceRow> rows = keys.empty()
-                                        ? RowsByFilter(ctx.Db, refName, filter.value(), limit)
-                                        : RowsByKeys(ctx.Db, refName, keyField, keys);
+                                              ? RowsByFilter(ctx.Db, refName, filter.value(), limit)
+                                              : RowsByKeys(ctx.Db, refName, keyField, keys);
   const bool more = static_cast<std::int64_t>(rows.size()) > limit;
   if (more) rows.resize(static_cast<std::size_t>(limit));
 

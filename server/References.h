@@ -28,6 +28,6 @@ bool IsKeyField(const std::string& field);
 bool IsRowField(const std::string& field);
 // The first row (by ID) whose keyField, as text, equals key.
 std::optional<TStoredReferenceRow> LocateRow(TDatabase& db, const std::string& refName,
-                                       const std::string& keyField, const std::string& key);
+                                             const std::string& keyField, const std::string& key);
 // The row's value of a field IsRowField accepts.
 std::string RowField(const TStoredReferenceRow& row, const std::string& field);
