@@ -4,9 +4,15 @@
 #include <vector>
 
 // editor headers
+#include "budget/ExpenseFilter.h"
+#include "budget/KBKFilter.h"
+#include "budget/TabSheetCodes.h"
 #include "client/RuntimeDesign/CheckListMoving.h"
 #include "client/RuntimeDesign/CheckListRunTime.h"
 #include "client/RuntimeDesign/ListMoving.h"
+#include "editors/DividerEdit.h"
+#include "editors/FileUploadRunTime.h"
+#include "editors/FontEdit.h"
 #include "editors/GridControl.h"
 
 namespace {
@@ -20,15 +26,15 @@ struct TEditorRow {
 const std::vector<TEditorRow>& EditorTable() {
   static const std::vector<TEditorRow> table = {
       {"checklist", EditorClassOf<TCheckListEditor>("TCheckListEditor")},
-      // row tabkbk
-      // row kbkgroup
-      // row expensefilter
+      {"tabkbk", EditorClassOf<TKBKControlEx>("TKBKControlEx")},
+      {"kbkgroup", EditorClassOf<TKBKGroupFilter>("TKBKGroupFilter")},
+      {"expensefilter", EditorClassOf<TExpenseFilter>("TExpenseFilter")},
       {"checklistmoving", EditorClassOf<TCheckListMovingRuntime>("TCheckListMovingRuntime")},
       {"listmoving", EditorClassOf<TListMovingRuntime>("TListMovingRuntime")},
       {"grid", EditorClassOf<TGridControlRuntime>("TGridControlRuntime")},
-      // row fontedit
-      // row divideredit
-      // row fileupload
+      {"fontedit", EditorClassOf<TFontEditRuntime>("TFontEditRuntime")},
+      {"divideredit", EditorClassOf<TDividerEditRuntime>("TDividerEditRuntime")},
+      {"fileupload", EditorClassOf<TFileUploadRuntime>("TFileUploadRuntime")},
   };
   return table;
 }
