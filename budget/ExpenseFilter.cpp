@@ -241,9 +241,7 @@ bool TExpenseFilter::UpdateXMLTask(const IXMLDOMElementPtr& Element) {
 }
 
 bool TExpenseFilter::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
-  IXMLDOMElementPtr field = Element->ownerDocument()->createElement("field");
-  field->setAttribute("name", ParamName);
-  Element->appendChild(field);
+  IXMLDOMElementPtr field = AppendProfileField(Element);
   fFrame->fillProfileElem(field);
   return true;
 }

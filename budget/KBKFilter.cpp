@@ -185,9 +185,7 @@ bool TKBKGroupFilter::UpdateXMLTask(const IXMLDOMElementPtr& Element) {
 }
 
 bool TKBKGroupFilter::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
-  IXMLDOMElementPtr field = Element->ownerDocument()->createElement("field");
-  field->setAttribute("name", ParamName);
-  Element->appendChild(field);
+  IXMLDOMElementPtr field = AppendProfileField(Element);
   if (fGroup) fGroup->fillProfileElem(field);
   return true;
 }

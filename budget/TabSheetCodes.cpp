@@ -249,9 +249,7 @@ bool TKBKControlEx::UpdateXMLTask(const IXMLDOMElementPtr& Element) {
 }
 
 bool TKBKControlEx::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
-  IXMLDOMElementPtr field = Element->ownerDocument()->createElement("field");
-  field->setAttribute("name", ParamName);
-  Element->appendChild(field);
+  IXMLDOMElementPtr field = AppendProfileField(Element);
   fTabSheet->fillProfileElem(field);
   return true;
 }

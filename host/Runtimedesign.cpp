@@ -118,10 +118,15 @@ bool TCustomFieldEditor::UpdateXMLTask(const IXMLDOMElementPtr& Element) {
   return true;
 }
 
-bool TCustomFieldEditor::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
+IXMLDOMElementPtr TCustomFieldEditor::AppendProfileField(const IXMLDOMElementPtr& Element) const {
   IXMLDOMElementPtr field = Element->ownerDocument()->createElement("field");
-  Element->appendChild(field);
   field->setAttribute("name", Variant(ParamName));
+  Element->appendChild(field);
+  return field;
+}
+
+bool TCustomFieldEditor::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
+  IXMLDOMElementPtr field = AppendProfileField(Element);
   if (auto* xmlValue = dynamic_cast<IXmlValue*>(this)) {
     xmlValue->GetValueXML(field);
     return true;

@@ -95,6 +95,9 @@ class TCustomFieldEditor {
   TStringList* Params() const { return fParams; }
 
  protected:
+  // Creates the profile's <field name=ParamName> element through Element's document and
+  // appends it to Element.
+  IXMLDOMElementPtr AppendProfileField(const IXMLDOMElementPtr& Element) const;
   // Sends CM_CHANGED to the editor's control with the control's parent as LParam, so that the
   // host hears it at the parameter's parent control.
   void SendChanged(TControl* control);

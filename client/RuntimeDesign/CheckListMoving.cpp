@@ -356,9 +356,7 @@ void TCheckListMovingRuntime::UpdateEditorSettings() {
 }
 
 bool TCheckListMovingRuntime::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
-  IXMLDOMElementPtr field = Element->ownerDocument()->createElement("field");
-  field->setAttribute("name", Variant(ParamName));
-  Element->appendChild(field);
+  IXMLDOMElementPtr field = AppendProfileField(Element);
   Frame()->fillProfileElem(field);
   return true;
 }
