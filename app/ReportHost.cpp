@@ -43,12 +43,13 @@ TReportHost::~TReportHost() {
 void TReportHost::ApplyOptions(const THostOptions& options) {
   for (const std::string& name : options.ReadOnly)
     Applying("--read-only " + name, [&] { SetReadOnly(name, true); });
-  for (const auto& [name, value] : options.Set)
-    Applying("--set " + name, [&] { fForm->Editor(name).SetValue(Variant(value)); });
+  for (const auto& entry : options.Set)
+    Applying("--set " + entry.first,
+             [&] { fForm->Editor(entry.first).SetValue(Variant(entry.second)); });
   for (const std::string& name : options.SetNull)
     Applying("--set-null " + name, [&] { fForm->Editor(name).SetValue(Variant::Null()); });
-  for (const auto& [name, xml] : options.SetXml)
-    Applying("--set-xml " + name, [&] { SetValueXml(name, xml); });
+  for (const auto& entry : options.SetXml)
+    Applying("--set-xml " + entry.first, [&] { SetValueXml(entry.first, entry.second); });
   if (!options.Profile.empty())
     Applying("--profile " + options.Profile, [&] { LoadProfileFile(options.Profile); });
   fForm->TakeChanges();

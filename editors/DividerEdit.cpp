@@ -69,7 +69,7 @@ int PairInt(const TStringList& pairs, const std::string& key, int fallback) {
 // The CAPTION pair of the plain value, quoted when the name could otherwise be read as further
 // pairs (a comma, a quote or an "=" in it).
 std::string CaptionPair(const std::string& caption) {
-  const std::string pair = "CAPTION=" + caption;
+  std::string pair = "CAPTION=" + caption;
   if (caption.find_first_of(",\"=") == std::string::npos) return pair;
   return AnsiQuotedStr(pair, '"');
 }

@@ -46,6 +46,7 @@ IXMLDOMElementPtr FirstElement(const IXMLDOMElementPtr& root, const std::string&
 std::vector<IXMLDOMElementPtr> Elements(const IXMLDOMElementPtr& root, const std::string& tag) {
   std::vector<IXMLDOMElementPtr> elements;
   IXMLDOMNodeListPtr list = root->getElementsByTagName(tag);
+  elements.reserve(list->length());
   for (int i = 0; i < list->length(); ++i)
     elements.push_back(std::dynamic_pointer_cast<IXMLDOMElement>(list->item(i)));
   return elements;

@@ -117,8 +117,8 @@ void TStrings::AddStrings(const TStrings& source) {
   Updating([&] {
     for (int i = 0; i < count; ++i) {
       // A copy: source may be this list, whose storage AddObject can move.
-      const std::string text =
-          source.Get(i);  // NOLINT(performance-unnecessary-copy-initialization)
+      // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+      const std::string text = source.Get(i);
       AddObject(text, source.GetObject(i));
     }
   });
