@@ -74,20 +74,13 @@ TkbkFilterFrame::TkbkFilterFrame(TComponent* aOwner, TWinControl* aParent,
   PublishHandler("edtDictExit", [this](TObject* sender) { edtDictExit(sender); });
   PublishHandler("edtDictKeyPress",
                  [this](TObject* sender, char32_t& key) { edtDictKeyPress(sender, key); });
+  PublishHandler("edtDictRefToEdit",
+                 [this](TCustomReferenceEdit* sender, Variant& result, bool toReference) {
+                   edtDictRefToEdit(sender, result, toReference);
+                 });
   lblCaption = FindChild<TLabel>("lblCaption");
   chk = FindChild<TCheckBox>("chk");
   edtDict = FindChild<TReferenceEdit>("edtDict");
-  // The reference edit's own design settings.
-  edtDict->SetRefOnly(false);
-  edtDict->SetRestoreFilter(false);
-  edtDict->SetRefMultiSelect(false);
-  edtDict->SetKeyFieldName("ID");
-  edtDict->SetResultFieldName("CAPTION");
-  edtDict->SetRefParams("MULTISELECT=1");
-  edtDict->SetAutoTrim(false);
-  edtDict->OnRefToEdit = [this](TCustomReferenceEdit* sender, Variant& result, bool toReference) {
-    edtDictRefToEdit(sender, result, toReference);
-  };
 
   FPrefix = APrefix;
   SetParent(aParent);

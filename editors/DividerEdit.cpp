@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "host/ClientObject.h"
-#include "host/ResModule.h"
+#include "host/ResModule.h"  // the resource takes its images from ResModule.TreeImages
 #include "host/Servintf.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ActnList.h"
@@ -91,7 +91,6 @@ TfrmDividerEdit::TfrmDividerEdit(TComponent* AOwner) : TFrame(AOwner, "DividerEd
   PublishHandler("actDefValueUpdate", [this](TObject* Sender) { actDefValueUpdate(Sender); });
   PublishHandler("actEditExecute", [this](TObject* Sender) { actEditExecute(Sender); });
   PublishHandler("actDefValueExecute", [this](TObject* Sender) { actDefValueExecute(Sender); });
-  actList->SetImages(ResModule().TreeImages());
 }
 
 void TfrmDividerEdit::Init(IClientObject* Client, const std::string& RepFormName,

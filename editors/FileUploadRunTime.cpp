@@ -8,7 +8,7 @@
 
 #include "host/ClientObject.h"
 #include "host/Compressionutils.h"
-#include "host/ResModule.h"
+#include "host/ResModule.h"  // the resource takes its images from ResModule.TreeImages
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
@@ -53,7 +53,6 @@ TfrmFileUpload::TfrmFileUpload(TComponent* AOwner) : TFrame(AOwner, "FileUploadR
   dlgOpen = FindChild<TOpenDialog>("dlgOpen");
   PublishHandler("actOpenExecute", [this](TObject* Sender) { actOpenExecute(Sender); });
   PublishHandler("actClearExecute", [this](TObject* Sender) { actClearExecute(Sender); });
-  actList->SetImages(ResModule().TreeImages());
 }
 
 void TfrmFileUpload::Init(const std::string& RepFormName, const IXMLDOMElementPtr& Params) {

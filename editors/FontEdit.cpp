@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "host/Kslabel.h"
-#include "host/ResModule.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
@@ -63,8 +62,6 @@ TfrmFontEdit::TfrmFontEdit(TComponent* AOwner) : TFrame(AOwner, "FontEdit") {
   btnFontChange = FindChild<TBitBtn>("btnFontChange");
   FontDialog = FindChild<TFontDialog>("FontDialog");
   PublishHandler("btnFontChangeClick", [this](TObject* Sender) { btnFontChangeClick(Sender); });
-  btnFontChange->Glyph().SetData(ResModule().FontGlyph());
-  lblFont->SetCaption("");
 }
 
 void TfrmFontEdit::GetValue(const IXMLDOMElementPtr& fontElement) {

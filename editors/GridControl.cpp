@@ -125,6 +125,15 @@ class TReleaseGuard {
 TframeGridControl::TframeGridControl(TWinControl* aOwner, const IXMLDOMElementPtr& aParams,
                                      IClientObject* Obj)
     : TFrame(aOwner, "GridControl"), FObj(Obj) {
+  PublishHandler("fr_ListNewActionExecute", [this](TObject* s) { fr_ListNewActionExecute(s); });
+  PublishHandler("fr_ListEditActionExecute", [this](TObject* s) { fr_ListEditActionExecute(s); });
+  PublishHandler("fr_ListNewCopyActionExecute",
+                 [this](TObject* s) { fr_ListNewCopyActionExecute(s); });
+  PublishHandler("fr_ListChange", [this](TObject*) { NotifyChanged(); });
+  PublishHandler("DataStoreIndexViolation",
+                 [this](TNIndexDef* index, TIndexViolationAction& action) {
+                   DataStoreIndexViolation(index, action);
+                 });
   lblCaption = FindChild<TLabel>("lblCaption");
   fr_List = FindChild<Tfr_List>("fr_List");
   cds = FindChild<TNDataSet>("cds");
@@ -140,33 +149,6 @@ TframeGridControl::TframeGridControl(TWinControl* aOwner, const IXMLDOMElementPt
   lblCaption->SetCaption(FCaptionStr + ":");
   SetHeight(kFrameHeight);
   SetWidth(kFrameWidth);
-
-  DataStore->SetKeyFields("ID");
-  DataStore->SetPacketSize(100);
-  DataStore->SetUseHeaders(false);
-  TNField& id = DataStore->Fields().AddField("ID", TNDataType::dtLong, 0);
-  id.SetFetchRequired(true);
-  id.SetUtilized(true);
-  DataStore->HeaderFields().AddField("RECORD_COUNT", TNDataType::dtLong, 0);
-  DataStore->IndexDefs().Add("ID");
-  DataStore->SetIndexFields("ID");
-  DataStore->OnIndexViolation = [this](TNIndexDef* index, TIndexViolationAction& action) {
-    DataStoreIndexViolation(index, action);
-  };
-  cds->SetReadOnly(false);
-  cds->SetDataStore(DataStore);
-  cds->SetIndexFields("ID");
-  cds->SetValidatesRequired(true);
-  cdsID->SetFieldName("ID");
-  cdsID->SetDisplayLabel("Номер");
-  cdsID->SetVisible(false);
-  cdsID->SetDataSet(cds);
-  fr_List->Grid->SetShowHint(true);
-  fr_List->SetDataSet(cds);
-  fr_List->NewAction->OnExecute = [this](TObject* s) { fr_ListNewActionExecute(s); };
-  fr_List->EditAction->OnExecute = [this](TObject* s) { fr_ListEditActionExecute(s); };
-  fr_List->NewCopyAction->OnExecute = [this](TObject* s) { fr_ListNewCopyActionExecute(s); };
-  fr_List->OnChange = [this](TObject*) { NotifyChanged(); };
 
   FRefs.SetDuplicates(TDuplicates::dupAccept);
   FTextValues.SetDuplicates(TDuplicates::dupAccept);

@@ -57,6 +57,7 @@ object frmDividerEdit: TFrame
     Value = 2
   end
   object actList: TActionList
+    Images = ResModule.TreeImages
     object actEdit: TAction
       Hint = 'Редактировать наименование'
       ImageIndex = 22

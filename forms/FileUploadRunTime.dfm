@@ -45,6 +45,7 @@ object frmFileUpload: TFrame
     Text = ''
   end
   object actList: TActionList
+    Images = ResModule.TreeImages
     object actOpen: TAction
       Hint = 'Открыть файл'
       ImageIndex = 20

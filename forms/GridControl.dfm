@@ -17,11 +17,56 @@ object frameGridControl: TFrame
     Height = 252
     Anchors = [akLeft, akTop, akRight, akBottom]
     TabOrder = 0
+    DataSet = cds
+    OnChange = fr_ListChange
+    inherited Grid: TNDBGrid
+      ShowHint = True
+    end
+    inherited ActionList: TActionList
+      inherited NewAction: TAction
+        OnExecute = fr_ListNewActionExecute
+      end
+      inherited NewCopyAction: TAction
+        OnExecute = fr_ListNewCopyActionExecute
+      end
+      inherited EditAction: TAction
+        OnExecute = fr_ListEditActionExecute
+      end
+    end
   end
   object cds: TNDataSet
+    DataStore = DataStore
+    IndexFields = 'ID'
+    ReadOnly = False
+    ValidatesRequired = True
   end
   object cdsID: TLargeintField
+    DataSet = cds
+    DisplayLabel = 'Номер'
+    FieldName = 'ID'
+    Visible = False
   end
   object DataStore: TNDataStore
+    Fields = <
+      item
+        Name = 'ID'
+        DataType = dtLong
+        FetchRequired = True
+        Utilized = True
+      end>
+    HeaderFields = <
+      item
+        Name = 'RECORD_COUNT'
+        DataType = dtLong
+      end>
+    IndexDefs = <
+      item
+        Fields = 'ID'
+      end>
+    IndexFields = 'ID'
+    KeyFields = 'ID'
+    PacketSize = 100
+    UseHeaders = False
+    OnIndexViolation = DataStoreIndexViolation
   end
 end

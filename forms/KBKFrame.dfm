@@ -34,5 +34,13 @@ object kbkFilterFrame: TFrame
     OnChange = edtDictChange
     OnExit = edtDictExit
     OnKeyPress = edtDictKeyPress
+    AutoTrim = False
+    KeyFieldName = 'ID'
+    RefMultiSelect = False
+    RefOnly = False
+    RefParams = 'MULTISELECT=1'
+    RestoreFilter = False
+    ResultFieldName = 'CAPTION'
+    OnRefToEdit = edtDictRefToEdit
   end
 end

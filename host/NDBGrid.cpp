@@ -8,6 +8,9 @@ namespace {
 
 const bool registered = [] {
   RegisterComponentClass("TNDBGrid", [](TComponent* owner) { return new TNDBGrid(owner); });
+  RegisterComponentProperties<TNDBGrid>("TNDBGrid")
+      .Ref("DataSet", &TNDBGrid::SetDataSet)
+      .Str("MainIndex", &TNDBGrid::SetMainIndex);
   return true;
 }();
 

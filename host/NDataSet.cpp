@@ -13,12 +13,36 @@ void Register(const char* name) {
   RegisterComponentClass(name, [](TComponent* owner) -> TComponent* { return new C(owner); });
 }
 
+const TFormNames<TFieldKind> kFieldKindNames = {{"fkData", TFieldKind::fkData},
+                                                {"fkCalculated", TFieldKind::fkCalculated},
+                                                {"fkLookup", TFieldKind::fkLookup}};
+
 const bool registered = [] {
   Register<TNDataSet>("TNDataSet");
   Register<TWideStringField>("TWideStringField");
   Register<TMemoField>("TMemoField");
   Register<TLargeintField>("TLargeintField");
   Register<TBCDField>("TBCDField");
+  RegisterComponentProperties<TNDataSet>("TNDataSet")
+      .Ref("DataStore", &TNDataSet::SetDataStore)
+      .Bool("ReadOnly", &TNDataSet::SetReadOnly)
+      .Str("IndexFields", &TNDataSet::SetIndexFields)
+      .Bool("ValidatesRequired", &TNDataSet::SetValidatesRequired)
+      .Event("OnDataChange", &TNDataSet::OnDataChange);
+  RegisterComponentProperties<TField>("TField")
+      .Str("FieldName", &TField::SetFieldName)
+      .Enum("FieldKind", &TField::SetFieldKind, kFieldKindNames)
+      .Str("DisplayLabel", &TField::SetDisplayLabel)
+      .Bool("Visible", &TField::SetVisible)
+      .Bool("ReadOnly", &TField::SetReadOnly)
+      .Int("DisplayWidth", &TField::SetDisplayWidth)
+      .Int("Size", &TField::SetSize)
+      .Ref("DataSet", &TField::SetDataSet)
+      .Event("OnGetText", &TField::OnGetText);
+  RegisterComponentProperties<TNumericField>("TNumericField")
+      .Str("DisplayFormat", &TNumericField::SetDisplayFormat)
+      .Str("EditFormat", &TNumericField::SetEditFormat);
+  RegisterComponentProperties<TBCDField>("TBCDField").Int("Precision", &TBCDField::SetPrecision);
   return true;
 }();
 

@@ -10,8 +10,56 @@
 
 namespace {
 
+// A field or an index as a resource describes it (Fields = <item Name = 'ID' ... end>).
+struct TFieldItem {
+  std::string Name;
+  TNDataType DataType = TNDataType::dtString;
+  int Size = 0;
+  bool Utilized = false;
+  bool FetchRequired = false;
+};
+struct TIndexItem {
+  std::string Fields;
+};
+
+const TFormNames<TNDataType> kDataTypeNames = {{"dtString", TNDataType::dtString},
+                                               {"dtInteger", TNDataType::dtInteger},
+                                               {"dtDate", TNDataType::dtDate},
+                                               {"dtNumber", TNDataType::dtNumber},
+                                               {"dtLong", TNDataType::dtLong}};
+
+TPropertyTable<TFieldItem> FieldItems() {
+  return TPropertyTable<TFieldItem>()
+      .Str("Name", &TFieldItem::Name)
+      .Enum("DataType", &TFieldItem::DataType, kDataTypeNames)
+      .Int("Size", &TFieldItem::Size)
+      .Bool("Utilized", &TFieldItem::Utilized)
+      .Bool("FetchRequired", &TFieldItem::FetchRequired);
+}
+
+void AddField(TNFields& fields, const TFieldItem& item) {
+  TNField& field = fields.AddField(item.Name, item.DataType, item.Size);
+  field.SetUtilized(item.Utilized);
+  field.SetFetchRequired(item.FetchRequired);
+}
+
 const bool registered = [] {
   RegisterComponentClass("TNDataStore", [](TComponent* owner) { return new TNDataStore(owner); });
+  RegisterComponentProperties<TNDataStore>("TNDataStore")
+      .Str("KeyFields", &TNDataStore::SetKeyFields)
+      .Int("PacketSize", &TNDataStore::SetPacketSize)
+      .Bool("UseHeaders", &TNDataStore::SetUseHeaders)
+      .Collection(
+          "Fields", FieldItems(),
+          [](TNDataStore& store, const TFieldItem& item) { AddField(store.Fields(), item); })
+      .Collection(
+          "HeaderFields", FieldItems(),
+          [](TNDataStore& store, const TFieldItem& item) { AddField(store.HeaderFields(), item); })
+      .Collection(
+          "IndexDefs", TPropertyTable<TIndexItem>().Str("Fields", &TIndexItem::Fields),
+          [](TNDataStore& store, const TIndexItem& item) { store.IndexDefs().Add(item.Fields); })
+      .Str("IndexFields", &TNDataStore::SetIndexFields)
+      .Event("OnIndexViolation", &TNDataStore::OnIndexViolation);
   return true;
 }();
 

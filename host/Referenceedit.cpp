@@ -13,6 +13,18 @@ namespace {
 const bool registered = [] {
   RegisterComponentClass(
       "TReferenceEdit", [](TComponent* owner) -> TComponent* { return new TReferenceEdit(owner); });
+  // ReadOnly, EditMask and the edit's events come with the masked edit's table.
+  using E = TCustomReferenceEdit;
+  RegisterComponentProperties<E>("TCustomReferenceEdit")
+      .Str("RefName", &E::SetRefName)
+      .Str("KeyFieldName", &E::SetKeyFieldName)
+      .Str("ResultFieldName", &E::SetResultFieldName)
+      .Bool("RefOnly", &E::SetRefOnly)
+      .Bool("RestoreFilter", &E::SetRestoreFilter)
+      .Bool("RefMultiSelect", &E::SetRefMultiSelect)
+      .Str("RefParams", &E::SetRefParams)
+      .Bool("AutoTrim", &E::SetAutoTrim)
+      .Event("OnRefToEdit", &E::OnRefToEdit);
   return true;
 }();
 

@@ -101,12 +101,6 @@ const TPixelMap kDisk = {
     ".kBkwwwwwwwwkBk.", ".kBkwwwwwwwwkBk.", ".kBBkkkkkkkkBBk.", ".kBBBBBBBBBBBBk.",
     ".kBBkkkkkkkkBBk.", ".kBBkggkddddkBk.", ".kBBkggkddddkBk.", ".kBBkggkddddkBk.",
     ".kkkkkkkkkkkkkk.", "................", "................", "................"};
-const TPixelMap kFontA = {
-    "................", "......kkk.......", "......kBk.......", ".....kBBBk......",
-    ".....kBkBk......", "....kBk.kBk.....", "....kBk.kBk.....", "...kBBBBBBBk....",
-    "...kBkkkkkBk....", "..kBk.....kBk...", "..kBk.....kBk...", ".kBBk.....kBBk..",
-    ".kkkk.....kkkk..", "................", "................", "................"};
-
 // The shared list, in index order; the package's action lists use 18 (clear), 20 (open),
 // 22 (edit) and 25 (default name).
 struct TEntry {
@@ -141,21 +135,6 @@ const TEntry kTreeImages[] = {
     {"insert", &kPlus},
     {"default_name", &kUndo},
 };
-
-// The disabled look of a picture: every visible pixel grey.
-TPixelMap Greyed(const TPixelMap& map) {
-  TPixelMap grey = map;
-  for (std::string& row : grey)
-    for (char& c : row)
-      if (c != '.') c = c == 'k' ? 'd' : 'g';
-  return grey;
-}
-
-TPixelMap SideBySide(const TPixelMap& left, const TPixelMap& right) {
-  TPixelMap both = left;
-  for (size_t i = 0; i < both.size(); ++i) both[i] += right[i];
-  return both;
-}
 
 void AppendBigEndian(std::string& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
@@ -211,7 +190,6 @@ TResModule::TResModule() : TComponent(nullptr), fTreeImages(new TImageList(this)
   SetName("ResModule");
   fTreeImages->SetName("TreeImages");
   for (const TEntry& entry : kTreeImages) fTreeImages->Add(entry.name, PixelMapToPng(*entry.map));
-  fFontGlyph = PixelMapToPng(SideBySide(kFontA, Greyed(kFontA)));
 }
 
 TResModule& ResModule() {

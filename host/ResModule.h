@@ -1,5 +1,5 @@
 // The host's resource module: the shared image list TreeImages, from which the editors' action
-// lists take their pictures, and the glyph of the font button. Every picture is a PNG file's
+// lists take their pictures. Every picture is a PNG file's
 // bytes (16 × 16, RGBA) drawn here from small pixel maps, so hosts can show them as they are.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/FormLoader.h"
 
 class TResModule : public TComponent {
  public:
@@ -14,16 +15,21 @@ class TResModule : public TComponent {
   std::string ClassName() const override { return "TResModule"; }
 
   TImageList* TreeImages() const { return fTreeImages; }
-  // The font button's two-image glyph (normal and disabled side by side, 32 × 16).
-  const std::string& FontGlyph() const { return fFontGlyph; }
 
  private:
   TImageList* fTreeImages;  // owned by the module
-  std::string fFontGlyph;
 };
 
 // The module of the running host; it lives for the whole program.
 TResModule& ResModule();
+
+// Form resources name the module's components as ResModule.TreeImages. Every unit that
+// includes this header registers the module with the loader, so the units whose resources
+// name it bring the registration into any program they are linked into.
+inline const bool kResModuleRegistered = [] {
+  RegisterGlobalComponent("ResModule", [] { return &ResModule(); });
+  return true;
+}();
 
 // A pixel map as PNG bytes: rows of equal length, one character per pixel, each mapped through
 // the built-in palette ('.' transparent). Raises EInvalidOperation for ragged rows or a

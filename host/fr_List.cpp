@@ -8,8 +8,17 @@
 
 namespace {
 
+const TFormNames<TListAction> kListActionNames = {{"laInsert", TListAction::laInsert},
+                                                  {"laEdit", TListAction::laEdit},
+                                                  {"laDelete", TListAction::laDelete}};
+
 const bool registered = [] {
   RegisterComponentClass("Tfr_List", [](TComponent* owner) { return new Tfr_List(owner); });
+  RegisterComponentProperties<Tfr_List>("Tfr_List")
+      .Ref("DataSet", &Tfr_List::SetDataSet)
+      .Set("AllowedActions", &Tfr_List::SetAllowedActions, kListActionNames)
+      .Bool("EditEnabled", &Tfr_List::SetEditEnabled)
+      .Event("OnChange", &Tfr_List::OnChange);
   return true;
 }();
 

@@ -1,8 +1,8 @@
 #include "platform/vcl/FormLoader.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,13 +21,16 @@
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 
-namespace {
-
-struct TCaseLess {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return CompareText(a, b) < 0;
-  }
+// The state of one load.
+struct TFormLoad {
+  TComponent& root;
+  std::string source;
+  THandlerBinding binding;
+  std::vector<std::function<void()>> fixups;  // references and indexes, after all exist
+  std::vector<TComponent*> loaded;            // created or filled, in text order
 };
+
+namespace {
 
 // Properties the form notation writes that mean nothing without a window system; they are
 // accepted and dropped. Prefixes end with ".".
@@ -92,316 +95,76 @@ const char* const kIgnoredProperties[] = {"TextHeight",
                                           "Margins.",
                                           "Padding."};
 
-bool IsIgnored(const std::string& name) {
-  for (const char* ignored : kIgnoredProperties) {
-    std::string entry = ignored;
-    bool prefix = entry.back() == '.';
-    if (prefix ? StartsWith(name, entry, true) : SameText(name, entry)) return true;
-  }
-  return false;
-}
-
-// --- the state of one load ---
-
-struct TLoadContext {
-  TComponent& root;
-  std::string source;
-  THandlerBinding binding;
-  std::vector<std::function<void()>> fixups;  // references and indexes, after all exist
-  std::vector<TComponent*> loaded;            // in creation order
-};
-
-std::string Where(const TLoadContext& context, int line) {
-  return context.source + ": line " + std::to_string(line) + ": ";
-}
-
-[[noreturn]] void Fail(const TLoadContext& context, int line, const std::string& what) {
-  throw EFormLoadError(Where(context, line) + what);
-}
-
-struct TPropertyUse {
-  TComponent& component;
-  const TFormProperty& property;
-  TLoadContext& context;
-
-  [[noreturn]] void Fail(const std::string& what) const {
-    ::Fail(context, property.line,
-           "property '" + property.name + "' of " + component.ClassName() + " " + what);
-  }
-  const TFormValue& Value() const { return property.value; }
-  int Integer() const {
-    if (Value().kind != TFormValue::Kind::Integer) Fail("expects an integer");
-    return static_cast<int>(Value().integer);
-  }
-  bool Boolean() const {
-    if (Value().kind == TFormValue::Kind::Identifier) {
-      if (SameText(Value().text, "True")) return true;
-      if (SameText(Value().text, "False")) return false;
-    }
-    Fail("expects True or False");
-  }
-  const std::string& String() const {
-    if (Value().kind != TFormValue::Kind::String) Fail("expects a string");
-    return Value().text;
-  }
-  const std::string& Identifier() const {
-    if (Value().kind != TFormValue::Kind::Identifier) Fail("expects a name");
-    return Value().text;
-  }
-  [[noreturn]] void UnknownValue(const std::string& value) const {
-    ::Fail(context, property.line, "unknown value '" + value + "' of " + property.name);
-  }
-};
-
-using TSetter = std::function<void(TPropertyUse&)>;
-
-template <class E>
-using TNames = std::vector<std::pair<const char*, E>>;
-
-template <class E>
-E EnumValue(const TPropertyUse& use, const std::string& text, const TNames<E>& names) {
-  for (const auto& [name, value] : names) {
-    if (SameText(text, name)) return value;
-  }
-  use.UnknownValue(text);
-}
-
-template <class E>
-TSet<E> SetValue(const TPropertyUse& use, const TNames<E>& names) {
-  if (use.Value().kind != TFormValue::Kind::Set) use.Fail("expects a set");
-  TSet<E> set;
-  for (const std::string& item : use.Value().set) set.Include(EnumValue(use, item, names));
-  return set;
-}
-
-TColor ColorValue(const TPropertyUse& use) {
-  if (use.Value().kind == TFormValue::Kind::Integer) return static_cast<TColor>(use.Integer());
-  TColor color = 0;
-  if (!IdentToColor(use.Identifier(), color)) use.UnknownValue(use.Value().text);
-  return color;
-}
-
-void AssignStrings(const TPropertyUse& use, TStrings& strings) {
-  if (use.Value().kind != TFormValue::Kind::List) use.Fail("expects a list of strings");
-  strings.Clear();
-  for (const TFormValue& item : use.Value().list) {
-    if (item.kind != TFormValue::Kind::String) use.Fail("expects a list of strings");
-    strings.Add(item.text);
-  }
-}
-
-// The component a reference names: the root itself or one of its components.
-TComponent* Referenced(TLoadContext& context, const std::string& name, int line) {
-  if (SameText(name, context.root.Name())) return &context.root;
-  if (TComponent* found = context.root.FindComponent(name)) return found;
-  Fail(context, line, "unknown component '" + name + "'");
-}
-
-// Binds event member of target to the root's handler named by the property.
-template <class E>
-void BindEvent(TPropertyUse& use, E& member) {
-  const std::string name = use.Identifier();
-  TLoadContext& context = use.context;
-  TComponent& root = context.root;
-  std::string where = Where(context, use.property.line);
-  std::string event = use.property.name;
-  if (const E* handler = root.template FindHandler<E>(name)) {
-    member = *handler;
-    return;
-  }
-  if (root.HasHandler(name)) {
-    Fail(context, use.property.line, "handler '" + name + "' does not fit " + event);
-  }
-  if (context.binding == THandlerBinding::Strict) {
-    Fail(context, use.property.line,
-         "unknown handler '" + name + "' for " + event + " of " + use.component.ClassName());
-  }
-  // Deferred: a stub that reports the missing handler until the root publishes it.
-  member = [where, name](auto&&...) -> void {
-    throw EFormLoadError(where + "handler '" + name + "' was never published");
-  };
-  TComponent* target = &use.component;
-  E* slot = &member;
-  root.AddPendingHandler(name, [&root, target, slot, where, name, event](const std::any& stored) {
-    bool alive = target == &root;
-    for (int i = 0; i < root.ComponentCount() && !alive; ++i) alive = root.Components(i) == target;
-    if (!alive) return;
-    const E* handler = std::any_cast<E>(&stored);
-    if (!handler) throw EFormLoadError(where + "handler '" + name + "' does not fit " + event);
-    *slot = *handler;
-  });
-}
-
-// --- property tables, one group per class, most specific first ---
-
-struct TPropertyGroup {
-  std::function<bool(TComponent&)> applies;
-  std::map<std::string, TSetter, TCaseLess> setters;
-};
-
-template <class C>
-class TGroup {
- public:
-  explicit TGroup(TPropertyGroup& group) : fGroup(group) {
-    fGroup.applies = [](TComponent& c) {
-      if constexpr (std::is_same_v<C, TComponent>) {
-        return true;
-      } else {
-        return dynamic_cast<C*>(&c) != nullptr;
-      }
-    };
-  }
-  TGroup& Custom(const char* name, std::function<void(C&, TPropertyUse&)> set) {
-    fGroup.setters[name] = [set](TPropertyUse& use) {
-      set(*dynamic_cast<C*>(&use.component), use);
-    };
-    return *this;
-  }
-  template <class B>
-  TGroup& Int(const char* name, void (B::*set)(int)) {
-    return Custom(name, [set](C& c, TPropertyUse& use) { (c.*set)(use.Integer()); });
-  }
-  template <class B>
-  TGroup& Bool(const char* name, void (B::*set)(bool)) {
-    return Custom(name, [set](C& c, TPropertyUse& use) { (c.*set)(use.Boolean()); });
-  }
-  template <class B>
-  TGroup& Str(const char* name, void (B::*set)(const std::string&)) {
-    return Custom(name, [set](C& c, TPropertyUse& use) { (c.*set)(use.String()); });
-  }
-  template <class B>
-  TGroup& Color(const char* name, void (B::*set)(TColor)) {
-    return Custom(name, [set](C& c, TPropertyUse& use) { (c.*set)(ColorValue(use)); });
-  }
-  template <class B, class E>
-  TGroup& Enum(const char* name, void (B::*set)(E), const TNames<E>& names) {
-    return Custom(name, [set, &names](C& c, TPropertyUse& use) {
-      (c.*set)(EnumValue(use, use.Identifier(), names));
-    });
-  }
-  template <class B, class E>
-  TGroup& Set(const char* name, void (B::*set)(TSet<E>), const TNames<E>& names) {
-    return Custom(name, [set, &names](C& c, TPropertyUse& use) { (c.*set)(SetValue(use, names)); });
-  }
-  template <class B>
-  TGroup& Strings(const char* name, TStrings& (B::*get)()) {
-    return Custom(name, [get](C& c, TPropertyUse& use) { AssignStrings(use, (c.*get)()); });
-  }
-  // A component reference, set once every component of the resource exists.
-  template <class B, class T>
-  TGroup& Ref(const char* name, void (B::*set)(T*)) {
-    return Custom(name, [set](C& c, TPropertyUse& use) {
-      std::string target = use.Identifier();
-      int line = use.property.line;
-      TLoadContext& context = use.context;
-      std::string property = use.property.name;
-      context.fixups.push_back([&c, set, target, line, &context, property] {
-        TComponent* found = Referenced(context, target, line);
-        T* typed = dynamic_cast<T*>(found);
-        if (!typed) {
-          Fail(context, line,
-               "'" + target + "' (a " + found->ClassName() + ") cannot be the " + property);
-        }
-        (c.*set)(typed);
-      });
-    });
-  }
-  // An integer applied after the whole resource, when the lists it indexes are filled.
-  template <class B>
-  TGroup& LateInt(const char* name, void (B::*set)(int)) {
-    return Custom(name, [set](C& c, TPropertyUse& use) {
-      int value = use.Integer();
-      int line = use.property.line;
-      TLoadContext& context = use.context;
-      context.fixups.push_back([&c, set, value, line, &context] {
-        try {
-          (c.*set)(value);
-        } catch (const Exception& e) {
-          Fail(context, line, e.Message());
-        }
-      });
-    });
-  }
-  template <class B, class E>
-  TGroup& Event(const char* name, E B::*member) {
-    return Custom(name, [member](C& c, TPropertyUse& use) { BindEvent(use, c.*member); });
-  }
-  // Font.Name, Font.Style ... of the font get gives.
-  TGroup& FontOf(const char* prefix, std::function<TFont&(C&)> get);
-
- private:
-  TPropertyGroup& fGroup;
-};
-
-const TNames<TAlign> kAlignNames = {{"alNone", TAlign::alNone},     {"alTop", TAlign::alTop},
-                                    {"alBottom", TAlign::alBottom}, {"alLeft", TAlign::alLeft},
-                                    {"alRight", TAlign::alRight},   {"alClient", TAlign::alClient},
-                                    {"alCustom", TAlign::alCustom}};
-const TNames<TAnchorKind> kAnchorNames = {{"akLeft", TAnchorKind::akLeft},
-                                          {"akTop", TAnchorKind::akTop},
-                                          {"akRight", TAnchorKind::akRight},
-                                          {"akBottom", TAnchorKind::akBottom}};
-const TNames<TAlignment> kAlignmentNames = {{"taLeftJustify", TAlignment::taLeftJustify},
-                                            {"taRightJustify", TAlignment::taRightJustify},
-                                            {"taCenter", TAlignment::taCenter}};
-const TNames<TTextLayout> kLayoutNames = {{"tlTop", TTextLayout::tlTop},
-                                          {"tlCenter", TTextLayout::tlCenter},
-                                          {"tlBottom", TTextLayout::tlBottom}};
-const TNames<TBevelCut> kBevelCutNames = {{"bvNone", TBevelCut::bvNone},
-                                          {"bvLowered", TBevelCut::bvLowered},
-                                          {"bvRaised", TBevelCut::bvRaised},
-                                          {"bvSpace", TBevelCut::bvSpace}};
-const TNames<TBevelKind> kBevelKindNames = {{"bkNone", TBevelKind::bkNone},
-                                            {"bkTile", TBevelKind::bkTile},
-                                            {"bkSoft", TBevelKind::bkSoft},
-                                            {"bkFlat", TBevelKind::bkFlat}};
-const TNames<TBorderStyle> kBorderStyleNames = {{"bsNone", TBorderStyle::bsNone},
-                                                {"bsSingle", TBorderStyle::bsSingle}};
-const TNames<TEditCharCase> kCharCaseNames = {{"ecNormal", TEditCharCase::ecNormal},
-                                              {"ecUpperCase", TEditCharCase::ecUpperCase},
-                                              {"ecLowerCase", TEditCharCase::ecLowerCase}};
-const TNames<TCheckBoxState> kCheckStateNames = {{"cbUnchecked", TCheckBoxState::cbUnchecked},
-                                                 {"cbChecked", TCheckBoxState::cbChecked},
-                                                 {"cbGrayed", TCheckBoxState::cbGrayed}};
-const TNames<TComboBoxStyle> kComboStyleNames = {
+const TFormNames<TAlign> kAlignNames = {
+    {"alNone", TAlign::alNone},    {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
+    {"alLeft", TAlign::alLeft},    {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient},
+    {"alCustom", TAlign::alCustom}};
+const TFormNames<TAnchorKind> kAnchorNames = {{"akLeft", TAnchorKind::akLeft},
+                                              {"akTop", TAnchorKind::akTop},
+                                              {"akRight", TAnchorKind::akRight},
+                                              {"akBottom", TAnchorKind::akBottom}};
+const TFormNames<TAlignment> kAlignmentNames = {{"taLeftJustify", TAlignment::taLeftJustify},
+                                                {"taRightJustify", TAlignment::taRightJustify},
+                                                {"taCenter", TAlignment::taCenter}};
+const TFormNames<TTextLayout> kLayoutNames = {{"tlTop", TTextLayout::tlTop},
+                                              {"tlCenter", TTextLayout::tlCenter},
+                                              {"tlBottom", TTextLayout::tlBottom}};
+const TFormNames<TBevelCut> kBevelCutNames = {{"bvNone", TBevelCut::bvNone},
+                                              {"bvLowered", TBevelCut::bvLowered},
+                                              {"bvRaised", TBevelCut::bvRaised},
+                                              {"bvSpace", TBevelCut::bvSpace}};
+const TFormNames<TBevelKind> kBevelKindNames = {{"bkNone", TBevelKind::bkNone},
+                                                {"bkTile", TBevelKind::bkTile},
+                                                {"bkSoft", TBevelKind::bkSoft},
+                                                {"bkFlat", TBevelKind::bkFlat}};
+const TFormNames<TBorderStyle> kBorderStyleNames = {{"bsNone", TBorderStyle::bsNone},
+                                                    {"bsSingle", TBorderStyle::bsSingle}};
+const TFormNames<TEditCharCase> kCharCaseNames = {{"ecNormal", TEditCharCase::ecNormal},
+                                                  {"ecUpperCase", TEditCharCase::ecUpperCase},
+                                                  {"ecLowerCase", TEditCharCase::ecLowerCase}};
+const TFormNames<TCheckBoxState> kCheckStateNames = {{"cbUnchecked", TCheckBoxState::cbUnchecked},
+                                                     {"cbChecked", TCheckBoxState::cbChecked},
+                                                     {"cbGrayed", TCheckBoxState::cbGrayed}};
+const TFormNames<TComboBoxStyle> kComboStyleNames = {
     {"csDropDown", TComboBoxStyle::csDropDown},
     {"csSimple", TComboBoxStyle::csSimple},
     {"csDropDownList", TComboBoxStyle::csDropDownList},
     {"csOwnerDrawFixed", TComboBoxStyle::csOwnerDrawFixed},
     {"csOwnerDrawVariable", TComboBoxStyle::csOwnerDrawVariable}};
-const TNames<TListBoxStyle> kListStyleNames = {
+const TFormNames<TListBoxStyle> kListStyleNames = {
     {"lbStandard", TListBoxStyle::lbStandard},
     {"lbOwnerDrawFixed", TListBoxStyle::lbOwnerDrawFixed},
     {"lbOwnerDrawVariable", TListBoxStyle::lbOwnerDrawVariable},
     {"lbVirtual", TListBoxStyle::lbVirtual}};
-const TNames<TScrollStyle> kScrollStyleNames = {{"ssNone", TScrollStyle::ssNone},
-                                                {"ssHorizontal", TScrollStyle::ssHorizontal},
-                                                {"ssVertical", TScrollStyle::ssVertical},
-                                                {"ssBoth", TScrollStyle::ssBoth}};
-const TNames<TDragMode> kDragModeNames = {{"dmManual", TDragMode::dmManual},
-                                          {"dmAutomatic", TDragMode::dmAutomatic}};
-const TNames<TButtonLayout> kButtonLayoutNames = {{"blGlyphLeft", TButtonLayout::blGlyphLeft},
-                                                  {"blGlyphRight", TButtonLayout::blGlyphRight},
-                                                  {"blGlyphTop", TButtonLayout::blGlyphTop},
-                                                  {"blGlyphBottom", TButtonLayout::blGlyphBottom}};
-const TNames<TBitBtnKind> kBitBtnKindNames = {
+const TFormNames<TScrollStyle> kScrollStyleNames = {{"ssNone", TScrollStyle::ssNone},
+                                                    {"ssHorizontal", TScrollStyle::ssHorizontal},
+                                                    {"ssVertical", TScrollStyle::ssVertical},
+                                                    {"ssBoth", TScrollStyle::ssBoth}};
+const TFormNames<TDragMode> kDragModeNames = {{"dmManual", TDragMode::dmManual},
+                                              {"dmAutomatic", TDragMode::dmAutomatic}};
+const TFormNames<TButtonLayout> kButtonLayoutNames = {
+    {"blGlyphLeft", TButtonLayout::blGlyphLeft},
+    {"blGlyphRight", TButtonLayout::blGlyphRight},
+    {"blGlyphTop", TButtonLayout::blGlyphTop},
+    {"blGlyphBottom", TButtonLayout::blGlyphBottom}};
+const TFormNames<TBitBtnKind> kBitBtnKindNames = {
     {"bkCustom", TBitBtnKind::bkCustom}, {"bkOK", TBitBtnKind::bkOK},
     {"bkCancel", TBitBtnKind::bkCancel}, {"bkHelp", TBitBtnKind::bkHelp},
     {"bkYes", TBitBtnKind::bkYes},       {"bkNo", TBitBtnKind::bkNo},
     {"bkClose", TBitBtnKind::bkClose},   {"bkAbort", TBitBtnKind::bkAbort},
     {"bkRetry", TBitBtnKind::bkRetry},   {"bkIgnore", TBitBtnKind::bkIgnore},
     {"bkAll", TBitBtnKind::bkAll}};
-const TNames<TFontStyle> kFontStyleNames = {{"fsBold", TFontStyle::fsBold},
-                                            {"fsItalic", TFontStyle::fsItalic},
-                                            {"fsUnderline", TFontStyle::fsUnderline},
-                                            {"fsStrikeOut", TFontStyle::fsStrikeOut}};
-const TNames<TFontPitch> kFontPitchNames = {{"fpDefault", TFontPitch::fpDefault},
-                                            {"fpVariable", TFontPitch::fpVariable},
-                                            {"fpFixed", TFontPitch::fpFixed}};
-const TNames<int> kCharsetNames = {{"ANSI_CHARSET", 0},         {"DEFAULT_CHARSET", 1},
-                                   {"SYMBOL_CHARSET", 2},       {"RUSSIAN_CHARSET", 204},
-                                   {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255}};
-const TNames<TOpenOption> kOpenOptionNames = {
+const TFormNames<TFontStyle> kFontStyleNames = {{"fsBold", TFontStyle::fsBold},
+                                                {"fsItalic", TFontStyle::fsItalic},
+                                                {"fsUnderline", TFontStyle::fsUnderline},
+                                                {"fsStrikeOut", TFontStyle::fsStrikeOut}};
+const TFormNames<TFontPitch> kFontPitchNames = {{"fpDefault", TFontPitch::fpDefault},
+                                                {"fpVariable", TFontPitch::fpVariable},
+                                                {"fpFixed", TFontPitch::fpFixed}};
+const TFormNames<int> kCharsetNames = {{"ANSI_CHARSET", 0},         {"DEFAULT_CHARSET", 1},
+                                       {"SYMBOL_CHARSET", 2},       {"RUSSIAN_CHARSET", 204},
+                                       {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255}};
+const TFormNames<TOpenOption> kOpenOptionNames = {
     {"ofReadOnly", TOpenOption::ofReadOnly},
     {"ofOverwritePrompt", TOpenOption::ofOverwritePrompt},
     {"ofHideReadOnly", TOpenOption::ofHideReadOnly},
@@ -424,7 +187,7 @@ const TNames<TOpenOption> kOpenOptionNames = {
     {"ofEnableSizing", TOpenOption::ofEnableSizing},
     {"ofDontAddToRecent", TOpenOption::ofDontAddToRecent},
     {"ofForceShowHidden", TOpenOption::ofForceShowHidden}};
-const TNames<TFontDialogOption> kFontOptionNames = {
+const TFormNames<TFontDialogOption> kFontOptionNames = {
     {"fdAnsiOnly", TFontDialogOption::fdAnsiOnly},
     {"fdTrueTypeOnly", TFontDialogOption::fdTrueTypeOnly},
     {"fdEffects", TFontDialogOption::fdEffects},
@@ -442,50 +205,263 @@ const TNames<TFontDialogOption> kFontOptionNames = {
     {"fdScalableOnly", TFontDialogOption::fdScalableOnly},
     {"fdApplyButton", TFontDialogOption::fdApplyButton}};
 
-template <class C>
-TGroup<C>& TGroup<C>::FontOf(const char* prefix, std::function<TFont&(C&)> get) {
-  std::string p = prefix;
-  Custom((p + ".Name").c_str(), [get](C& c, TPropertyUse& use) { get(c).SetName(use.String()); });
-  Custom((p + ".Height").c_str(),
-         [get](C& c, TPropertyUse& use) { get(c).SetHeight(use.Integer()); });
-  Custom((p + ".Size").c_str(), [get](C& c, TPropertyUse& use) { get(c).SetSize(use.Integer()); });
-  Custom((p + ".Color").c_str(),
-         [get](C& c, TPropertyUse& use) { get(c).SetColor(ColorValue(use)); });
-  Custom((p + ".Style").c_str(),
-         [get](C& c, TPropertyUse& use) { get(c).SetStyle(SetValue(use, kFontStyleNames)); });
-  Custom((p + ".Pitch").c_str(), [get](C& c, TPropertyUse& use) {
-    get(c).SetPitch(EnumValue(use, use.Identifier(), kFontPitchNames));
-  });
-  Custom((p + ".Charset").c_str(), [get](C& c, TPropertyUse& use) {
-    int charset = use.Value().kind == TFormValue::Kind::Integer
-                      ? use.Integer()
-                      : EnumValue(use, use.Identifier(), kCharsetNames);
-    get(c).SetCharset(static_cast<TFontCharset>(charset));
-  });
-  return *this;
+bool IsIgnored(const std::string& name) {
+  for (const char* ignored : kIgnoredProperties) {
+    std::string entry = ignored;
+    bool prefix = entry.back() == '.';
+    if (prefix ? StartsWith(name, entry, true) : SameText(name, entry)) return true;
+  }
+  return false;
 }
 
-std::vector<TPropertyGroup> BuildGroups() {
-  std::vector<TPropertyGroup> groups;
-  auto group = [&groups]<class C>(C*) {
-    groups.emplace_back();
-    return TGroup<C>(groups.back());
-  };
-  // TGroup keeps a reference into the vector: reserve so that it never moves.
-  groups.reserve(32);
+std::string Where(const TFormLoad& load, int line) {
+  return load.source + ": line " + std::to_string(line) + ": ";
+}
 
-  group((TSpinEdit*)nullptr)
+[[noreturn]] void Fail(const TFormLoad& load, int line, const std::string& what) {
+  throw EFormLoadError(Where(load, line) + what);
+}
+
+std::map<std::string, std::function<TComponent*()>, TFormNameLess>& GlobalComponents() {
+  static std::map<std::string, std::function<TComponent*()>, TFormNameLess> modules;
+  return modules;
+}
+
+// The component a reference names; see TPropertyUse::Referenced.
+TComponent& Referenced(TFormLoad& load, const std::string& name, int line) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    size_t dot = name.find('.', start);
+    parts.push_back(name.substr(start, dot - start));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  TComponent* found = nullptr;
+  if (SameText(parts[0], load.root.Name())) {
+    found = &load.root;
+  } else if (TComponent* own = load.root.FindComponent(parts[0])) {
+    found = own;
+  } else if (parts.size() > 1) {
+    auto it = GlobalComponents().find(parts[0]);
+    if (it != GlobalComponents().end()) found = it->second();
+  }
+  for (size_t i = 1; found && i < parts.size(); ++i) found = found->FindComponent(parts[i]);
+  if (!found) Fail(load, line, "unknown component '" + name + "'");
+  return *found;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  return (c | 0x20) - 'a' + 10;
+}
+
+// Glyph.Data: the picture's byte count (4 bytes, least significant first), then its BMP file.
+std::string GlyphFile(const TPropertyUse& use) {
+  const std::string bytes = use.Bytes();
+  if (bytes.size() < 4) use.Fail("is not a bitmap");
+  uint32_t size = 0;
+  for (int i = 3; i >= 0; --i) size = size << 8 | static_cast<uint8_t>(bytes[i]);
+  if (size != bytes.size() - 4) {
+    use.Fail("announces " + std::to_string(size) + " bytes of bitmap and holds " +
+             std::to_string(bytes.size() - 4));
+  }
+  return bytes.substr(4);
+}
+
+}  // namespace
+
+// --- TPropertyUse ---
+
+TPropertyUse::TPropertyUse(TComponent& component, const TFormProperty& property, TFormLoad& load,
+                           std::string label)
+    : fComponent(component), fProperty(property), fLoad(load), fLabel(std::move(label)) {
+  if (fLabel.empty()) fLabel = property.name;
+}
+
+int TPropertyUse::Integer() const {
+  if (Value().kind != TFormValue::Kind::Integer) Fail("expects an integer");
+  return static_cast<int>(Value().integer);
+}
+
+bool TPropertyUse::Boolean() const {
+  if (Value().kind == TFormValue::Kind::Identifier) {
+    if (SameText(Value().text, "True")) return true;
+    if (SameText(Value().text, "False")) return false;
+  }
+  Fail("expects True or False");
+}
+
+const std::string& TPropertyUse::String() const {
+  if (Value().kind != TFormValue::Kind::String) Fail("expects a string");
+  return Value().text;
+}
+
+const std::string& TPropertyUse::Identifier() const {
+  if (Value().kind != TFormValue::Kind::Identifier) Fail("expects a name");
+  return Value().text;
+}
+
+TColor TPropertyUse::Color() const {
+  if (Value().kind == TFormValue::Kind::Integer) return static_cast<TColor>(Integer());
+  TColor color = 0;
+  if (!IdentToColor(Identifier(), color)) UnknownValue(Value().text);
+  return color;
+}
+
+std::string TPropertyUse::Bytes() const {
+  if (Value().kind != TFormValue::Kind::Binary) Fail("expects binary data");
+  const std::string& hex = Value().text;  // the parser checked the digits and their count
+  std::string bytes(hex.size() / 2, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(HexDigit(hex[2 * i]) << 4 | HexDigit(hex[2 * i + 1]));
+  return bytes;
+}
+
+void TPropertyUse::AssignStrings(TStrings& strings) const {
+  if (Value().kind != TFormValue::Kind::List) Fail("expects a list of strings");
+  strings.Clear();
+  for (const TFormValue& item : Value().list) {
+    if (item.kind != TFormValue::Kind::String) Fail("expects a list of strings");
+    strings.Add(item.text);
+  }
+}
+
+std::vector<std::vector<TPropertyUse>> TPropertyUse::Items() const {
+  if (Value().kind != TFormValue::Kind::Collection) Fail("expects a collection of items");
+  std::vector<std::vector<TPropertyUse>> items;
+  for (const std::vector<TFormProperty>& item : Value().items) {
+    std::vector<TPropertyUse>& uses = items.emplace_back();
+    for (const TFormProperty& property : item)
+      uses.emplace_back(fComponent, property, fLoad, fLabel + "." + property.name);
+  }
+  return items;
+}
+
+void TPropertyUse::Fail(const std::string& what) const {
+  FailAt("property '" + fLabel + "' of " + fComponent.ClassName() + " " + what);
+}
+
+void TPropertyUse::UnknownValue(const std::string& value) const {
+  FailAt("unknown value '" + value + "' of " + fLabel);
+}
+
+void TPropertyUse::FailAt(const std::string& message) const {
+  ::Fail(fLoad, fProperty.line, message);
+}
+
+void TPropertyUse::AfterLoad(std::function<void()> step) const {
+  TPropertyUse use = *this;
+  fLoad.fixups.push_back([use, step] {
+    try {
+      step();
+    } catch (const EFormLoadError&) {
+      throw;
+    } catch (const Exception& e) {
+      use.FailAt(e.Message());
+    }
+  });
+}
+
+TComponent& TPropertyUse::Referenced(const std::string& name) const {
+  return ::Referenced(fLoad, name, fProperty.line);
+}
+
+TComponent& TPropertyUse::Root() const {
+  return fLoad.root;
+}
+
+bool TPropertyUse::Deferred() const {
+  return fLoad.binding == THandlerBinding::Deferred;
+}
+
+std::string TPropertyUse::Where() const {
+  return ::Where(fLoad, fProperty.line);
+}
+
+void ApplyFontProperty(TFont& font, const std::string& part, TPropertyUse& use) {
+  if (part == "Name") {
+    font.SetName(use.String());
+  } else if (part == "Height") {
+    font.SetHeight(use.Integer());
+  } else if (part == "Size") {
+    font.SetSize(use.Integer());
+  } else if (part == "Color") {
+    font.SetColor(use.Color());
+  } else if (part == "Style") {
+    font.SetStyle(use.Set(kFontStyleNames));
+  } else if (part == "Pitch") {
+    font.SetPitch(use.Enum(kFontPitchNames));
+  } else if (part == "Charset") {
+    int charset =
+        use.Value().kind == TFormValue::Kind::Integer ? use.Integer() : use.Enum(kCharsetNames);
+    font.SetCharset(static_cast<TFontCharset>(charset));
+  } else {
+    use.FailAt("unknown property '" + use.Label() + "' of " + use.Component().ClassName());
+  }
+}
+
+namespace vcl_detail {
+
+namespace {
+
+using TTables = std::vector<std::unique_ptr<TClassProperties>>;
+
+// Tables of classes registered from outside the model.
+TTables& ExternalTables() {
+  static TTables tables;
+  return tables;
+}
+
+}  // namespace
+
+void AddClassProperties(std::unique_ptr<TClassProperties> properties) {
+  for (auto& table : ExternalTables()) {
+    if (SameText(table->ClassName(), properties->ClassName())) {
+      table = std::move(properties);
+      return;
+    }
+  }
+  ExternalTables().push_back(std::move(properties));
+}
+
+bool InTree(const TComponent& root, const TComponent* component) {
+  if (component == &root) return true;
+  for (int i = 0; i < root.ComponentCount(); ++i)
+    if (InTree(*root.Components(i), component)) return true;
+  return false;
+}
+
+}  // namespace vcl_detail
+
+namespace {
+
+// --- the model's property tables, most specific first ---
+
+struct TTableList {
+  vcl_detail::TTables tables;
+  template <class C>
+  TPropertyTable<C>& Add(const char* className) {
+    auto properties = std::make_unique<vcl_detail::TClassPropertiesOf<C>>(className);
+    TPropertyTable<C>& table = properties->table;
+    tables.push_back(std::move(properties));
+    return table;
+  }
+};
+
+vcl_detail::TTables BuildTables() {
+  TTableList list;
+  list.Add<TSpinEdit>("TSpinEdit")
       .Int("MinValue", &TSpinEdit::SetMinValue)
       .Int("MaxValue", &TSpinEdit::SetMaxValue)
       .Int("Value", &TSpinEdit::SetValue)
       .Int("Increment", &TSpinEdit::SetIncrement)
       .Bool("EditorEnabled", &TSpinEdit::SetEditorEnabled);
-  group((TMaskEdit*)nullptr).Str("EditMask", &TMaskEdit::SetEditMask);
-  group((TMemo*)nullptr)
+  list.Add<TMaskEdit>("TMaskEdit").Str("EditMask", &TMaskEdit::SetEditMask);
+  list.Add<TMemo>("TMemo")
       .Strings("Lines.Strings", &TMemo::Lines)
       .Bool("WordWrap", &TMemo::SetWordWrap)
       .Enum("ScrollBars", &TMemo::SetScrollBars, kScrollStyleNames);
-  group((TCustomEdit*)nullptr)
+  list.Add<TCustomEdit>("TCustomEdit")
       .Int("MaxLength", &TCustomEdit::SetMaxLength)
       .Bool("ReadOnly", &TCustomEdit::SetReadOnly)
       .Bool("AutoSelect", &TCustomEdit::SetAutoSelect)
@@ -501,23 +477,23 @@ std::vector<TPropertyGroup> BuildGroups() {
       .Enum("BevelOuter", &TCustomEdit::SetBevelOuter, kBevelCutNames)
       .Enum("BevelKind", &TCustomEdit::SetBevelKind, kBevelKindNames)
       .Event("OnChange", &TCustomEdit::OnChange);
-  group((TLabel*)nullptr)
+  list.Add<TLabel>("TLabel")
       .Enum("Alignment", &TLabel::SetAlignment, kAlignmentNames)
       .Enum("Layout", &TLabel::SetLayout, kLayoutNames)
       .Bool("Transparent", &TLabel::SetTransparent)
       .Bool("WordWrap", &TLabel::SetWordWrap)
       .Bool("ShowAccelChar", &TLabel::SetShowAccelChar)
       .Ref("FocusControl", &TLabel::SetFocusControl);
-  group((TCheckBox*)nullptr)
+  list.Add<TCheckBox>("TCheckBox")
       .Bool("Checked", &TCheckBox::SetChecked)
       .Enum("State", &TCheckBox::SetState, kCheckStateNames)
       .Bool("AllowGrayed", &TCheckBox::SetAllowGrayed)
       .Enum("Alignment", &TCheckBox::SetAlignment, kAlignmentNames);
-  group((TCheckListBox*)nullptr)
+  list.Add<TCheckListBox>("TCheckListBox")
       .Bool("AllowGrayed", &TCheckListBox::SetAllowGrayed)
       .Bool("Flat", &TCheckListBox::SetFlat)
       .Event("OnClickCheck", &TCheckListBox::OnClickCheck);
-  group((TCustomListBox*)nullptr)
+  list.Add<TCustomListBox>("TCustomListBox")
       .Strings("Items.Strings", &TCustomListBox::Items)
       .Int("ItemHeight", &TCustomListBox::SetItemHeight)
       .LateInt("ItemIndex", &TCustomListBox::SetItemIndex)
@@ -525,7 +501,7 @@ std::vector<TPropertyGroup> BuildGroups() {
       .Bool("Sorted", &TCustomListBox::SetSorted)
       .Enum("Style", &TCustomListBox::SetStyle, kListStyleNames)
       .Enum("BorderStyle", &TCustomListBox::SetBorderStyle, kBorderStyleNames);
-  group((TComboBox*)nullptr)
+  list.Add<TComboBox>("TComboBox")
       .Strings("Items.Strings", &TComboBox::Items)
       .LateInt("ItemIndex", &TComboBox::SetItemIndex)
       .Enum("Style", &TComboBox::SetStyle, kComboStyleNames)
@@ -534,53 +510,57 @@ std::vector<TPropertyGroup> BuildGroups() {
       .Int("ItemHeight", &TComboBox::SetItemHeight)
       .Event("OnChange", &TComboBox::OnChange)
       .Event("OnSelect", &TComboBox::OnSelect);
-  group((TBitBtn*)nullptr).Enum("Kind", &TBitBtn::SetKind, kBitBtnKindNames);
-  group((TButton*)nullptr)
+  list.Add<TBitBtn>("TBitBtn").Enum("Kind", &TBitBtn::SetKind, kBitBtnKindNames);
+  list.Add<TButton>("TButton")
       .Int("ModalResult", &TButton::SetModalResult)
       .Bool("Default", &TButton::SetDefault)
       .Bool("Cancel", &TButton::SetCancel);
-  group((TSpeedButton*)nullptr)
+  list.Add<TSpeedButton>("TSpeedButton")
       .Bool("Flat", &TSpeedButton::SetFlat)
       .Bool("Down", &TSpeedButton::SetDown)
       .Bool("AllowAllUp", &TSpeedButton::SetAllowAllUp);
-  group((TButtonGlyph*)nullptr)
+  list.Add<TButtonGlyph>("TButtonGlyph")
       .Int("NumGlyphs", &TButtonGlyph::SetNumGlyphs)
       .Enum("Layout", &TButtonGlyph::SetLayout, kButtonLayoutNames)
       .Int("Spacing", &TButtonGlyph::SetSpacing)
       .Int("Margin", &TButtonGlyph::SetMargin)
       .Int("ImageIndex", &TButtonGlyph::SetImageIndex)
       .Custom("Glyph.Data", [](TButtonGlyph& c, TPropertyUse& use) {
-        if (use.Value().kind != TFormValue::Kind::Binary) use.Fail("expects binary data");
-        c.Glyph().SetData(use.Value().text);
+        TBitmap glyph;
+        glyph.SetData(GlyphFile(use));
+        if (glyph.Width() == 0) use.Fail("is not a bitmap");
+        c.Glyph().Assign(glyph);
       });
-  group((TPanel*)nullptr)
+  list.Add<TPanel>("TPanel")
       .Enum("Alignment", &TPanel::SetAlignment, kAlignmentNames)
       .Enum("BevelInner", &TPanel::SetBevelInner, kBevelCutNames)
       .Enum("BevelOuter", &TPanel::SetBevelOuter, kBevelCutNames)
       .Int("BevelWidth", &TPanel::SetBevelWidth)
       .Int("BorderWidth", &TPanel::SetBorderWidth)
       .Enum("BorderStyle", &TPanel::SetBorderStyle, kBorderStyleNames);
-  group((TScrollBox*)nullptr).Enum("BorderStyle", &TScrollBox::SetBorderStyle, kBorderStyleNames);
-  group((TScrollingWinControl*)nullptr).Bool("AutoScroll", &TScrollingWinControl::SetAutoScroll);
-  group((TForm*)nullptr).Custom("BorderStyle", [](TForm&, TPropertyUse&) {});
-  group((TTabSheet*)nullptr)
+  list.Add<TScrollBox>("TScrollBox")
+      .Enum("BorderStyle", &TScrollBox::SetBorderStyle, kBorderStyleNames);
+  list.Add<TScrollingWinControl>("TScrollingWinControl")
+      .Bool("AutoScroll", &TScrollingWinControl::SetAutoScroll);
+  list.Add<TForm>("TForm").Custom("BorderStyle", [](TForm&, TPropertyUse&) {});
+  list.Add<TTabSheet>("TTabSheet")
       .Bool("TabVisible", &TTabSheet::SetTabVisible)
       .Int("ImageIndex", &TTabSheet::SetImageIndex)
       .Int("PageIndex", &TTabSheet::SetPageIndex)
       .Ref("PageControl", &TTabSheet::SetPageControl);
-  group((TPageControl*)nullptr)
+  list.Add<TPageControl>("TPageControl")
       .Ref("ActivePage", &TPageControl::SetActivePage)
       .Ref("Images", &TPageControl::SetImages)
       .Event("OnChange", &TPageControl::OnChange)
       .Event("OnChanging", &TPageControl::OnChanging);
-  group((TWinControl*)nullptr)
+  list.Add<TWinControl>("TWinControl")
       .Int("TabOrder", &TWinControl::SetTabOrder)
       .Bool("TabStop", &TWinControl::SetTabStop)
       .Event("OnEnter", &TWinControl::OnEnter)
       .Event("OnExit", &TWinControl::OnExit)
       .Event("OnKeyPress", &TWinControl::OnKeyPress)
       .Event("OnKeyDown", &TWinControl::OnKeyDown);
-  group((TControl*)nullptr)
+  list.Add<TControl>("TControl")
       .Int("Left", &TControl::SetLeft)
       .Int("Top", &TControl::SetTop)
       .Int("Width", &TControl::SetWidth)
@@ -622,7 +602,7 @@ std::vector<TPropertyGroup> BuildGroups() {
       .Event("OnDragOver", &TControl::OnDragOver)
       .Event("OnDragDrop", &TControl::OnDragDrop)
       .Event("OnEndDrag", &TControl::OnEndDrag);
-  group((TMenuItem*)nullptr)
+  list.Add<TMenuItem>("TMenuItem")
       .Str("Caption", &TMenuItem::SetCaption)
       .Bool("Enabled", &TMenuItem::SetEnabled)
       .Bool("Visible", &TMenuItem::SetVisible)
@@ -630,11 +610,11 @@ std::vector<TPropertyGroup> BuildGroups() {
       .Str("Hint", &TMenuItem::SetHint)
       .Int("ImageIndex", &TMenuItem::SetImageIndex)
       .Event("OnClick", &TMenuItem::OnClick);
-  group((TPopupMenu*)nullptr)
+  list.Add<TPopupMenu>("TPopupMenu")
       .Ref("Images", &TPopupMenu::SetImages)
       .Bool("AutoPopup", &TPopupMenu::SetAutoPopup)
       .Event("OnPopup", &TPopupMenu::OnPopup);
-  group((TAction*)nullptr)
+  list.Add<TAction>("TAction")
       .Str("Caption", &TAction::SetCaption)
       .Bool("Enabled", &TAction::SetEnabled)
       .Str("Hint", &TAction::SetHint)
@@ -643,11 +623,11 @@ std::vector<TPropertyGroup> BuildGroups() {
       .Bool("Checked", &TAction::SetChecked)
       .Event("OnExecute", &TAction::OnExecute)
       .Event("OnUpdate", &TAction::OnUpdate);
-  group((TActionList*)nullptr).Ref("Images", &TActionList::SetImages);
-  group((TImageList*)nullptr)
+  list.Add<TActionList>("TActionList").Ref("Images", &TActionList::SetImages);
+  list.Add<TImageList>("TImageList")
       .Int("Width", &TImageList::SetWidth)
       .Int("Height", &TImageList::SetHeight);
-  group((TOpenDialog*)nullptr)
+  list.Add<TOpenDialog>("TOpenDialog")
       .Str("Filter", &TOpenDialog::SetFilter)
       .Int("FilterIndex", &TOpenDialog::SetFilterIndex)
       .Str("FileName", &TOpenDialog::SetFileName)
@@ -655,25 +635,25 @@ std::vector<TPropertyGroup> BuildGroups() {
       .Str("Title", &TOpenDialog::SetTitle)
       .Str("DefaultExt", &TOpenDialog::SetDefaultExt)
       .Set("Options", &TOpenDialog::SetOptions, kOpenOptionNames);
-  group((TFontDialog*)nullptr)
+  list.Add<TFontDialog>("TFontDialog")
       .FontOf("Font", [](TFontDialog& c) -> TFont& { return c.Font(); })
       .Set("Options", &TFontDialog::SetOptions, kFontOptionNames)
       .Int("MinFontSize", &TFontDialog::SetMinFontSize)
       .Int("MaxFontSize", &TFontDialog::SetMaxFontSize);
-  group((TComponent*)nullptr).Int("Tag", &TComponent::SetTag);
-  return groups;
+  list.Add<TComponent>("TComponent").Int("Tag", &TComponent::SetTag);
+  return std::move(list.tables);
 }
 
-const std::vector<TPropertyGroup>& Groups() {
-  static const std::vector<TPropertyGroup> groups = BuildGroups();
-  return groups;
+const vcl_detail::TTables& BuiltInTables() {
+  static const vcl_detail::TTables tables = BuildTables();
+  return tables;
 }
 
 // --- the class registry ---
 
-std::map<std::string, TComponentFactory, TCaseLess>& ClassRegistry() {
-  static std::map<std::string, TComponentFactory, TCaseLess> registry = [] {
-    std::map<std::string, TComponentFactory, TCaseLess> classes;
+std::map<std::string, TComponentFactory, TFormNameLess>& ClassRegistry() {
+  static std::map<std::string, TComponentFactory, TFormNameLess> registry = [] {
+    std::map<std::string, TComponentFactory, TFormNameLess> classes;
     auto add = [&classes]<class C>(const char* name, C*) {
       classes[name] = [](TComponent* owner) -> TComponent* { return new C(owner); };
     };
@@ -709,34 +689,42 @@ std::map<std::string, TComponentFactory, TCaseLess>& ClassRegistry() {
 
 // --- applying the tree ---
 
-void ApplyProperty(TComponent& component, const TFormProperty& property, TLoadContext& context) {
-  TPropertyUse use{component, property, context};
-  for (const TPropertyGroup& group : Groups()) {
-    if (!group.applies(component)) continue;
-    auto it = group.setters.find(property.name);
-    if (it == group.setters.end()) continue;
-    try {
-      it->second(use);
-    } catch (const EFormLoadError&) {
-      throw;
-    } catch (const Exception& e) {
-      Fail(context, property.line, property.name + ": " + e.Message());
+void ApplyProperty(TComponent& component, const TFormProperty& property, TFormLoad& load) {
+  TPropertyUse use(component, property, load);
+  const vcl_detail::TClassProperties* found = nullptr;
+  for (const auto& table : vcl_detail::ExternalTables()) {
+    if (!table->AppliesTo(component) || !table->Has(property.name)) continue;
+    if (found) {
+      use.FailAt("property '" + property.name + "' of " + component.ClassName() +
+                 " is declared by both " + found->ClassName() + " and " + table->ClassName());
     }
-    return;
+    found = table.get();
   }
-  if (IsIgnored(property.name)) return;
-  Fail(context, property.line,
-       "unknown property '" + property.name + "' of " + component.ClassName());
+  for (size_t i = 0; !found && i < BuiltInTables().size(); ++i) {
+    const auto& table = BuiltInTables()[i];
+    if (table->AppliesTo(component) && table->Has(property.name)) found = table.get();
+  }
+  if (!found) {
+    if (IsIgnored(property.name)) return;
+    use.FailAt("unknown property '" + property.name + "' of " + component.ClassName());
+  }
+  try {
+    found->Apply(use);
+  } catch (const EFormLoadError&) {
+    throw;
+  } catch (const Exception& e) {
+    use.FailAt(property.name + ": " + e.Message());
+  }
 }
 
 // Places a new component in the container its object is nested in.
 void PlaceIn(TComponent& component, TComponent& container, const TFormObject& object,
-             TLoadContext& context) {
+             TFormLoad& load) {
   if (auto* control = dynamic_cast<TControl*>(&component)) {
     auto* parent = dynamic_cast<TWinControl*>(&container);
     if (!parent) {
       Fail(
-          context, object.line,
+          load, object.line,
           object.className + " '" + object.name + "' cannot be placed in " + container.ClassName());
     }
     control->SetParent(parent);
@@ -746,7 +734,7 @@ void PlaceIn(TComponent& component, TComponent& container, const TFormObject& ob
     } else if (auto* parentItem = dynamic_cast<TMenuItem*>(&container)) {
       parentItem->Add(item);
     } else {
-      Fail(context, object.line,
+      Fail(load, object.line,
            "TMenuItem '" + object.name + "' must be placed in a menu, not in " +
                container.ClassName());
     }
@@ -755,49 +743,61 @@ void PlaceIn(TComponent& component, TComponent& container, const TFormObject& ob
   }
 }
 
-void LoadObject(TComponent& component, const TFormObject& object, TLoadContext& context);
+void LoadObject(TComponent& component, const TFormObject& object, TComponent& scope,
+                TFormLoad& load);
 
-void LoadChild(TComponent& container, const TFormObject& object, TLoadContext& context) {
+// scope owns the components that inherited objects name: the root, or the inline frame the
+// object is nested in.
+void LoadChild(TComponent& container, const TFormObject& object, TComponent& scope,
+               TFormLoad& load) {
   TComponent* component = nullptr;
   if (object.inherited) {
-    component = context.root.FindComponent(object.name);
+    component = scope.FindComponent(object.name);
     if (!component) {
-      Fail(context, object.line, "inherited component '" + object.name + "' does not exist");
+      Fail(load, object.line, "inherited component '" + object.name + "' does not exist");
+    }
+    if (!SameText(component->ClassName(), object.className)) {
+      Fail(load, object.line,
+           "inherited component '" + object.name + "' is a " + component->ClassName() + ", not a " +
+               object.className);
+    }
+    if (!component->Loading()) {
+      component->SetLoading(true);
+      load.loaded.push_back(component);
     }
   } else {
     auto it = ClassRegistry().find(object.className);
     if (it == ClassRegistry().end()) {
-      Fail(context, object.line, "unknown class '" + object.className + "'");
+      Fail(load, object.line, "unknown class '" + object.className + "'");
     }
-    if (context.root.FindComponent(object.name)) {
-      Fail(context, object.line, "a component named " + object.name + " already exists");
+    if (load.root.FindComponent(object.name)) {
+      Fail(load, object.line, "a component named " + object.name + " already exists");
     }
-    component = it->second(&context.root);
+    component = it->second(&load.root);
     component->SetLoading(true);
-    context.loaded.push_back(component);
+    load.loaded.push_back(component);
     try {
       component->SetName(object.name);
     } catch (const Exception& e) {
-      Fail(context, object.line, e.Message());
+      Fail(load, object.line, e.Message());
     }
-    PlaceIn(*component, container, object, context);
+    PlaceIn(*component, container, object, load);
   }
-  LoadObject(*component, object, context);
+  LoadObject(*component, object, object.isInline ? *component : scope, load);
 }
 
-void LoadObject(TComponent& component, const TFormObject& object, TLoadContext& context) {
-  for (const TFormProperty& property : object.properties) {
-    ApplyProperty(component, property, context);
-  }
-  for (const auto& child : object.children) LoadChild(component, *child, context);
+void LoadObject(TComponent& component, const TFormObject& object, TComponent& scope,
+                TFormLoad& load) {
+  for (const TFormProperty& property : object.properties) ApplyProperty(component, property, load);
+  for (const auto& child : object.children) LoadChild(component, *child, scope, load);
 }
 
 // Clears the loading state of everything loaded, also when the load fails.
 struct TLoadingScope {
-  TLoadContext& context;
+  TFormLoad& load;
   ~TLoadingScope() {
-    context.root.SetLoading(false);
-    for (TComponent* component : context.loaded) component->SetLoading(false);
+    load.root.SetLoading(false);
+    for (TComponent* component : load.loaded) component->SetLoading(false);
   }
 };
 
@@ -806,14 +806,14 @@ struct TLoadingScope {
 void LoadFormText(TComponent& root, const std::string& text, const std::string& source,
                   THandlerBinding binding) {
   std::unique_ptr<TFormObject> tree = ParseFormText(text, source);
-  TLoadContext context{root, source, binding, {}, {}};
+  TFormLoad load{root, source, binding, {}, {}};
   {
-    TLoadingScope scope{context};
+    TLoadingScope scope{load};
     root.SetLoading(true);
-    LoadObject(root, *tree, context);
-    for (size_t i = 0; i < context.fixups.size(); ++i) context.fixups[i]();
+    LoadObject(root, *tree, root, load);
+    for (size_t i = 0; i < load.fixups.size(); ++i) load.fixups[i]();
   }
-  for (TComponent* component : context.loaded) component->Loaded();
+  for (TComponent* component : load.loaded) component->Loaded();
   root.Loaded();
 }
 
@@ -829,4 +829,8 @@ void RegisterComponentClass(const std::string& className, TComponentFactory fact
 
 bool IsComponentClassRegistered(const std::string& className) {
   return ClassRegistry().count(className) != 0;
+}
+
+void RegisterGlobalComponent(const std::string& name, std::function<TComponent*()> module) {
+  GlobalComponents()[name] = std::move(module);
 }

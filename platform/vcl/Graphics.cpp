@@ -1,5 +1,6 @@
 #include "platform/vcl/Graphics.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/rtl/Exceptions.h"
@@ -168,6 +169,48 @@ void TFont::Assign(const TFont& source) {
 
 void TFont::Changed() {
   if (OnChange) OnChange(this);
+}
+
+// --- TBitmap ---
+
+namespace {
+
+uint32_t LittleEndian(const std::string& bytes, size_t at, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+}  // namespace
+
+void TBitmap::SetData(std::string data) {
+  fData = std::move(data);
+  int64_t width = 0;
+  int64_t height = 0;
+  if (fData.size() >= 26 && fData.compare(0, 2, "BM") == 0) {
+    // BITMAPCOREHEADER (12 bytes) holds 16-bit sizes, the later headers 32-bit ones; a
+    // negative height means rows stored top-down.
+    if (LittleEndian(fData, 14, 4) == 12) {
+      width = LittleEndian(fData, 18, 2);
+      height = LittleEndian(fData, 20, 2);
+    } else {
+      width = static_cast<int32_t>(LittleEndian(fData, 18, 4));
+      height = std::abs(static_cast<int64_t>(static_cast<int32_t>(LittleEndian(fData, 22, 4))));
+    }
+  } else if (fData.size() >= 24 && fData.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
+             fData.compare(12, 4, "IHDR") == 0) {
+    width = BigEndian(fData, 16);
+    height = BigEndian(fData, 20);
+  }
+  const bool valid = width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX;
+  fWidth = valid ? static_cast<int>(width) : 0;
+  fHeight = valid ? static_cast<int>(height) : 0;
 }
 
 int TCanvas::TextWidth(const std::string& text) const {

@@ -150,15 +150,24 @@ class TCanvas : public TObject {
   TFont fFont;
 };
 
-// A picture kept as opaque data (a glyph's bytes as the form resource holds them, or whatever
-// the host supplies); nothing is drawn headless.
+// A picture kept as its file's bytes (a BMP from a form resource's Glyph.Data, a PNG from the
+// host's images); nothing is drawn headless. The size comes from the file's header, 0 x 0 for
+// bytes of another kind.
 class TBitmap : public TObject {
  public:
   const std::string& Data() const { return fData; }
-  void SetData(std::string data) { fData = std::move(data); }
+  void SetData(std::string data);
   bool Empty() const { return fData.empty(); }
-  void Assign(const TBitmap& source) { fData = source.fData; }
+  int Width() const { return fWidth; }
+  int Height() const { return fHeight; }
+  void Assign(const TBitmap& source) {
+    fData = source.fData;
+    fWidth = source.fWidth;
+    fHeight = source.fHeight;
+  }
 
  private:
   std::string fData;
+  int fWidth = 0;
+  int fHeight = 0;
 };

@@ -2,7 +2,9 @@
 // loud failures of resources that name something unknown.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"
@@ -66,7 +68,7 @@ const char* const kMovingFrame = R"(object framMoving: TframMoving
       Height = 21
       Anchors = [akLeft, akBottom]
       Action = actUp
-      Glyph.Data = {0A0B0C}
+      Glyph.Data = {3E000000424D3E0000000000000036000000280000000200000001000000010018000000000008000000000000000000000000000000000000000000FFFF00000000}
       NumGlyphs = 2
     end
   end
@@ -119,7 +121,10 @@ TEST_F(TFormLoader, BuildsTheFrameWithItsPropertiesReferencesAndHandlers) {
   auto* up = frame.FindChild<TBitBtn>("UpButton");
   EXPECT_EQ(up->Parent(), frame.FindChild<TPanel>("pnlListButtons"));
   EXPECT_EQ(up->Hint(), "Вверх");
-  EXPECT_EQ(up->Glyph().Data(), "0A0B0C");
+  EXPECT_EQ(up->Glyph().Data().substr(0, 2), "BM");  // the bitmap file, without its count
+  EXPECT_EQ(up->Glyph().Data().size(), 62u);
+  EXPECT_EQ(up->Glyph().Width(), 2);
+  EXPECT_EQ(up->Glyph().Height(), 1);
   EXPECT_EQ(frame.FindChild<TAction>("actUp")->ActionList(),
             frame.FindChild<TActionList>("actList"));
 
@@ -216,6 +221,354 @@ TEST(FormLoaderErrors, IgnoredPropertiesAreAccepted) {
                "  object p: TPanel\n    ParentCtl3D = False\n    ExplicitWidth = 3\n  end\nend\n",
                "t");
   EXPECT_NE(frame.FindComponent("p"), nullptr);
+}
+
+// --- classes registered from outside the model ---
+
+enum class TGaugeStyle { gsBar, gsDial };
+struct TGaugeMark {
+  std::string Caption;
+  int Value = 0;
+};
+
+// An outside control with properties of every kind a table offers.
+class TTestGauge : public TPanel {
+ public:
+  using TPanel::TPanel;
+  std::string ClassName() const override { return "TTestGauge"; }
+  void SetUnits(const std::string& value) { Units = value; }
+  void SetScale(int value) { Scale = value; }
+  void SetLive(bool value) { Live = value; }
+  void SetStyle(TGaugeStyle value) { Style = value; }
+  void SetStyles(TSet<TGaugeStyle> value) { Styles = value; }
+  void SetSource(TEdit* value) { Source = value; }
+  std::string Units;
+  int Scale = 0;
+  bool Live = false;
+  TGaugeStyle Style = TGaugeStyle::gsBar;
+  TSet<TGaugeStyle> Styles;
+  TEdit* Source = nullptr;
+  std::vector<TGaugeMark> Marks;
+  std::function<void(TTestGauge* Sender, int& Value)> OnPeak;
+};
+
+class TTestBigGauge : public TTestGauge {
+ public:
+  using TTestGauge::TTestGauge;
+  std::string ClassName() const override { return "TTestBigGauge"; }
+  void SetLimit(int value) { Limit = value; }
+  int Limit = 0;
+};
+
+// A frame placed inline on other frames; its own resource binds its own handler.
+class TTestInner : public TFrame {
+ public:
+  explicit TTestInner(TComponent* owner) : TFrame(owner, "LoaderTestInner") {
+    PublishHandler("btnClick", [this](TObject*) { ++clicks; });
+  }
+  std::string ClassName() const override { return "TTestInner"; }
+  int clicks = 0;
+};
+
+const char* const kInnerFrame = R"(object Inner: TFrame
+  object btn: TButton
+    OnClick = btnClick
+  end
+  object edt: TEdit
+  end
+  object acts: TActionList
+    object act: TAction
+    end
+  end
+end
+)";
+
+class TTestModule : public TComponent {
+ public:
+  TTestModule() : TComponent(nullptr) {
+    SetName("TestModule");
+    (new TImageList(this))->SetName("Images");
+  }
+};
+
+class TOutsideClasses : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const TFormNames<TGaugeStyle> styles = {{"gsBar", TGaugeStyle::gsBar},
+                                            {"gsDial", TGaugeStyle::gsDial}};
+    RegisterComponentClass("TTestGauge", [](TComponent* o) { return new TTestGauge(o); });
+    RegisterComponentClass("TTestBigGauge", [](TComponent* o) { return new TTestBigGauge(o); });
+    RegisterComponentClass("TTestInner", [](TComponent* o) { return new TTestInner(o); });
+    using G = TTestGauge;
+    RegisterComponentProperties<G>("TTestGauge")
+        .Str("Units", &G::SetUnits)
+        .Int("Scale", &G::SetScale)
+        .Bool("Live", &G::SetLive)
+        .Enum("Style", &G::SetStyle, styles)
+        .Set("Styles", &G::SetStyles, styles)
+        .Ref("Source", &G::SetSource)
+        .Collection("Marks",
+                    TPropertyTable<TGaugeMark>()
+                        .Str("Caption", &TGaugeMark::Caption)
+                        .Int("Value", &TGaugeMark::Value),
+                    [](G& gauge, const TGaugeMark& mark) { gauge.Marks.push_back(mark); })
+        .Event("OnPeak", &G::OnPeak);
+    RegisterComponentProperties<TTestBigGauge>("TTestBigGauge")
+        .Int("Limit", &TTestBigGauge::SetLimit);
+    RegisterFormResource("LoaderTestInner", kInnerFrame);
+    static TTestModule module;
+    RegisterGlobalComponent("TestModule", [] { return &module; });
+  }
+};
+
+TEST_F(TOutsideClasses, SetTheirOwnPropertiesAndInheritTheirBasesTables) {
+  TFrame frame(nullptr);
+  int peaks = 0;
+  frame.PublishHandler("gaugePeak", [&peaks](TTestGauge*, int& value) { peaks += value; });
+  LoadFormText(frame, R"(object f: TFrame
+  object gauge: TTestBigGauge
+    Left = 4
+    Caption = 'Шкала'
+    Units = 'мм'
+    Scale = 3
+    Live = True
+    Style = gsDial
+    Styles = [gsBar, gsDial]
+    Source = edt
+    Limit = 90
+    Marks = <
+      item
+        Caption = 'low'
+        Value = 10
+      end
+      item
+        Value = 80
+      end>
+    OnPeak = gaugePeak
+  end
+  object edt: TEdit
+  end
+end
+)",
+               "t");
+  auto* gauge = frame.FindChild<TTestBigGauge>("gauge");
+  EXPECT_EQ(gauge->Left(), 4);  // the model's tables still apply
+  EXPECT_EQ(gauge->Caption(), "Шкала");
+  EXPECT_EQ(gauge->Units, "мм");
+  EXPECT_EQ(gauge->Scale, 3);
+  EXPECT_TRUE(gauge->Live);
+  EXPECT_EQ(gauge->Style, TGaugeStyle::gsDial);
+  EXPECT_EQ(gauge->Styles, (TSet<TGaugeStyle>{TGaugeStyle::gsBar, TGaugeStyle::gsDial}));
+  EXPECT_EQ(gauge->Source, frame.FindChild<TEdit>("edt"));  // written before it exists
+  EXPECT_EQ(gauge->Limit, 90);
+  ASSERT_EQ(gauge->Marks.size(), 2u);
+  EXPECT_EQ(gauge->Marks[0].Caption, "low");
+  EXPECT_EQ(gauge->Marks[0].Value, 10);
+  EXPECT_EQ(gauge->Marks[1].Caption, "");
+  EXPECT_EQ(gauge->Marks[1].Value, 80);
+  int value = 7;
+  gauge->OnPeak(gauge, value);
+  EXPECT_EQ(peaks, 7);
+}
+
+TEST_F(TOutsideClasses, InlineFramesTakeTheirChildrensPropertiesFromTheOuterResource) {
+  struct TOuter : TFrame {
+    explicit TOuter(TComponent* owner) : TFrame(owner) {
+      LoadFormText(*this, R"(object Outer: TFrame
+  inline inner: TTestInner
+    Left = 5
+    inherited edt: TEdit
+      Text = 'from the outer'
+      OnChange = innerEdtChange
+    end
+    inherited acts: TActionList
+      inherited act: TAction
+        OnExecute = innerActExecute
+      end
+    end
+  end
+  object lbl: TLabel
+    FocusControl = inner.edt
+  end
+end
+)",
+                   "outer", THandlerBinding::Deferred);
+      PublishHandler("innerEdtChange", [this](TObject*) { ++changes; });
+      PublishHandler("innerActExecute", [this](TObject*) { ++executes; });
+    }
+    int changes = 0;
+    int executes = 0;
+  } outer(nullptr);
+  auto* inner = outer.FindChild<TTestInner>("inner");
+  auto* edt = inner->FindChild<TEdit>("edt");
+  EXPECT_EQ(inner->Left(), 5);
+  EXPECT_EQ(edt->Text(), "from the outer");
+  EXPECT_EQ(outer.changes, 0) << "no events while the outer resource is applied";
+  EXPECT_EQ(outer.FindChild<TLabel>("lbl")->FocusControl(), edt);
+  EXPECT_TRUE(outer.PendingHandlers().empty());
+
+  edt->SetText("typed");
+  inner->FindChild<TAction>("act")->Execute();
+  inner->FindChild<TButton>("btn")->Click();
+  EXPECT_EQ(outer.changes, 1);
+  EXPECT_EQ(outer.executes, 1);
+  EXPECT_EQ(inner->clicks, 1) << "the inner resource's own binding stays";
+}
+
+TEST_F(TOutsideClasses, ReferencesReachGlobalComponents) {
+  TFrame frame(nullptr);
+  LoadFormText(frame,
+               "object f: TFrame\n  object acts: TActionList\n    Images = TestModule.Images\n"
+               "  end\nend\n",
+               "t");
+  TImageList* images = frame.FindChild<TActionList>("acts")->Images();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->Owner()->Name(), "TestModule");
+}
+
+TEST_F(TOutsideClasses, UnknownNamesFailLoudlyWithResourceAndLine) {
+  struct Case {
+    const char* body;
+    const char* want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"  object g: TTestGauge\n    Limit = 3\n  end\n",
+            "t: line 3: unknown property 'Limit' of TTestGauge"},
+           {"  object g: TTestGauge\n    Scale = 'x'\n  end\n",
+            "t: line 3: property 'Scale' of TTestGauge expects an integer"},
+           {"  object g: TTestGauge\n    Styles = [gsBar, gsCone]\n  end\n",
+            "t: line 3: unknown value 'gsCone' of Styles"},
+           {"  object g: TTestGauge\n    Source = g\n  end\n",
+            "t: line 3: 'g' (a TTestGauge) cannot be the Source"},
+           {"  object g: TTestGauge\n    OnPeak = clickHandler\n  end\n",
+            "t: line 3: handler 'clickHandler' does not fit OnPeak"},
+           {"  object g: TTestGauge\n    Marks = <\n      item\n        Color = 1\n      end>\n"
+            "  end\n",
+            "t: line 5: unknown property 'Color' of Marks item"},
+           {"  object g: TTestGauge\n    Marks = <\n      item\n        Value = 'x'\n      end>\n"
+            "  end\n",
+            "t: line 5: property 'Marks.Value' of TTestGauge expects an integer"},
+           {"  object a: TActionList\n    Images = NoModule.Images\n  end\n",
+            "t: line 3: unknown component 'NoModule.Images'"},
+           {"  object a: TActionList\n    Images = TestModule.Pictures\n  end\n",
+            "t: line 3: unknown component 'TestModule.Pictures'"},
+           {"  inline i: TTestInner\n    inherited none: TEdit\n    end\n  end\n",
+            "t: line 3: inherited component 'none' does not exist"},
+           {"  inline i: TTestInner\n    inherited edt: TLabel\n    end\n  end\n",
+            "t: line 3: inherited component 'edt' is a TEdit, not a TLabel"},
+           {"  inline i: TTestInner\n    inherited edt: TEdit\n      Foo = 1\n    end\n  end\n",
+            "t: line 4: unknown property 'Foo' of TEdit"},
+           {"  inline i: TTestInner\n    inherited edt: TEdit\n      OnChange = nothing\n"
+            "    end\n  end\n",
+            "t: line 4: unknown handler 'nothing' for OnChange of TEdit"},
+       }) {
+    SCOPED_TRACE(c.body);
+    TFrame frame(nullptr);
+    frame.PublishHandler("clickHandler", [](TObject*) {});
+    try {
+      LoadFormText(frame, std::string("object f: TFrame\n") + c.body + "end\n", "t");
+      FAIL() << "loaded";
+    } catch (const EFormLoadError& e) {
+      EXPECT_EQ(e.Message(), c.want);
+    }
+  }
+}
+
+TEST(FormLoaderTables, ANameDeclaredForAClassAndItsBaseIsAmbiguous) {
+  struct TBase : TPanel {
+    using TPanel::TPanel;
+    void SetDepth(int) {}
+  };
+  struct TDerived : TBase {
+    using TBase::TBase;
+    std::string ClassName() const override { return "TAmbiguousDerived"; }
+  };
+  RegisterComponentProperties<TBase>("TAmbiguousBase").Int("Depth", &TBase::SetDepth);
+  RegisterComponentProperties<TDerived>("TAmbiguousDerived").Int("Depth", &TBase::SetDepth);
+  TFrame frame(nullptr);
+  (new TDerived(&frame))->SetName("d");
+  try {
+    LoadFormText(frame,
+                 "object f: TFrame\n  inherited d: TAmbiguousDerived\n    Depth = 1\n  end\nend\n",
+                 "t");
+    FAIL() << "loaded";
+  } catch (const EFormLoadError& e) {
+    EXPECT_EQ(e.Message(),
+              "t: line 3: property 'Depth' of TAmbiguousDerived is declared by both "
+              "TAmbiguousBase and TAmbiguousDerived");
+  }
+}
+
+// Glyph.Data: the byte count (4 bytes, least significant first), then a BMP file: "BM", file
+// size, reserved, pixel offset, then the info header.
+std::string GlyphData(const std::string& infoHeader) {
+  const std::string file = "424D000000000000000000000000" + infoHeader;
+  const char* digits = "0123456789ABCDEF";
+  std::string count;
+  for (size_t n = file.size() / 2, i = 0; i < 4; ++i, n >>= 8) {
+    count += digits[(n & 0xFF) >> 4];
+    count += digits[n & 0x0F];
+  }
+  return "{" + count + file + "}";
+}
+
+TEST(FormLoaderGlyphs, GlyphDataKeepsTheBitmapFileAndReadsItsSize) {
+  struct Case {
+    std::string data;
+    int width;
+    int height;
+    const char* error;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {GlyphData("28000000"
+                      "20000000"
+                      "10000000"
+                      "0100"
+                      "0400"),
+            32, 16, nullptr},
+           {GlyphData("28000000"
+                      "10000000"
+                      "F0FFFFFF"
+                      "0100"
+                      "0400"),
+            16, 16, nullptr},
+           {GlyphData("0C000000"
+                      "1000"
+                      "0800"
+                      "0100"
+                      "0100"),
+            16, 8, nullptr},
+           {"{0A0B0C}", 0, 0, "t: line 3: property 'Glyph.Data' of TSpeedButton is not a bitmap"},
+           {"{0500000041}", 0, 0,
+            "t: line 3: property 'Glyph.Data' of TSpeedButton announces 5 bytes of bitmap and "
+            "holds 1"},
+           {"{01000000FF}", 0, 0,
+            "t: line 3: property 'Glyph.Data' of TSpeedButton is not a bitmap"},
+           {"'text'", 0, 0, "t: line 3: property 'Glyph.Data' of TSpeedButton expects binary data"},
+       }) {
+    SCOPED_TRACE(c.data);
+    TFrame frame(nullptr);
+    const std::string text =
+        "object f: TFrame\n  object b: TSpeedButton\n    Glyph.Data = " + c.data + "\n  end\nend\n";
+    try {
+      LoadFormText(frame, text, "t");
+      ASSERT_EQ(c.error, nullptr) << "loaded";
+      const TBitmap& bitmap = frame.FindChild<TSpeedButton>("b")->Glyph();
+      EXPECT_EQ(bitmap.Data().substr(0, 2), "BM");
+      EXPECT_EQ(bitmap.Width(), c.width);
+      EXPECT_EQ(bitmap.Height(), c.height);  // a negative height: rows stored top-down
+    } catch (const EFormLoadError& e) {
+      ASSERT_NE(c.error, nullptr) << e.Message();
+      EXPECT_EQ(e.Message(), c.error);
+    }
+  }
+}
+
+TEST(FormLoaderGlyphs, PngPicturesHaveTheirSizeToo) {
+  TBitmap png;
+  png.SetData(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x20\0\0\0\x10", 24));
+  EXPECT_EQ(png.Width(), 32);
+  EXPECT_EQ(png.Height(), 16);
 }
 
 }  // namespace
