@@ -234,34 +234,3 @@ void TExpenseFilter::CreateEditor(TWinControl* AParent, IClientObject* AClientOb
   fFrame->SetName(prepareName(ParamName) + "ExpenseFilter");
   WidthChars = fFrame->Width() / Factory->GetCharWidth() + 3;
 }
-
-bool TExpenseFilter::UpdateXMLTask(const IXMLDOMElementPtr& Element) {
-  fFrame->FillTaskElem(Element);
-  return true;
-}
-
-bool TExpenseFilter::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
-  IXMLDOMElementPtr field = AppendProfileField(Element);
-  fFrame->fillProfileElem(field);
-  return true;
-}
-
-bool TExpenseFilter::LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) {
-  fFrame->loadFromProfileElem(Element);
-  return true;
-}
-
-void TExpenseFilter::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  if (fFrame) fFrame->SetReadOnly(Value);
-}
-
-void TExpenseFilter::UpdateEditorSettings() {
-  TCustomFieldEditor::UpdateEditorSettings();
-  if (fFrame) fFrame->SetReadOnly(GetReadOnly());
-}
-
-void TExpenseFilter::PutParams(TStringList* Params) {
-  TCustomFieldEditor::PutParams(Params);
-  if (fFrame) fFrame->PutParams(Params);
-}

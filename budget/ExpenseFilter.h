@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "budget/BudgetFrameEditor.h"
 #include "host/Runtimedesign.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Forms.h"
@@ -82,26 +83,14 @@ class TExpenseFilterFrame : public TFrame, public IRunTimeControlEx {
 };
 
 // The "expensefilter" editor: one expense filter frame built from the parameter description.
-class TExpenseFilter : public TCustomFieldEditor {
+class TExpenseFilter : public TBudgetFrameEditor<TExpenseFilterFrame> {
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
+  using TBudgetFrameEditor::TBudgetFrameEditor;
 
   // Builds the frame without the base's step. Raises when the parameter has no "params"
   // element (the parameter string is read from it).
   void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
                     const IXMLDOMElementPtr& AParamElement) override;
-  // The content travels only through the task and the profile.
-  Variant GetValue() override { return Variant(); }
-  void SetValue(const Variant& Value) override {}
-  bool UpdateXMLTask(const IXMLDOMElementPtr& Element) override;
-  bool UpdateReportProfileTask(const IXMLDOMElementPtr& Element) override;
-  bool LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) override;
-  void SetReadOnly(bool Value) override;
-  void UpdateEditorSettings() override;
-  void PutParams(TStringList* Params) override;
 
   TExpenseFilterFrame* Frame() const { return fFrame; }
-
- private:
-  TExpenseFilterFrame* fFrame = nullptr;  // owned by the parent control
 };

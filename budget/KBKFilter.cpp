@@ -169,43 +169,12 @@ void TKBKGroupFilter::CreateEditor(TWinControl* AParent, IClientObject* AClientO
     throw Exception("kbkgroup parameter " + ParamName +
                     ": no \"params\" element with the code list (VALUES)");
   }
-  fGroup =
+  fFrame =
       new TKBKGroupFrame(AParent, AClientObject, Factory->GetCacheList(), nullptr, labelOrient);
-  EditorControl = fGroup;
-  fGroup->SetParent(AParent);
-  fGroup->SetName(prepareName(ParamName) + "KBKGroup");
-  fGroup->PutParams(Factory->GetParamList());
-  fGroup->CreateControls(VarToStr(fElemParams->getAttribute("VALUES")));
-  WidthChars = fGroup->Width() / Factory->GetCharWidth() + 3;
-}
-
-bool TKBKGroupFilter::UpdateXMLTask(const IXMLDOMElementPtr& Element) {
-  if (fGroup) fGroup->FillTaskElem(Element);
-  return true;
-}
-
-bool TKBKGroupFilter::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
-  IXMLDOMElementPtr field = AppendProfileField(Element);
-  if (fGroup) fGroup->fillProfileElem(field);
-  return true;
-}
-
-bool TKBKGroupFilter::LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) {
-  if (fGroup && Element) fGroup->loadFromProfileElem(Element);
-  return true;
-}
-
-void TKBKGroupFilter::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  if (fGroup) fGroup->SetReadOnly(Value);
-}
-
-void TKBKGroupFilter::UpdateEditorSettings() {
-  TCustomFieldEditor::UpdateEditorSettings();
-  if (fGroup) fGroup->SetReadOnly(GetReadOnly());
-}
-
-void TKBKGroupFilter::PutParams(TStringList* Params) {
-  TCustomFieldEditor::PutParams(Params);
-  if (fGroup) fGroup->PutParams(Params);
+  EditorControl = fFrame;
+  fFrame->SetParent(AParent);
+  fFrame->SetName(prepareName(ParamName) + "KBKGroup");
+  fFrame->PutParams(Factory->GetParamList());
+  fFrame->CreateControls(VarToStr(fElemParams->getAttribute("VALUES")));
+  WidthChars = fFrame->Width() / Factory->GetCharWidth() + 3;
 }

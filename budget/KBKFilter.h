@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "budget/BudgetFrameEditor.h"
 #include "host/Runtimedesign.h"
 #include "platform/vcl/Forms.h"
 #include "registry/UOldBraces.h"
@@ -64,26 +65,16 @@ class TKBKGroupFrame : public TFrame, public IRunTimeControlEx {
   std::string FPrefix;
 };
 
-class TKBKGroupFilter : public TCustomFieldEditor {
+class TKBKGroupFilter : public TBudgetFrameEditor<TKBKGroupFrame> {
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
+  using TBudgetFrameEditor::TBudgetFrameEditor;
 
   // Raises when the parameter has no "params" element (the code list is read from it).
   void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
                     const IXMLDOMElementPtr& AParamElement) override;
-  // The content travels only through the task and the profile.
-  Variant GetValue() override { return Variant(); }
-  void SetValue(const Variant& Value) override {}
-  bool UpdateXMLTask(const IXMLDOMElementPtr& Element) override;
-  bool UpdateReportProfileTask(const IXMLDOMElementPtr& Element) override;
-  bool LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) override;
-  void SetReadOnly(bool Value) override;
-  void UpdateEditorSettings() override;
-  void PutParams(TStringList* Params) override;
 
-  TKBKGroupFrame* Group() const { return fGroup; }
+  TKBKGroupFrame* Group() const { return fFrame; }
 
  private:
   IXMLDOMElementPtr fElemParams;
-  TKBKGroupFrame* fGroup = nullptr;  // owned by the parent control
 };

@@ -232,44 +232,13 @@ void TKBKControlEx::CreateEditor(TWinControl* AParent, IClientObject* AClientObj
     throw Exception("tabkbk parameter " + ParamName +
                     ": no \"params\" element with the load string (VALUES)");
   }
-  fTabSheet = new TCodesTabSheet(AParent, AClientObject, Factory->GetCacheList(), fShowFilterViewer,
-                                 labelOrient);
-  EditorControl = fTabSheet;
-  fTabSheet->SetPrefix(prefix);
-  fTabSheet->SetParent(AParent);
-  fTabSheet->SetName(prepareName(ParamName) + "KBKTab");
-  fTabSheet->PutParams(Factory->GetParamList());
-  fTabSheet->Load(VarToStr(fElemParams->getAttribute("VALUES")));
-  WidthChars = fTabSheet->Width() / Factory->GetCharWidth() + 3;
-}
-
-bool TKBKControlEx::UpdateXMLTask(const IXMLDOMElementPtr& Element) {
-  fTabSheet->FillTaskElem(Element);
-  return true;
-}
-
-bool TKBKControlEx::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
-  IXMLDOMElementPtr field = AppendProfileField(Element);
-  fTabSheet->fillProfileElem(field);
-  return true;
-}
-
-bool TKBKControlEx::LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) {
-  fTabSheet->loadFromProfileElem(Element);
-  return true;
-}
-
-void TKBKControlEx::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  if (fTabSheet) fTabSheet->SetReadOnly(Value);
-}
-
-void TKBKControlEx::UpdateEditorSettings() {
-  TCustomFieldEditor::UpdateEditorSettings();
-  if (fTabSheet) fTabSheet->SetReadOnly(GetReadOnly());
-}
-
-void TKBKControlEx::PutParams(TStringList* Params) {
-  TCustomFieldEditor::PutParams(Params);
-  if (fTabSheet) fTabSheet->PutParams(Params);
+  fFrame = new TCodesTabSheet(AParent, AClientObject, Factory->GetCacheList(), fShowFilterViewer,
+                              labelOrient);
+  EditorControl = fFrame;
+  fFrame->SetPrefix(prefix);
+  fFrame->SetParent(AParent);
+  fFrame->SetName(prepareName(ParamName) + "KBKTab");
+  fFrame->PutParams(Factory->GetParamList());
+  fFrame->Load(VarToStr(fElemParams->getAttribute("VALUES")));
+  WidthChars = fFrame->Width() / Factory->GetCharWidth() + 3;
 }

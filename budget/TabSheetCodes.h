@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "budget/BudgetFrameEditor.h"
 #include "host/Runtimedesign.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Forms.h"
@@ -83,30 +84,22 @@ class TCodesTabSheet : public TFrame, public IRunTimeControlEx {
 };
 
 // The "tabkbk" editor: one codes tab sheet built from the parameter description.
-class TKBKControlEx : public TCustomFieldEditor {
+class TKBKControlEx : public TBudgetFrameEditor<TCodesTabSheet> {
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
+  using TBudgetFrameEditor::TBudgetFrameEditor;
 
   // Raises when the parameter has no "params" element (the load string is read from it).
   void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
                     const IXMLDOMElementPtr& AParamElement) override;
-  // The content travels only through the task and the profile.
+  // The tab sheet's value is null, its text empty.
   Variant GetValue() override { return Variant::Null(); }
-  void SetValue(const Variant& Value) override {}
   std::string GetText() override { return std::string(); }
   void SetText(const std::string& Text) override {}
-  bool UpdateXMLTask(const IXMLDOMElementPtr& Element) override;
-  bool UpdateReportProfileTask(const IXMLDOMElementPtr& Element) override;
-  bool LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) override;
-  void SetReadOnly(bool Value) override;
-  void UpdateEditorSettings() override;
-  void PutParams(TStringList* Params) override;
 
-  TCodesTabSheet* TabSheet() const { return fTabSheet; }
+  TCodesTabSheet* TabSheet() const { return fFrame; }
   bool ShowFilterViewer() const { return fShowFilterViewer; }
 
  private:
   IXMLDOMElementPtr fElemParams;
   bool fShowFilterViewer = false;
-  TCodesTabSheet* fTabSheet = nullptr;  // owned by the parent control
 };
