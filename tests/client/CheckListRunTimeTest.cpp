@@ -176,4 +176,20 @@ TEST(CheckListEditor, HintShowsLongItemsAfterTheFirstMove) {
   EXPECT_FALSE(Application->HintShowing());
 }
 
+TEST(CheckListEditor, HintMarginIs15Pixels) {
+  TListEditor probe(CheckList("", "<params VALUES=\"1=x\"/>"));
+  TCheckListBox& probeList = List(probe);
+  std::string narrow;  // narrower than the client width less 15, wider than less 20
+  while (probeList.Canvas().TextWidth(narrow + 'i') < probeList.ClientWidth() - 15) narrow += 'i';
+  ASSERT_GE(probeList.Canvas().TextWidth(narrow), probeList.ClientWidth() - 20);
+  const std::string wide = narrow + "ii";
+  for (const auto& [caption, shown] : {std::pair{narrow, false}, std::pair{wide, true}}) {
+    TListEditor t(CheckList("", "<params VALUES=\"1=x,2=" + caption + "\"/>"));
+    Application->CancelHint();
+    List(t).UserMouseMove(5, LineY(1));
+    EXPECT_EQ(Application->HintShowing(), shown);
+    EXPECT_EQ(List(t).Hint(), shown ? caption : "");
+  }
+}
+
 }  // namespace
