@@ -40,6 +40,11 @@ const char* Flag(bool value) {
   return value ? "1" : "0";
 }
 
+// The frame as messages name it: its owner gives it a name only after initRefEdit.
+std::string Described(const TComponent& frame) {
+  return frame.Name().empty() ? frame.ClassName() : frame.Name();
+}
+
 }  // namespace
 
 TRefEditEx::TRefEditEx(TComponent* aOwner, IClientObject* aClientObj, TStringList* aParams)
@@ -118,14 +123,16 @@ void TRefEditEx::SetValueEx(const std::string& s) {
 }
 
 void TRefEditEx::writeTask(const IXMLDOMElementPtr& aElem, TCheckBox* aDowns) {
-  Assert(!fParamName.empty(), "reference frame " + Name() + " written before initRefEdit");
+  Assert(!fParamName.empty(),
+         "reference frame " + Described(*this) + " written before initRefEdit");
   aElem->setAttribute(fParamName, getRef());
   if (aDowns && aDowns->Checked()) aElem->setAttribute("DOWNS", "1");
   aElem->setAttribute("WO_" + fParamName, Flag(fCheckWo->Checked()));
 }
 
 void TRefEditEx::writeProfile(const IXMLDOMElementPtr& aElem, TCheckBox* aDowns) {
-  Assert(!fParamName.empty(), "reference frame " + Name() + " written before initRefEdit");
+  Assert(!fParamName.empty(),
+         "reference frame " + Described(*this) + " written before initRefEdit");
   std::string lower = LowerCase(fParamName);
   AppendProfileElement(aElem, "field_" + lower, lower, GetValueEx());
   if (aDowns) AppendProfileElement(aElem, "field_downs", "downs", Flag(aDowns->Checked()));
@@ -135,7 +142,7 @@ void TRefEditEx::writeProfile(const IXMLDOMElementPtr& aElem, TCheckBox* aDowns)
 }
 
 void TRefEditEx::readProfile(const IXMLDOMElementPtr& aElem, TCheckBox* aDowns) {
-  Assert(!fParamName.empty(), "reference frame " + Name() + " loaded before initRefEdit");
+  Assert(!fParamName.empty(), "reference frame " + Described(*this) + " loaded before initRefEdit");
   std::string lower = LowerCase(fParamName);
   std::string value;
   if (FindProfileValue(aElem, "field_" + lower, value)) SetValueEx(value);
@@ -164,7 +171,7 @@ void TEstimateRefEdit::getRefEditParams(std::string& aCaption, std::string& aRef
 void TEstimateRefEdit::createCheckDowns() {
   TForm* form = GetParentForm(Parent());
   if (!form) {
-    throw Exception("reference frame " + Name() +
+    throw Exception("reference frame " + Described(*this) +
                     ": needs a parent inside a form to measure its subordinate-blanks box");
   }
   fCheckDowns = new TCheckBox(this);

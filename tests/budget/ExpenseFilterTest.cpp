@@ -146,12 +146,14 @@ TEST_F(ExpenseFilterTest, CaptionsAboveOnlyForTheUpperCaseOption) {
 }
 
 TEST_F(ExpenseFilterTest, ReadOnlyReachesEveryChild) {
-  Build(Param("RECIPIENT:WO=0,KFSR"));
+  Build(Param("ESTIMATE,RECIPIENT:WO=0,KFSR"));
   auto* frame = harness->Find<TRefEditEx>("REFEDIT_RECIPIENT");
+  auto* estimate = harness->Find<TEstimateRefEdit>("REFEDIT_ESTIMATE");
   auto* row = Row(0);
   for (bool readOnly : {true, false}) {
     harness->editor->SetReadOnly(readOnly);
     EXPECT_EQ(frame->edtDict->ReadOnly(), readOnly);
+    EXPECT_EQ(estimate->fCheckDowns->Enabled(), !readOnly) << "the subordinate-blanks box too";
     EXPECT_EQ(row->edtDict->ReadOnly(), readOnly);
     EXPECT_EQ(row->chk->Enabled(), !readOnly);
   }

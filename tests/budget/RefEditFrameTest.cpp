@@ -226,4 +226,33 @@ TEST_F(RefEditFrameTest, ProfileElementsThatAreAbsentLeaveTheControls) {
   EXPECT_TRUE(Frame("RECIPIENT")->fCheckWo->Checked()) << "no except element: as initialised";
 }
 
+TEST(RefEditFrame, MisuseIsReportedWithTheFrame) {
+  TComponent owner(nullptr);
+  TStringList options;
+  auto* unplaced = new TEstimateRefEdit(&owner, nullptr, &options);
+  auto* uninitialised = new TRecipientRefEdit(&owner, nullptr, &options);
+  IXMLDOMElementPtr task = LoadXmlElement("<task/>", "task");
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* message;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"outside a form", [&] { unplaced->initRefEdit(false); },
+            "reference frame TEstimateRefEdit: needs a parent inside a form"},
+           {"task before init", [&] { uninitialised->fillTaskElem(task); },
+            "reference frame TRecipientRefEdit written before initRefEdit"},
+           {"profile before init", [&] { uninitialised->loadFromProfileElem(task); },
+            "reference frame TRecipientRefEdit loaded before initRefEdit"},
+       }) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.call();
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+  }
+}
+
 }  // namespace

@@ -194,6 +194,7 @@ TEST_F(TabSheetCodesTest, HeightFollowsTheTallestContent) {
     Build(Param(c.values, c.options));
     EXPECT_EQ(Sheet()->Height(), c.height);
     EXPECT_EQ(Sheet()->Width(), 485);
+    EXPECT_EQ(harness->editor->WidthChars, 485 / harness->factory->GetCharWidth() + 3);
   }
   EXPECT_EQ(TabsVisible(), (std::vector<bool>{false, false, false}));
   EXPECT_EQ(Sheet()->NotePad->Height(), 169) << "the design size when no key is known";
