@@ -50,17 +50,19 @@ bool Contains(const std::string& text, const char* part) {
   return text.find(part) != std::string::npos;
 }
 
-// Code names become attribute and element names of the task and the profile.
+// Code names become attribute and element names of the task and the profile, so each must be
+// an XML name: a Latin letter, '_' or a non-ASCII character first, then also digits, '-' and
+// '.'. (':' is left out: it would read as a namespace prefix.)
 void CheckCodeName(const std::string& code) {
-  bool valid = !code.empty() && !(code[0] >= '0' && code[0] <= '9');
+  auto start = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+  };
+  bool valid = !code.empty() && start(static_cast<unsigned char>(code[0]));
   for (char c : code) {
-    valid = valid && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                      c == '_');
+    const auto u = static_cast<unsigned char>(c);
+    valid = valid && (start(u) || (u >= '0' && u <= '9') || u == '-' || u == '.');
   }
-  if (!valid) {
-    throw Exception("code name '" + code +
-                    "' must be Latin letters, digits and '_', not starting with a digit");
-  }
+  if (!valid) throw Exception("code name '" + code + "' is not an XML name");
 }
 
 }  // namespace

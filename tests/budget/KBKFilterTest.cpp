@@ -118,6 +118,29 @@ TEST_F(CodeGroupTest, RowInitFailureIsShownThenAbortsSilently) {
       << dialogs.Log()[0];
 }
 
+// Code names are only refused where the task or the profile could not carry them.
+TEST_F(CodeGroupTest, CodeNamesMustBeXmlNames) {
+  struct Case {
+    const char* values;
+    bool accepted;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"KD-1=5,K.D,_K,КФСР", true},
+           {"1KFSR", false},
+           {"KFSR X=1", false},
+           {"K:D", false},
+       }) {
+    SCOPED_TRACE(c.values);
+    if (c.accepted) {
+      Build(Param(c.values));
+      EXPECT_EQ(harness->Task()->getAttribute("KD-1"), Variant("5"));
+    } else {
+      dialogs.AnswerMessageBox(IDOK);
+      EXPECT_THROW(Build(Param(c.values)), EAbort);
+    }
+  }
+}
+
 TEST_F(CodeGroupTest, EditorWithoutCodeListNamesTheParameter) {
   try {
     Build(R"(<param name="KBK"><editor kind="kbkgroup"/></param>)");
