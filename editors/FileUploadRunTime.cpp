@@ -135,7 +135,6 @@ bool TFileUploadRuntime::UpdateXMLTask(const IXMLDOMElementPtr& aElem) {
   IXMLDOMElementPtr outer = document->createElement(ParamName);
   aElem->appendChild(outer);
   for (int i = 0; i < names.Count(); ++i) {
-    if (names[i].empty()) continue;
     IXMLDOMElementPtr file = document->createElement(ParamName);
     file->setAttribute("FILENAME", Variant(names[i]));
     file->appendChild(document->createCDATASection(getZipStream(names[i])));

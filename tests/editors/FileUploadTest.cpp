@@ -177,6 +177,17 @@ TEST_F(FileUploadFiles, TaskContentDecodesBackToEachFilesBytes) {
   EXPECT_EQ(base64.find_first_of("\r\n"), 76u);
 }
 
+TEST_F(FileUploadFiles, EveryListedNameGetsItsElementEvenAnEmptyOne) {
+  const std::string kept = Write("kept.csv", "1;2");
+  TUpload u;
+  u.h.editor->SetValue(Variant(",\"\"," + kept));
+  std::vector<IXMLDOMElementPtr> files = Files(u.h.Task());
+  ASSERT_EQ(files.size(), 3u);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(files[i]->xml(), R"(<FILES FILENAME=""><![CDATA[]]></FILES>)") << i;
+  EXPECT_EQ(Decoded(files[2]), "1;2");
+}
+
 TEST_F(FileUploadFiles, VanishedFileIsWrittenEmptyAndUnreadableOneRaises) {
   const std::string kept = Write("kept.csv", "1;2");
   const std::string gone = Write("gone.csv", "x");
