@@ -30,8 +30,11 @@ bool AnswerFits(const std::string& kind, const TJson& value) {
   return false;
 }
 
-std::string TextOf(const TJson& value) {
-  return value.is_string() ? value.get<std::string>() : value.dump();
+// A text for an edit or a line: a string, or a number or Boolean written as JSON writes it.
+std::string TextOf(const TJson& value, const std::string& field) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number() || value.is_boolean()) return value.dump();
+  throw Exception("form answer: " + field + " takes a text, not " + value.dump());
 }
 
 int IndexOfLine(TStrings& items, const std::string& text, const std::string& field) {
@@ -46,18 +49,19 @@ void FillControl(TComponent& component, const std::string& field, const TJson& v
     if (!value.is_array()) throw Exception("form answer: " + field + " takes an array of lines");
     std::vector<bool> wanted(static_cast<size_t>(checkList->Count()), false);
     for (const TJson& line : value)
-      wanted[static_cast<size_t>(IndexOfLine(checkList->Items(), TextOf(line), field))] = true;
+      wanted[static_cast<size_t>(IndexOfLine(checkList->Items(), TextOf(line, field), field))] =
+          true;
     for (int i = 0; i < checkList->Count(); ++i)
       while (checkList->Checked(i) != wanted[static_cast<size_t>(i)]) checkList->UserToggleCheck(i);
   } else if (auto* list = dynamic_cast<TCustomListBox*>(&component)) {
-    list->UserSelect(IndexOfLine(list->Items(), TextOf(value), field));
+    list->UserSelect(IndexOfLine(list->Items(), TextOf(value, field), field));
   } else if (auto* combo = dynamic_cast<TComboBox*>(&component)) {
-    combo->UserSelect(IndexOfLine(combo->Items(), TextOf(value), field));
+    combo->UserSelect(IndexOfLine(combo->Items(), TextOf(value, field), field));
   } else if (auto* check = dynamic_cast<TCheckBox*>(&component)) {
     if (!value.is_boolean()) throw Exception("form answer: " + field + " takes true or false");
     check->SetChecked(value.get<bool>());
   } else if (auto* edit = dynamic_cast<TCustomEdit*>(&component)) {
-    edit->SetText(TextOf(value));
+    edit->SetText(TextOf(value, field));
   } else {
     throw Exception("form answer: " + field + " is a " + component.ClassName() +
                     ", which takes no value");

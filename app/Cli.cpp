@@ -30,8 +30,8 @@ std::string Kinds() {
 
 // What a report command prints once its report is open.
 std::string ReportOutput(const std::string& command, TReportHost& host) {
-  if (command == "describe") return DescribeComponent(host.Form().Form()).dump(2) + "\n";
-  if (command == "values") return host.Values().dump(2) + "\n";
+  if (command == "describe") return JsonText(DescribeComponent(host.Form().Form()), 2) + "\n";
+  if (command == "values") return JsonText(host.Values(), 2) + "\n";
   if (command == "task") return host.TaskXml() + "\n";
   return host.ProfileXml() + "\n";
 }
@@ -89,6 +89,9 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     return kUsage;
   } catch (const std::exception& e) {
     err << "repform: " << OneLine(e.what()) << "\n";
+    return kBadInput;
+  } catch (...) {
+    err << "repform: an error of unknown kind\n";
     return kBadInput;
   }
 }

@@ -102,6 +102,10 @@ Variant JsonToVariant(const TJson& json) {
                   json.dump());
 }
 
+std::string JsonText(const TJson& json, int indent) {
+  return json.dump(indent, ' ', false, TJson::error_handler_t::replace);
+}
+
 TComponent* FindComponentByName(TComponent& root, const std::string& name) {
   if (name.empty()) return nullptr;
   if (name == root.Name()) return &root;

@@ -22,6 +22,11 @@ TJson VariantToJson(const Variant& value);
 // gives unassigned. Raises Exception for fractions and other objects.
 Variant JsonToVariant(const TJson& json);
 
+// The JSON text of json (indented by indent spaces a level, or one line for -1). A string that
+// is not valid UTF-8 (a value set from raw bytes) shows U+FFFD for its bad bytes instead of
+// failing the whole output.
+std::string JsonText(const TJson& json, int indent = -1);
+
 // The first component of that name below root in depth-first owner order, or nullptr. A dotted
 // path ("GRIDGridControl.btnAdd") descends owner by owner.
 TComponent* FindComponentByName(TComponent& root, const std::string& name);

@@ -49,6 +49,7 @@ THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
       options.Profile = value();
     } else if (option == "--db") {
       options.Db = value();
+      if (options.Db->empty()) throw EUsage("--db wants a file");
     } else if (option == "--user") {
       options.User = value();
       if (options.User.empty()) throw EUsage("--user wants a name");

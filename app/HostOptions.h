@@ -25,15 +25,15 @@ struct THostOptions {
   std::vector<std::pair<std::string, std::string>> Set;
   std::vector<std::string> SetNull;
   std::vector<std::pair<std::string, std::string>> SetXml;
-  std::string Profile;            // a profile file; empty for none
-  std::optional<std::string> Db;  // the server database; default DefaultDatabasePath()
+  std::optional<std::string> Profile;  // a profile file
+  std::optional<std::string> Db;       // the server database; default DefaultDatabasePath()
   std::string User = "user";
   std::vector<TJson> Answers;  // dialog answers, each checked to have a known shape
 };
 
 // Reads the options in args from index from on, adding to base. Raises EUsage naming the option
-// for an unknown one, a missing value, a NAME=VALUE without "=" or NAME, an empty user, and an
-// --answer that is not JSON.
+// for an unknown one, a missing value, a NAME=VALUE without "=" or NAME, an empty user or
+// database, and an --answer that is not JSON.
 THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
                               THostOptions base = {});
 

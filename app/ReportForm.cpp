@@ -41,11 +41,26 @@ std::vector<int> ChildElementLines(const std::string& text) {
   return lines;
 }
 
-bool HasDefault(const IXMLDOMElementPtr& param) {
-  if (!param->getAttribute("default").IsNull()) return true;
-  for (const IXMLDOMElementPtr& child : ChildElements(param))
-    if (child->tagName() == "default-xml") return true;
-  return false;
+// A default is given by a "default" attribute or by an element inside <default-xml>, as the
+// factory has read them; an empty <default-xml/> gives none.
+bool HasDefault(const TCustomFieldEditor& editor) {
+  return !editor.DefaultValue.IsNull() || editor.DefaultXml != nullptr;
+}
+
+// "parameter NAME: " in front of a message that does not start with it already.
+std::string NamingParameter(const std::string& paramName, const std::string& message) {
+  const std::string prefix = "parameter " + paramName + ": ";
+  return message.rfind(prefix, 0) == 0 ? message : prefix + message;
+}
+
+// Runs an editor's step, naming the parameter in its error.
+template <class F>
+void ForParameter(const std::string& paramName, F step) {
+  try {
+    step();
+  } catch (const Exception& e) {
+    throw Exception(NamingParameter(paramName, e.Message()));
+  }
 }
 
 }  // namespace
@@ -115,13 +130,10 @@ void TReportForm::Build(const TReportDescription::TParam& param, IClientObject* 
     editor.CreateEditor(entry.Panel, client, param.Editor);
     editor.PutParams(fFactory->GetParamList());
     editor.UpdateEditorSettings();
-    if (HasDefault(param.Element)) editor.SetDefault();
+    if (HasDefault(editor)) editor.SetDefault();
   } catch (const Exception& e) {
     entry.Editor.reset();
-    const std::string prefix = "parameter " + param.Name + ": ";
-    const std::string& message = e.Message();
-    throw Exception(fDescription.Where(param.Line) +
-                    (message.rfind(prefix, 0) == 0 ? message : prefix + message));
+    throw Exception(fDescription.Where(param.Line) + NamingParameter(param.Name, e.Message()));
   }
   fEntries.push_back(std::move(entry));
 }
@@ -182,7 +194,8 @@ IXMLDOMElementPtr TReportForm::Task() const {
   IXMLDOMDocumentPtr document = CreateXmlDocument();
   IXMLDOMElementPtr task = document->createElement("task");
   document->appendChild(task);
-  for (const TEntry& entry : fEntries) entry.Editor->UpdateXMLTask(task);
+  for (const TEntry& entry : fEntries)
+    ForParameter(entry.Editor->ParamName, [&] { entry.Editor->UpdateXMLTask(task); });
   return task;
 }
 
@@ -190,7 +203,8 @@ IXMLDOMElementPtr TReportForm::Profile() const {
   IXMLDOMDocumentPtr document = CreateXmlDocument();
   IXMLDOMElementPtr profile = document->createElement("profile");
   document->appendChild(profile);
-  for (const TEntry& entry : fEntries) entry.Editor->UpdateReportProfileTask(profile);
+  for (const TEntry& entry : fEntries)
+    ForParameter(entry.Editor->ParamName, [&] { entry.Editor->UpdateReportProfileTask(profile); });
   return profile;
 }
 
@@ -199,7 +213,8 @@ void TReportForm::LoadProfile(const IXMLDOMElementPtr& profile) const {
     for (const IXMLDOMElementPtr& field : ChildElements(profile)) {
       if (field->tagName() == "field" &&
           VarToStr(field->getAttribute("name")) == entry.Editor->ParamName) {
-        entry.Editor->LoadFromReportProfileTask(field);
+        ForParameter(entry.Editor->ParamName,
+                     [&] { entry.Editor->LoadFromReportProfileTask(field); });
         break;
       }
     }

@@ -50,8 +50,8 @@ void TReportHost::ApplyOptions(const THostOptions& options) {
     Applying("--set-null " + name, [&] { fForm->Editor(name).SetValue(Variant::Null()); });
   for (const auto& entry : options.SetXml)
     Applying("--set-xml " + entry.first, [&] { SetValueXml(entry.first, entry.second); });
-  if (!options.Profile.empty())
-    Applying("--profile " + options.Profile, [&] { LoadProfileFile(options.Profile); });
+  if (options.Profile)
+    Applying("--profile " + *options.Profile, [&] { LoadProfileFile(*options.Profile); });
   fForm->TakeChanges();
 }
 

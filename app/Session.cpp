@@ -25,10 +25,21 @@ std::string OptionalString(const TJson& request, const char* name) {
   return request.contains(name) ? StringField(request, name) : std::string();
 }
 
+bool OptionalBool(const TJson& request, const char* name, bool otherwise) {
+  if (!request.contains(name)) return otherwise;
+  if (!request[name].is_boolean())
+    throw Exception(std::string("the request wants true or false for \"") + name + "\"");
+  return request[name].get<bool>();
+}
+
 int IntField(const TJson& request, const char* name) {
   if (!request.contains(name) || !request[name].is_number_integer())
     throw Exception(std::string("the request wants an integer \"") + name + "\"");
   return request[name].get<int>();
+}
+
+int OptionalInt(const TJson& request, const char* name) {
+  return request.contains(name) ? IntField(request, name) : 0;
 }
 
 // An open request's options as command-line arguments, so that both read them alike.
@@ -91,7 +102,7 @@ void MenuItemAction(TControl& control, const TJson& request) {
   TMenuItem* found = FindMenuItem(control.PopupMenu()->Items(), item);
   if (!found)
     throw Exception("menuItem: the menu of " + control.Name() + " has no item '" + item + "'");
-  control.UserMenuClick(*found, request.value("x", 0), request.value("y", 0));
+  control.UserMenuClick(*found, OptionalInt(request, "x"), OptionalInt(request, "y"));
 }
 
 void DragAction(TComponent& root, TControl& source, const TJson& request) {
@@ -107,7 +118,7 @@ void DragAction(TComponent& root, TControl& source, const TJson& request) {
       if (!target) throw Exception("drag: no control named '" + name + "'");
     }
   }
-  TPoint to{request.value("x", 0), request.value("y", 0)};
+  TPoint to{OptionalInt(request, "x"), OptionalInt(request, "y")};
   if (target && request.contains("toIndex")) to = LinePoint(*target, IntField(request, "toIndex"));
   source.UserDrag(from.X, from.Y, target, to.X, to.Y);
 }
@@ -180,7 +191,7 @@ std::string TSession::HandleLine(const std::string& line) {
   TJson request = TJson::parse(line, nullptr, false);
   if (request.is_discarded())
     return TJson({{"ok", false}, {"error", "the request is not JSON"}}).dump();
-  return Handle(request).dump();
+  return JsonText(Handle(request));
 }
 
 TJson TSession::Handle(const TJson& request) {
@@ -195,6 +206,9 @@ TJson TSession::Handle(const TJson& request) {
   } catch (const std::exception& e) {
     CollectChanges();
     answer = {{"ok", false}, {"error", e.what()}};
+  } catch (...) {
+    CollectChanges();
+    answer = {{"ok", false}, {"error", "an error of unknown kind"}};
   }
   fDialogs.Clear();
   if (request.is_object() && request.contains("id")) answer["id"] = request["id"];
@@ -245,7 +259,7 @@ TJson TSession::Dispatch(const std::string& command, const TJson& request) {
     host.SetValueXml(StringField(request, "name"), StringField(request, "xml"));
     answer = Ok();
   } else if (command == "readOnly") {
-    host.SetReadOnly(StringField(request, "name"), request.value("on", true));
+    host.SetReadOnly(StringField(request, "name"), OptionalBool(request, "on", true));
     answer = Ok();
   } else if (command == "task") {
     answer = Ok("xml", host.TaskXml());
@@ -265,6 +279,9 @@ TJson TSession::Dispatch(const std::string& command, const TJson& request) {
 }
 
 TJson TSession::Open(const TJson& request) {
+  // The report that was open goes first, so that an open that fails leaves none open.
+  fHost.reset();
+  fChanges.clear();
   const std::string report = StringField(request, "report");
   const THostOptions options = ParseHostOptions(
       request.contains("options") ? OptionArgs(request["options"]) : std::vector<std::string>{}, 0,
@@ -272,8 +289,6 @@ TJson TSession::Open(const TJson& request) {
   for (const TJson& answer : options.Answers) fDialogs.Push(answer);
   const bool isText = StartsWith(TrimLeft(report), "<");
   const std::string text = isText ? report : ReadTextFile(report);
-  fHost.reset();
-  fChanges.clear();
   fHost = std::make_unique<TReportHost>(*fServer, text, isText ? "report" : report, options);
   TJson params = TJson::array();
   for (TCustomFieldEditor* editor : fHost->Form().Editors()) params.push_back(editor->ParamName);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "host/ClientObject.h"
-#include "host/Compressionutils.h"
+#include "platform/rtl/Compressionutils.h"
 #include "host/ResModule.h"  // the resource takes its images from ResModule.TreeImages
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"

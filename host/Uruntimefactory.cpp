@@ -25,9 +25,12 @@ int IntegerAttribute(const IXMLDOMElementPtr& param, const char* name, const std
   return result;
 }
 
-IXMLDOMElementPtr FirstChildElement(const IXMLDOMNodePtr& node) {
-  for (IXMLDOMNodePtr child = node->firstChild(); child; child = child->nextSibling())
-    if (auto element = std::dynamic_pointer_cast<IXMLDOMElement>(child)) return element;
+// The first child element of node, of that tag when one is given.
+IXMLDOMElementPtr FirstChildElement(const IXMLDOMNodePtr& node, const std::string& tag = "") {
+  for (IXMLDOMNodePtr child = node->firstChild(); child; child = child->nextSibling()) {
+    auto element = std::dynamic_pointer_cast<IXMLDOMElement>(child);
+    if (element && (tag.empty() || element->tagName() == tag)) return element;
+  }
   return nullptr;
 }
 
@@ -39,8 +42,9 @@ void FillFromParam(TCustomFieldEditor& editor, const IXMLDOMElementPtr& param) {
   editor.HeightLines = IntegerAttribute(param, "height", editor.ParamName);
   const Variant def = param->getAttribute("default");
   editor.DefaultValue = def.IsNull() ? Variant::Null() : Variant(def.AsString());
-  IXMLDOMNodeListPtr defaults = param->getElementsByTagName("default-xml");
-  if (defaults->length() > 0) editor.DefaultXml = FirstChildElement(defaults->item(0));
+  // Only the param's own default-xml: the editor's description may hold elements of any name.
+  if (IXMLDOMElementPtr defaults = FirstChildElement(param, "default-xml"))
+    editor.DefaultXml = FirstChildElement(defaults);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "server/Profiles.h"
 #include "server/References.h"
 #include "server/RepFormPreview.h"
+#include "server/ReportRun.h"
 #include "server/Schema.h"
 #include "server/ServerRequest.h"
 #include "server/UserDividers.h"
@@ -33,6 +34,7 @@ constexpr TAction kActions[] = {
     {"save_profile", SaveProfile},
     {"load_profile", LoadProfile},
     {"list_profiles", ListProfiles},
+    {"run_report", RunReport},
 };
 
 // Answers carry no XML declaration: a reader takes the document's first child node as the

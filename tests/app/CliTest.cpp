@@ -33,6 +33,11 @@ TEST_F(Cli, ValuesTaskAndProfileOfTheSample) {
             R"({"PERIOD_BEGIN":"01.01.2024","PERIOD_END":"31.12.2024",)"
             R"("BUDGET_NAME":"Бюджет муниципального района","SIGNER":"","COMMENT":""})");
 
+  // A value that is not UTF-8 prints with U+FFFD rather than failing the output.
+  const TRun raw = Report("values", {"--set", "SIGNER=\xff"});
+  EXPECT_EQ(raw.code, 0) << raw.err;
+  EXPECT_EQ(ordered_json::parse(raw.out)["SIGNER"], "\xef\xbf\xbd");
+
   const TRun task = Report("task", {"--set", "SIGNER=Иванов И.И.", "--set-null", "PERIOD_END"});
   EXPECT_EQ(task.code, 0) << task.err;
   EXPECT_EQ(task.out,
@@ -85,6 +90,12 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
       dir.Write("broken.xml", "<report name=\"r\">\n<param name=\"A\">\n</report>");
   const std::string noKind = dir.Write(
       "nokind.xml", "<report name=\"r\">\n\n<param name=\"A\"><editor/></param></report>");
+  // A parameter name that cannot name a task attribute, and a profile field a font cannot take.
+  const std::string spaced =
+      dir.Write("spaced.xml",
+                "<report name=\"r\"><param name=\"A B\"><editor kind=\"edit\"/></param></report>");
+  const std::string badField = dir.Write(
+      "badfield.xml", "<profile><field name=\"TITLE_FONT\"><FONT FSIZE=\"x\"/></field></profile>");
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -109,6 +120,7 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
            {{"task", Sample("basic_edit.xml"), "--answer", "{\"open\": 3}"},
             2,
             "repform: --answer: bad dialog answer"},
+           {{"task", Sample("basic_edit.xml"), "--db", ""}, 2, "repform: --db wants a file"},
            {{"serve"}, 2, "repform: serve: the web playground is not built yet"},
            {{"task", dir.File("missing.xml")},
             1,
@@ -126,6 +138,13 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
            {{"task", Sample("basic_edit.xml"), "--profile", broken},
             1,
             "repform: --profile " + broken + ": " + broken + ": line 3"},
+           {{"task", Sample("basic_edit.xml"), "--profile", ""},
+            1,
+            "repform: --profile : cannot read : "},
+           {{"task", spaced}, 1, "repform: parameter A B: "},
+           {{"task", Sample("fontedit.xml"), "--profile", badField},
+            1,
+            "repform: --profile " + badField + ": parameter TITLE_FONT: "},
        }) {
     std::vector<std::string> args = c.args;
     if (args.size() > 1) args.insert(args.begin() + 2, {"--db", dir.File("s.db")});

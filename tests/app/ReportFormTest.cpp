@@ -99,6 +99,17 @@ TEST(ReportForm, HearsChangesPerParameterButNotTheDefaults) {
   EXPECT_THROW(report.Editor("THIRD"), Exception);
 }
 
+TEST(ReportForm, SetsTheDefaultOnlyWhenOneIsGiven) {
+  // An empty <default-xml/> gives no default: the font keeps its own, as without one.
+  const auto task = [](const char* defaults) {
+    const std::string text = std::string("<report name=\"r\"><param name=\"F\">") +
+                             "<editor kind=\"fontedit\"/>" + defaults + "</param></report>";
+    return TReportForm(TReportDescription::Parse(text, "r.xml"), nullptr, {}).Task()->xml();
+  };
+  EXPECT_EQ(task("<default-xml/>"), task(""));
+  EXPECT_NE(task("<default-xml><FONT FN=\"Arial\" FSIZE=\"14\"/></default-xml>"), task(""));
+}
+
 TEST(ReportForm, ProfileRestoresTheFieldsItNames) {
   TReportForm report(TReportDescription::Parse(kTwoEdits, "r.xml"), nullptr, {});
   report.Editor("SECOND").SetValue(Variant("сохранено"));

@@ -105,6 +105,8 @@ TEST_F(Session, BadRequestsAnswerErrorsAndTheSessionGoesOn) {
            "checkItem: SIGNEREdit is a TEdit, which cannot do that"},
           {R"({"cmd": "setValue", "name": "NOSUCH", "value": "1"})", "unknown parameter 'NOSUCH'"},
           {R"({"cmd": "setValue", "name": "SIGNER", "value": 1.5})", "a value must be"},
+          {R"({"cmd": "readOnly", "name": "ALL", "on": "yes"})",
+           "the request wants true or false for \"on\""},
           {R"({"cmd": "action", "component": "btnFontChange", "action": "click", "answer": {"open": []}})",
            "the font dialog came, but the next answer is for the open dialog"},
           {R"({"cmd": "open", "report": "<report name='r'><param name='A'/></report>"})",
@@ -115,11 +117,42 @@ TEST_F(Session, BadRequestsAnswerErrorsAndTheSessionGoesOn) {
     EXPECT_EQ(answer["ok"], false);
     EXPECT_EQ(answer["error"].get<std::string>().rfind(c.error, 0), 0u) << answer;
   }
-  // A failed open closes the report that was open; a new one works.
+  // A failed open closes the report that was open, whatever it failed on; a new one works.
   EXPECT_EQ(session.Handle({{"cmd", "tree"}})["error"], "no report is open");
+  for (const ordered_json& open : {
+           ordered_json{{"cmd", "open"}, {"report", dir.File("missing.xml")}},
+           ordered_json{{"cmd", "open"}, {"report", kReport}, {"options", {{"colour", "red"}}}},
+       }) {
+    ASSERT_EQ(Open("user")["ok"], true);
+    EXPECT_EQ(session.Handle(open)["ok"], false);
+    EXPECT_EQ(session.Handle({{"cmd", "tree"}})["error"], "no report is open") << open;
+  }
   ASSERT_EQ(Open("user")["ok"], true);
   EXPECT_EQ(session.Handle({{"cmd", "setValue"}, {"name", "SIGNER"}, {"value", "ok"}})["ok"], true);
   EXPECT_EQ(Value("SIGNER"), "ok");
+}
+
+TEST_F(Session, ARecordFormAnswerTakesTextsForEdits) {
+  ASSERT_EQ(session.Handle({{"cmd", "open"}, {"report", Sample("grid.xml")}})["ok"], true);
+  struct Case {
+    ordered_json fields;
+    std::string error;  // "" for a row added
+  };
+  for (const Case& c : std::vector<Case>{
+           {{{"NAME", "Новое"}, {"SUMMA", 5}}, ""},
+           {{{"NAME", {"x"}}}, "form answer: NAME takes a text, not [\"x\"]"},
+           {{{"NOPE", "x"}}, "form answer: the form has no field 'NOPE'"},
+       }) {
+    SCOPED_TRACE(c.fields.dump());
+    const ordered_json answer = session.Handle({{"cmd", "action"},
+                                                {"component", "btnNew"},
+                                                {"action", "click"},
+                                                {"answer", {{"form", c.fields}}}});
+    if (c.error.empty())
+      EXPECT_EQ(answer["changes"], ordered_json({"EVENTS"})) << answer;
+    else
+      EXPECT_EQ(answer["error"], c.error);
+  }
 }
 
 TEST_F(Session, SavedProfilesBelongToTheirUser) {

@@ -1,19 +1,22 @@
 // The "fileupload" editor through the factory: the dialog set-up, the open and clear actions,
-// the value forms, and the task whose CDATA sections decode back to the files' bytes.
+// the value forms, and the task whose CDATA sections decode back to the files' bytes, also on
+// the server.
 #include "editors/FileUploadRunTime.h"
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 
-#include "host/Compressionutils.h"
+#include "platform/rtl/Compressionutils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ScriptedDialogs.h"
 #include "platform/vcl/StdCtrls.h"
+#include "server/AppServer.h"
 #include "support/EditorHarness.h"
 
 namespace {
@@ -175,6 +178,44 @@ TEST_F(FileUploadFiles, TaskContentDecodesBackToEachFilesBytes) {
   const std::string base64(lines.begin(), lines.end());
   EXPECT_EQ(base64.substr(76, 2), "\r\n");
   EXPECT_EQ(base64.find_first_of("\r\n"), 76u);
+}
+
+TEST_F(FileUploadFiles, TheServerReadsBackEveryUploadedFile) {
+  std::string binary;
+  for (int i = 0; i < 5000; ++i) binary += static_cast<char>((i * 131) & 0xFF);
+  const std::vector<std::pair<std::string, std::string>> contents = {
+      {Write("план.csv", "Код;Сумма\r\n0102;100\r\n"), "Код;Сумма\r\n0102;100\r\n"},
+      {Write("data.bin", binary), binary},
+      {Write("empty.txt", ""), ""}};
+  const std::string vanished = (fDir / "vanished.xls").string();
+  TUpload u;
+  TStringList names;
+  for (const auto& entry : contents) names.Add(entry.first);
+  names.Add(vanished);
+  u.h.editor->SetValue(Variant(names.CommaText()));
+
+  TAppServer server((fDir / "server.db").string());
+  const std::string answer =
+      server.Execute("user", R"(<REPFORM action="run_report" REPFORM_NAME="r">)" +
+                                 u.h.Task()->xml() + "</REPFORM>");
+  IXMLDOMElementPtr run = LoadXmlElement(answer, "answer");
+  ASSERT_EQ(run->tagName(), "REPORT_RUN") << answer;
+  IXMLDOMNodeListPtr files = run->getElementsByTagName("FILE");
+  ASSERT_EQ(files->length(), 4);
+  for (int i = 0; i < 3; ++i) {
+    auto file = std::dynamic_pointer_cast<IXMLDOMElement>(files->item(i));
+    const std::string& bytes = contents[i].second;
+    SCOPED_TRACE(contents[i].first);
+    EXPECT_EQ(file->getAttribute("PARAM"), Variant("FILES"));
+    EXPECT_EQ(file->getAttribute("FILENAME"), Variant(contents[i].first));
+    EXPECT_EQ(file->getAttribute("SIZE"), Variant(std::to_string(bytes.size())));
+    const auto crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                           static_cast<uInt>(bytes.size()));
+    EXPECT_EQ(file->getAttribute("CRC32"), Variant(std::to_string(crc)));
+  }
+  auto missing = std::dynamic_pointer_cast<IXMLDOMElement>(files->item(3));
+  EXPECT_EQ(missing->getAttribute("MISSING"), Variant("1"));
+  EXPECT_TRUE(missing->getAttribute("SIZE").IsNull());
 }
 
 TEST_F(FileUploadFiles, EveryListedNameGetsItsElementEvenAnEmptyOne) {

@@ -41,9 +41,14 @@ TEST_F(FactoryTest, FillsTheParameterFieldsFromTheParamElement) {
   EXPECT_EQ(editor->DefaultValue, Variant("1,3"));
   ASSERT_NE(editor->DefaultXml, nullptr);
   EXPECT_EQ(editor->DefaultXml->tagName(), "V");
-  auto bare = Create(R"(<param name="X"><editor kind="edit"/></param>)");
-  EXPECT_TRUE(bare->DefaultValue.IsNull());
-  EXPECT_EQ(bare->DefaultXml, nullptr);
+  for (const char* xml : {R"(<param name="X"><editor kind="edit"/></param>)",
+                          R"(<param name="X"><editor kind="edit"><x><default-xml><V/>)"
+                          R"(</default-xml></x></editor></param>)"}) {
+    SCOPED_TRACE(xml);
+    auto bare = Create(xml);
+    EXPECT_TRUE(bare->DefaultValue.IsNull());
+    EXPECT_EQ(bare->DefaultXml, nullptr);
+  }
 }
 
 TEST_F(FactoryTest, BadDescriptionsNameTheParameter) {

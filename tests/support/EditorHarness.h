@@ -31,9 +31,7 @@ class TEditorHarness {
     editor->CreateEditor(&form, client, element);
     editor->PutParams(factory->GetParamList());
     editor->UpdateEditorSettings();
-    if (!param->getAttribute("default").IsNull() ||
-        param->getElementsByTagName("default-xml")->length() > 0)
-      editor->SetDefault();
+    if (!editor->DefaultValue.IsNull() || editor->DefaultXml) editor->SetDefault();
   }
 
   // A fresh <task> element with the editor's part written on it.

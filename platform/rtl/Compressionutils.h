@@ -1,6 +1,6 @@
 // Packing of file contents for report tasks: Base64EncodeAndZipBytes (zlib deflate, then Base64)
-// and its inverse, with which the server side reads uploads back. Base64 is our own: the standard
-// alphabet with "=" padding, optionally broken into lines. Used by the file upload editor.
+// and its inverse. The file upload editor packs with it, the server reads uploads back with it.
+// Base64 is our own: the standard alphabet with "=" padding, optionally broken into lines.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "host/Compressionutils.h"
+#include "platform/rtl/Compressionutils.h"
 
 #include <zlib.h>
 
