@@ -94,24 +94,28 @@ void TReportHost::LoadProfileFile(const std::string& path) {
   fForm->LoadProfile(LoadXmlElement(ReadTextFile(path), path));
 }
 
-std::string TReportHost::RequestProfile(const std::string& action, const std::string& name,
-                                        const IXMLDOMElementPtr& profile) {
+std::string TReportHost::Request(const std::string& action, const std::string& name,
+                                 const IXMLDOMElementPtr& content) {
   IXMLDOMDocumentPtr document = CreateXmlDocument();
   IXMLDOMElementPtr request = document->createElement("REPFORM");
   document->appendChild(request);
   request->setAttribute("action", Variant(action));
   request->setAttribute("REPFORM_NAME", Variant(fDescription.Name));
   if (!name.empty()) request->setAttribute("NAME", Variant(name));
-  if (profile) request->appendChild(profile);
+  if (content) request->appendChild(content);
   return ExecXML(fClient, request->xml());
 }
 
 void TReportHost::SaveProfile(const std::string& name) {
-  ParseResult(RequestProfile("save_profile", name, fForm->Profile()));
+  ParseResult(Request("save_profile", name, fForm->Profile()));
+}
+
+std::string TReportHost::RunReport() {
+  return ParseResult(Request("run_report", "", fForm->Task()))->documentElement()->xml();
 }
 
 void TReportHost::LoadSavedProfile(const std::string& name) {
-  IXMLDOMDocumentPtr answer = ParseResult(RequestProfile("load_profile", name, nullptr));
+  IXMLDOMDocumentPtr answer = ParseResult(Request("load_profile", name, nullptr));
   IXMLDOMNodeListPtr profiles = answer->getElementsByTagName("profile");
   if (profiles->length() == 0)
     throw Exception("no saved profile" + (name.empty() ? std::string() : " '" + name + "'") +

@@ -47,6 +47,9 @@ class TReportHost {
   void SaveProfile(const std::string& name);
   // Loads the saved profile of that name (empty: the last saved); raises when there is none.
   void LoadSavedProfile(const std::string& name);
+  // Sends the task to the server as the report's run; the server's answer (what it received,
+  // the uploaded files among it) as XML text.
+  std::string RunReport();
 
  private:
   // Installs the environment for the report's lifetime, also when building the form fails.
@@ -62,8 +65,10 @@ class TReportHost {
   };
 
   void ApplyOptions(const THostOptions& options);
-  std::string RequestProfile(const std::string& action, const std::string& name,
-                             const IXMLDOMElementPtr& profile);
+  // Sends a REPFORM request of the action for this report, with NAME when given and content as
+  // its child when given; the answer text.
+  std::string Request(const std::string& action, const std::string& name,
+                      const IXMLDOMElementPtr& content);
 
   TReportDescription fDescription;
   TInProcessConnection fConnection;

@@ -271,6 +271,8 @@ TJson TSession::Dispatch(const std::string& command, const TJson& request) {
   } else if (command == "loadProfile") {
     host.LoadSavedProfile(OptionalString(request, "profile"));
     answer = Ok();
+  } else if (command == "run") {
+    answer = Ok("xml", host.RunReport());
   } else {
     throw Exception("unknown command '" + command + "'");
   }

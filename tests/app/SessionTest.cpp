@@ -155,6 +155,13 @@ TEST_F(Session, ARecordFormAnswerTakesTextsForEdits) {
   }
 }
 
+TEST_F(Session, RunSendsTheTaskToTheServer) {
+  ASSERT_EQ(Open("alice")["ok"], true);
+  const ordered_json answer = session.Handle({{"cmd", "run"}});
+  ASSERT_EQ(answer["ok"], true) << answer;
+  EXPECT_EQ(answer["xml"], R"(<REPORT_RUN REPFORM_NAME="r"/>)");
+}
+
 TEST_F(Session, SavedProfilesBelongToTheirUser) {
   ASSERT_EQ(Open("alice")["ok"], true);
   session.Handle({{"cmd", "setValue"}, {"name", "SIGNER"}, {"value", "Алиса"}});
