@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "host/ClientObject.h"
-#include "platform/rtl/Compressionutils.h"
 #include "host/ResModule.h"  // the resource takes its images from ResModule.TreeImages
+#include "platform/rtl/Compressionutils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
