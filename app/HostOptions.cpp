@@ -72,8 +72,15 @@ THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
 
 std::string ReadTextFile(const std::string& path) {
   std::error_code error;
-  if (std::filesystem::is_directory(path, error))
-    throw Exception("cannot read " + path + ": a folder");
+  const auto status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) throw Exception("cannot read " + path + ": a folder");
+  // A device or a pipe could be endless; report descriptions and profiles are plain files.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw Exception("cannot read " + path + ": not a plain file");
+  if (std::filesystem::is_regular_file(status) &&
+      std::filesystem::file_size(path, error) > kMaxTextFileSize)
+    throw Exception("cannot read " + path + ": larger than " +
+                    std::to_string(kMaxTextFileSize >> 20) + " MiB");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Exception("cannot read " + path + ": " + std::strerror(errno));
   std::ostringstream text;

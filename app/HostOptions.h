@@ -3,6 +3,7 @@
 // The CLI reads them from its arguments, the session from an open request.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,5 +38,9 @@ struct THostOptions {
 THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
                               THostOptions base = {});
 
-// The text of a file; raises Exception "cannot read PATH: reason".
+// The largest report description or profile file read.
+inline constexpr std::uintmax_t kMaxTextFileSize = std::uintmax_t{64} << 20;
+
+// The text of a plain file of at most kMaxTextFileSize bytes; raises Exception
+// "cannot read PATH: reason".
 std::string ReadTextFile(const std::string& path);

@@ -19,6 +19,7 @@ constexpr int kEditHeight = 21;
 constexpr int kMemoLines = 4;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
+constexpr int kMaxFieldChars = 1000;
 
 std::string Attr(const IXMLDOMElementPtr& element, const char* name) {
   return VarToStr(element->getAttribute(name));
@@ -106,7 +107,9 @@ void TRecordFormObject::AddField(const IXMLDOMElementPtr& field, int& top) {
   label->SetAutoSize(true);
   label->SetCaption(entry.caption + ":");
   const int left = kMargin + kLabelColumn;
-  const int width = std::max(1, StrToIntDef(Attr(field, "WIDTH"), 25)) * CharWidthPx(U'0');
+  // A field is 1 to 1000 characters wide, whatever the preview says.
+  const int width =
+      std::clamp(StrToIntDef(Attr(field, "WIDTH"), 25), 1, kMaxFieldChars) * CharWidthPx(U'0');
   const bool readOnly = fReadOnlyMode || StrToIntDef(Attr(field, "READ_ONLY"), 0) != 0;
   if (entry.kind == "code") {
     auto* combo = NewControl<TComboBox>(*fForm, base, left, top, width, kEditHeight);

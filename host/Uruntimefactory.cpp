@@ -15,13 +15,20 @@ std::string ParameterNameOf(const IXMLDOMElementPtr& element) {
   return VarToStr(element->getAttribute("name"));
 }
 
+// Widths in characters and heights in lines beyond this are no form's, and would overflow the
+// editors' pixel arithmetic.
+constexpr int kMaxCharsOrLines = 10000;
+
 int IntegerAttribute(const IXMLDOMElementPtr& param, const char* name, const std::string& owner) {
   const Variant value = param->getAttribute(name);
   if (value.IsNull()) return 0;
   int result = 0;
-  if (!TryStrToInt(value.AsString(), result))
-    throw Exception("parameter " + owner + ": " + name + " '" + value.AsString() +
-                    "' is not an integer");
+  const std::string text = value.AsString();
+  const std::string where = "parameter " + owner + ": " + name + " '" + text + "'";
+  if (!TryStrToInt(text, result)) throw Exception(where + " is not an integer");
+  if (result < -kMaxCharsOrLines || result > kMaxCharsOrLines)
+    throw Exception(where + " is out of range (" + std::to_string(-kMaxCharsOrLines) + " to " +
+                    std::to_string(kMaxCharsOrLines) + ")");
   return result;
 }
 

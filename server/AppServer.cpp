@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/xml/XmlChars.h"
 #include "server/Database.h"
 #include "server/Profiles.h"
 #include "server/References.h"
@@ -86,6 +87,30 @@ pugi::xml_node RequestElement(const pugi::xml_document& request) {
   return root;
 }
 
+// Character references (&#1;) decode to what the raw text may not hold: every decoded attribute
+// value and text is checked too. Walks the tree without recursion, however deep it is.
+void CheckDecodedCharacters(const pugi::xml_document& request) {
+  auto check = [](const char* text, const std::string& where) {
+    if (const auto bad = FindBadXmlChar(text))
+      throw ERequestError(TErrorCode::MalformedXml,
+                          "the request is not XML: " + where + ": " + bad->reason);
+  };
+  pugi::xml_node node = request.first_child();
+  while (node) {
+    for (pugi::xml_attribute attribute : node.attributes())
+      check(attribute.value(),
+            "attribute " + std::string(attribute.name()) + " of <" + node.name() + ">");
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+      check(node.value(), "the text of <" + std::string(node.parent().name()) + ">");
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) node = node.parent();
+    if (node) node = node.next_sibling();
+  }
+}
+
 std::filesystem::path DataHome() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // Relative values are to be ignored, as the base-directory convention says.
@@ -120,10 +145,11 @@ std::string TAppServer::Execute(const std::string& user, const std::string& requ
 }
 
 std::string TAppServer::Dispatch(const std::string& user, const std::string& requestXml) {
-  // The parser would stop at a NUL byte and take what follows for the end of the text.
-  if (const std::size_t nul = requestXml.find('\0'); nul != std::string::npos) {
-    throw ERequestError(TErrorCode::MalformedXml,
-                        "the request is not XML: a NUL character at " + Position(requestXml, nul));
+  // The parser lets invalid UTF-8 and control characters through (and would stop at a NUL);
+  // refused here, nothing of them can reach the database or an answer.
+  if (const auto bad = FindBadXmlChar(requestXml)) {
+    throw ERequestError(TErrorCode::MalformedXml, "the request is not XML: " + bad->reason +
+                                                      " at " + Position(requestXml, bad->offset));
   }
   pugi::xml_document request;
   const pugi::xml_parse_result parsed =
@@ -133,6 +159,7 @@ std::string TAppServer::Dispatch(const std::string& user, const std::string& req
                         std::string("the request is not XML: ") + parsed.description() + " at " +
                             Position(requestXml, static_cast<std::size_t>(parsed.offset)));
   }
+  CheckDecodedCharacters(request);
   const pugi::xml_node root = RequestElement(request);
   if (!root.attribute("action")) {
     throw ERequestError(TErrorCode::BadRequest, "REPFORM: attribute action is missing");

@@ -126,6 +126,7 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
             1,
             "repform: cannot read " + dir.File("missing.xml")},
            {{"task", broken}, 1, "repform: " + broken + ": line 3, column"},
+           {{"task", "/dev/zero"}, 1, "repform: cannot read /dev/zero: not a plain file"},
            {{"task", noKind},
             1,
             "repform: " + noKind + ": line 3: parameter A: the editor has no kind"},

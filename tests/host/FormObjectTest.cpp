@@ -47,6 +47,19 @@ TEST_F(FormObjectTest, BuildsOneControlPerShownFieldAndAnswersEveryField) {
             R"(<field name="CREATED" value="2024-01-01"/></RESULT>)");
 }
 
+TEST_F(FormObjectTest, FieldWidthsAreCharactersFromOneToAThousand) {
+  for (const auto& [width, pixels] : std::initializer_list<std::pair<const char*, int>>{
+           {"40", 240}, {"0", 6}, {"999999999", 6000}, {"x", 150}}) {
+    SCOPED_TRACE(width);
+    TRecordFormObject form(nullptr, "GridParams", "PREVIEWMODE=1");
+    form.SetFormData(
+        nullptr, kRecordFormPreview,
+        Variant(std::string(R"(<PREVIEW CAPTION="C"><FIELD NAME="N" KIND="text" WIDTH=")") + width +
+                R"("/></PREVIEW>)"));
+    EXPECT_EQ(form.Form()->FindChild<TEdit>("N")->Width(), pixels);
+  }
+}
+
 TEST_F(FormObjectTest, ReadOnlyModeCancelAndNumberCheck) {
   TRecordFormObject readOnly(nullptr, "GridParams", "PREVIEWMODE=1,READONLY_MODE=1");
   readOnly.SetFormData(nullptr, kRecordFormPreview, Variant(kPreview));

@@ -62,6 +62,8 @@ TEST_F(FactoryTest, BadDescriptionsNameTheParameter) {
            {R"(<param name="B"><editor/></param>)", "parameter B: the editor has no kind"},
            {R"(<param name="C" width="wide"><editor kind="edit"/></param>)",
             "parameter C: width 'wide' is not an integer"},
+           {R"(<param name="D" height="999999999"><editor kind="edit"/></param>)",
+            "parameter D: height '999999999' is out of range (-10000 to 10000)"},
        }) {
     SCOPED_TRACE(c.xml);
     try {

@@ -12,7 +12,15 @@ TEST_F(ServerTest, MalformedRequestsAnswerErrors) {
   for (const Case& c : std::initializer_list<Case>{
            {"", TErrorCode::MalformedXml, "holds no element"},
            {std::string("<REPFORM action='get_classification'/>\0<junk", 44),
-            TErrorCode::MalformedXml, "NUL character at line 1, column 39"},
+            TErrorCode::MalformedXml, "U+0000 is not allowed in XML at line 1, column 39"},
+           // Nothing the answer could not carry gets in, raw or as a reference.
+           {"<REPFORM action='\xF8'/>", TErrorCode::MalformedXml, "invalid UTF-8 sequence"},
+           {"<REPFORM action='a\x01'/>", TErrorCode::MalformedXml, "is not allowed in XML"},
+           {"<REPFORM action='set_user_dividers' REPFORM_NAME='r' DIVIDE='1000' "
+            "DIVIDE_CAPTION='a&#1;b'/>",
+            TErrorCode::MalformedXml, "attribute DIVIDE_CAPTION of <REPFORM>"},
+           {"<REPFORM action='x'><T>a&#31;</T></REPFORM>", TErrorCode::MalformedXml,
+            "the text of <T>"},
            {"<!-- only a comment -->", TErrorCode::MalformedXml, "holds no element"},
            {"<REPFORM action='get_user_dividers'", TErrorCode::MalformedXml, "line 1, column"},
            {"<REPFORM action='x'>\n<A></B></REPFORM>", TErrorCode::MalformedXml, "line 2"},
