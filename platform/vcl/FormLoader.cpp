@@ -801,26 +801,39 @@ struct TLoadingScope {
   }
 };
 
-}  // namespace
-
-void LoadFormText(TComponent& root, const std::string& text, const std::string& source,
+void LoadFormTree(TComponent& root, const TFormObject& tree, const std::string& source,
                   THandlerBinding binding) {
-  std::unique_ptr<TFormObject> tree = ParseFormText(text, source);
   TFormLoad load{root, source, binding, {}, {}};
   {
     TLoadingScope scope{load};
     root.SetLoading(true);
-    LoadObject(root, *tree, root, load);
+    LoadObject(root, tree, root, load);
     for (size_t i = 0; i < load.fixups.size(); ++i) load.fixups[i]();
   }
   for (TComponent* component : load.loaded) component->Loaded();
   root.Loaded();
 }
 
+// A registered resource is parsed once: every frame of its kind is built from the same tree.
+// Keyed by the text itself, so a resource registered again under its name is parsed anew.
+const TFormObject& ParsedResource(const char* text, const std::string& resourceName) {
+  static std::map<const char*, std::unique_ptr<TFormObject>> parsed;
+  std::unique_ptr<TFormObject>& tree = parsed[text];
+  if (!tree) tree = ParseFormText(text, resourceName);
+  return *tree;
+}
+
+}  // namespace
+
+void LoadFormText(TComponent& root, const std::string& text, const std::string& source,
+                  THandlerBinding binding) {
+  LoadFormTree(root, *ParseFormText(text, source), source, binding);
+}
+
 void LoadFormResource(TComponent& root, const std::string& resourceName, THandlerBinding binding) {
   const char* text = FindFormResource(resourceName);
   if (!text) throw EFormLoadError("form resource '" + resourceName + "' is not registered");
-  LoadFormText(root, text, resourceName, binding);
+  LoadFormTree(root, ParsedResource(text, resourceName), resourceName, binding);
 }
 
 void RegisterComponentClass(const std::string& className, TComponentFactory factory) {
