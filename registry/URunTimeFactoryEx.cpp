@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-// editor headers
+// The editor classes of the table.
 #include "budget/ExpenseFilter.h"
 #include "budget/KBKFilter.h"
 #include "budget/TabSheetCodes.h"
