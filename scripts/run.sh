@@ -6,4 +6,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DREPFORM_BENCH=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target repform >/dev/null
-exec build/release/repform "${@:-task}" samples/all_editors.xml
+# The first argument is the command (default task); any further ones are its options.
+command=${1:-task}
+[ $# -gt 0 ] && shift
+case "$command" in
+  kinds | session | serve) exec build/release/repform "$command" "$@" ;;
+  *) exec build/release/repform "$command" samples/all_editors.xml "$@" ;;
+esac
