@@ -1,6 +1,6 @@
 #include "app/AnswerDialogs.h"
 
-#include "host/Runtimedesign.h"
+#include "host/CustomFieldEditor.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Forms.h"

@@ -7,8 +7,8 @@
 #include "app/HostOptions.h"
 #include "app/ReportHost.h"
 #include "app/Session.h"
+#include "package/factory/EditorFactoryEx.h"
 #include "platform/vcl/Forms.h"
-#include "registry/URunTimeFactoryEx.h"
 #include "server/AppServer.h"
 
 namespace {

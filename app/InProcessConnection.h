@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/Servintf.h"
+#include "host/ServerConnection.h"
 
 class TAppServer;
 

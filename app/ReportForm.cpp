@@ -4,11 +4,11 @@
 #include <pugixml.hpp>
 #include <set>
 
+#include "package/factory/EditorFactoryEx.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
-#include "registry/URunTimeFactoryEx.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Runtimedesign.h"
+#include "host/CustomFieldEditor.h"
 #include "platform/xml/XmlDom.h"
 
 class IClientObject;

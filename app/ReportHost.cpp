@@ -1,9 +1,9 @@
 #include "app/ReportHost.h"
 
-#include "host/FormObject.h"
 #include "host/HostObjectManager.h"
-#include "host/ReferenceObject.h"
-#include "host/Servintf.h"
+#include "host/RecordFormObject.h"
+#include "host/ServerConnection.h"
+#include "host/ServerReferenceObject.h"
 
 namespace {
 

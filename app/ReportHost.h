@@ -11,9 +11,9 @@
 #include "app/HostOptions.h"
 #include "app/InProcessConnection.h"
 #include "app/ReportForm.h"
-#include "host/Budget_dm.h"
+#include "host/BudgetDM.h"
 #include "host/ClientObject.h"
-#include "host/Report_dm.h"
+#include "host/HostEnvironment.h"
 
 class TAppServer;
 

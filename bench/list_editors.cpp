@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "package/common/ParamStrings.h"
 #include "platform/xml/XmlDom.h"
-#include "registry/UOldBraces.h"
-#include "tests/support/EditorHarness.h"
+#include "support/EditorHarness.h"
 
 namespace {
 

@@ -1,31 +1,69 @@
-# repform_layer(TARGET DIR...): a static library of every .cpp below the given folders
-# (app/main, which holds the executables' entry points, excluded).
+# repform_layer(TARGET DIRS dir... [BELOW lower-target...]): a static library of every .cpp in
+# the given folders (app/main, which holds the executables' entry points, excluded), linked with
+# the layers below it. Its include root build/layers/TARGET holds links to its own folders and to
+# every folder the layers below see, nothing else: an include that points up does not compile.
 function(repform_layer target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DIRS;BELOW")
   set(sources)
-  foreach(dir IN LISTS ARGN)
+  foreach(dir IN LISTS arg_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
     list(APPEND sources ${found})
   endforeach()
   list(FILTER sources EXCLUDE REGEX "/app/main/")
-  add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+
+  set(visible ${arg_DIRS})
+  foreach(lower IN LISTS arg_BELOW)
+    get_target_property(lower_visible ${lower} REPFORM_VISIBLE_DIRS)
+    list(APPEND visible ${lower_visible})
+  endforeach()
+  list(REMOVE_DUPLICATES visible)
+  set_target_properties(${target} PROPERTIES REPFORM_OWN_DIRS "${arg_DIRS}" REPFORM_VISIBLE_DIRS "${visible}")
+
+  set(root "${CMAKE_BINARY_DIR}/layers/${target}")
+  file(REMOVE_RECURSE "${root}")
+  foreach(dir IN LISTS visible)
+    get_filename_component(parent "${root}/${dir}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${dir}" "${root}/${dir}" SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} "$<BUILD_INTERFACE:${root}>")
+  if(arg_BELOW)
+    target_link_libraries(${target} ${scope} ${arg_BELOW})
+  endif()
 endfunction()
 
-# repform_embed_forms(TARGET DIR): compiles every DIR/*.dfm into TARGET as a text resource
-# named after the file (forms/KBKFrame.dfm -> "KBKFrame"), registered at start-up with the
-# component model's resource table.
-function(repform_embed_forms target dir)
-  file(GLOB forms CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.dfm")
-  set(out "${CMAKE_BINARY_DIR}/generated/FormResources.cpp")
+# repform_embed_forms(TARGET): compiles every .dfm in TARGET's folders into TARGET as a text
+# resource named after the file (package/codes/KbkFilterFrame.dfm -> "KbkFilterFrame"), registered
+# at start-up with the component model's resource table.
+function(repform_embed_forms target)
+  get_target_property(dirs ${target} REPFORM_OWN_DIRS)
+  set(forms)
+  foreach(dir IN LISTS dirs)
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.dfm")
+    list(APPEND forms ${found})
+  endforeach()
+  if(NOT forms)
+    return()
+  endif()
+  set(out "${CMAKE_BINARY_DIR}/generated/${target}_FormResources.cpp")
+  set(symbol "repform_link_form_resources_${target}")
   string(REPLACE ";" "|" form_list "${forms}")
   add_custom_command(
     OUTPUT "${out}"
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFORMS=${form_list}" -P "${CMAKE_SOURCE_DIR}/cmake/EmbedForms.cmake"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DSYMBOL=${symbol} "-DFORMS=${form_list}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/EmbedForms.cmake"
     DEPENDS ${forms} "${CMAKE_SOURCE_DIR}/cmake/EmbedForms.cmake"
-    COMMENT "Embedding form resources"
+    COMMENT "Embedding the form resources of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE "${out}")
   # The registrations run from a static initialiser; make every consumer pull that object
   # out of the archive.
-  target_link_options(${target} INTERFACE "LINKER:--undefined=repform_link_form_resources")
+  target_link_options(${target} INTERFACE "LINKER:--undefined=${symbol}")
 endfunction()

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/FuzzInput.h"
-#include "host/Budget_dm.h"
+#include "FuzzInput.h"
+#include "host/BudgetDM.h"
 #include "host/ClientObject.h"
-#include "host/FormObject.h"
+#include "host/HostEnvironment.h"
 #include "host/HostObjectManager.h"
-#include "host/ReferenceObject.h"
-#include "host/Report_dm.h"
+#include "host/RecordFormObject.h"
+#include "host/ServerReferenceObject.h"
+#include "package/factory/EditorFactoryEx.h"
 #include "platform/vcl/Forms.h"
 #include "platform/xml/XmlDom.h"
-#include "registry/URunTimeFactoryEx.h"
 #include "server/AppServer.h"
 
 // A folder of this process in the temporary folder, removed when the process ends normally.

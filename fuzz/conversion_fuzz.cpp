@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/FuzzInput.h"
+#include "FuzzInput.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variant.h"
 

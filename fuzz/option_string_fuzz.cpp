@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "budget/TabSheetCodes.h"
-#include "fuzz/FuzzInput.h"
+#include "FuzzInput.h"
+#include "package/codes/KBKControlEx.h"
+#include "package/common/ParamStrings.h"
 #include "platform/rtl/Strings.h"
-#include "registry/UOldBraces.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/FuzzHost.h"
+#include "FuzzHost.h"
 
 namespace {
 

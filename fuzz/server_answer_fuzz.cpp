@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/FuzzHost.h"
-#include "host/Budgetcodesvalues.h"
+#include "FuzzHost.h"
+#include "host/BudgetCodeValues.h"
 #include "platform/vcl/MaskUtils.h"
 #include "platform/vcl/ScriptedDialogs.h"
 

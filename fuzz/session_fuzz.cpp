@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "FuzzHost.h"
 #include "app/Session.h"
-#include "fuzz/FuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   THostOptions defaults;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/FuzzInput.h"
+#include "FuzzInput.h"
 #include "platform/rtl/StringList.h"
 
 namespace {

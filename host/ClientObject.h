@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/ObjectManager.h"
-#include "host/Servintf.h"
+#include "host/ServerConnection.h"
 
 class IClientObject {
  public:

@@ -3,7 +3,7 @@
 // its changes itself (CM_CHANGED up its parent chain), as the platform's edits do.
 #pragma once
 
-#include "host/Runtimedesign.h"
+#include "host/CustomFieldEditor.h"
 
 class TEdit;
 

@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/ci}
-mapfile -t files < <(git ls-files 'platform/*.cpp' 'host/*.cpp' 'registry/*.cpp' 'budget/*.cpp' \
-  'client/*.cpp' 'editors/*.cpp' 'app/*.cpp' 'server/*.cpp')
+mapfile -t files < <(git ls-files 'platform/*.cpp' 'host/*.cpp' 'package/*.cpp' 'app/*.cpp' 'server/*.cpp')
 [ ${#files[@]} -eq 0 ] && exit 0
 run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -p "$build" -j "$(nproc)" "${files[@]}" >"$build/clang-tidy.log" 2>&1 || {
   grep -E "error:|warning:" "$build/clang-tidy.log" | sort -u | head -50

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "platform/rtl/Compressionutils.h"
+#include "platform/rtl/CompressionUtils.h"
 
 namespace {
 

@@ -69,6 +69,11 @@ struct TSourcePosition {
                                         int line = __builtin_LINE()) {
     return {file, line};
   }
+  // The caller's line in a unit named explicitly, for units whose messages keep the unit name
+  // they have always quoted wherever the unit's file lives.
+  static constexpr TSourcePosition InUnit(const char* unit, int line = __builtin_LINE()) {
+    return {unit, line};
+  }
 };
 
 // Throws EAssertionFailed with the caller's unit and line when condition is false.

@@ -1,5 +1,5 @@
 // The table of form resources compiled into the program: each frame's layout text in the form
-// notation, registered under its unit name (forms/KBKFrame.dfm -> "KBKFrame").
+// notation, registered under its unit name (package/codes/KbkFilterFrame.dfm -> "KbkFilterFrame").
 #pragma once
 
 #include <string>

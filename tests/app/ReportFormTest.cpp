@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "package/factory/EditorFactoryEx.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
-#include "registry/URunTimeFactoryEx.h"
 
 namespace {
 

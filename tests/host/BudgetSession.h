@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "host/Budget_dm.h"
+#include "host/BudgetDM.h"
 #include "host/ClientObject.h"
+#include "host/HostEnvironment.h"
 #include "host/HostObjectManager.h"
-#include "host/ReferenceObject.h"
-#include "host/Report_dm.h"
+#include "host/ServerReferenceObject.h"
 #include "server/AppServer.h"
 
 class TBudgetSession {

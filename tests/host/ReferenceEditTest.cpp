@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "host/BudgetCodeValues.h"
 #include "host/BudgetSession.h"
-#include "host/Budgetcodesvalues.h"
-#include "host/Budgetcodeutils.h"
+#include "host/CodeMasks.h"
 #include "host/NError.h"
-#include "host/Referenceedit.h"
-#include "host/Utils.h"
+#include "host/ReferenceEdit.h"
+#include "host/TextUtils.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/FormLoader.h"
 #include "platform/vcl/Forms.h"

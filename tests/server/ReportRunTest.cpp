@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/rtl/Compressionutils.h"
+#include "platform/rtl/CompressionUtils.h"
 #include "server/ServerFixture.h"
 
 namespace {

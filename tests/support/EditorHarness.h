@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/Runtimedesign.h"
+#include "host/CustomFieldEditor.h"
+#include "package/factory/EditorFactoryEx.h"
 #include "platform/vcl/Forms.h"
 #include "platform/xml/XmlDom.h"
-#include "registry/URunTimeFactoryEx.h"
 
 class TEditorHarness {
  public:

@@ -27,7 +27,7 @@ TEST(UnitNameOf, StripsProjectRootAndExtension) {
   for (const Case& c : std::initializer_list<Case>{
            {root + "client/RuntimeDesign/CheckListRunTime.cpp",
             "client/RuntimeDesign/CheckListRunTime"},
-           {root + "budget/KBKFrame.h", "budget/KBKFrame"},
+           {root + "package/codes/KbkFilterFrame.h", "package/codes/KbkFilterFrame"},
            {"/elsewhere/Unit.cpp", "/elsewhere/Unit"},
            {root + "dir.v2/NoExtension", "dir.v2/NoExtension"},
        }) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Counted.h"
 #include "platform/rtl/Exceptions.h"
-#include "tests/platform/rtl/Counted.h"
 
 TEST(ObjectList, OwningListFreesWhatItRemoves) {
   int freed = 0;

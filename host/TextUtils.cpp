@@ -1,0 +1,9 @@
+#include "host/TextUtils.h"
+
+#include <algorithm>
+
+std::string DeleteDots(const std::string& text) {
+  std::string result = text;
+  result.erase(std::remove(result.begin(), result.end(), '.'), result.end());
+  return result;
+}

@@ -1,9 +1,0 @@
-#include "host/Utils.h"
-
-#include <algorithm>
-
-std::string DeleteDots(const std::string& text) {
-  std::string result = text;
-  result.erase(std::remove(result.begin(), result.end(), '.'), result.end());
-  return result;
-}

@@ -1,0 +1,245 @@
+#include "package/codes/KBKControlEx.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "package/codes/ExpenseFilter.h"
+#include "package/codes/KBKGroupFilter.h"
+#include "package/codes/SheetValuesViewer.h"
+#include "package/common/ParamStrings.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/ComCtrls.h"
+
+namespace {
+
+enum class TTab { Income, Expense, Sources };
+
+struct TTabKey {
+  const char* Key;
+  TTab Tab;
+  const char* DefaultCodes;
+};
+
+// Recognised by the tab item's beginning, in this order: the _CODE keys win over their
+// shorter forms.
+constexpr TTabKey kTabKeys[] = {
+    {"INCOME_CODE", TTab::Income, "KESD,KD,KADMD,KDD,PURPOSEFULGRANTD_CODE,FSD"},
+    {"EXPENSE_CODE", TTab::Expense,
+     "KFSR,KCSR,KVR,KESR,KADMR,KDF,KDE,KDR,PURPOSEFULGRANT_CODE,FSR"},
+    {"SOURCES_CODE", TTab::Sources, "KESI,KI,KADMI,KDI,PURPOSEFULGRANTI_CODE,FSI"},
+    {"INCOME", TTab::Income, "KESD,KD,KADMD,KDD,PURPOSEFULGRANTD,FSD"},
+    {"EXPENSE", TTab::Expense, "KFSR,KCSR,KVR,KESR,KADMR,KDF,KDE,KDR,PURPOSEFULGRANT,FSR"},
+    {"SOURCES", TTab::Sources, "KESI,KI,KADMI,KDI,PURPOSEFULGRANTI,FSI"},
+};
+
+// The key a tab item begins with, or null.
+const TTabKey* KeyOf(const std::string& item) {
+  for (const TTabKey& key : kTabKeys)
+    if (StartsWith(item, key.Key)) return &key;
+  return nullptr;
+}
+
+const char* TabName(TTab tab) {
+  switch (tab) {
+    case TTab::Income:
+      return "income";
+    case TTab::Expense:
+      return "expense";
+    default:
+      return "sources";
+  }
+}
+
+// Each tab holds one content: a second item of the same tab would need the first one's names.
+void CheckNamesEachTabOnce(const std::string& loadStr, const TStringList& items) {
+  bool seen[3] = {false, false, false};
+  for (int i = 0; i < items.Count(); ++i) {
+    const TTabKey* key = KeyOf(items[i]);
+    if (!key) continue;
+    bool& tabSeen = seen[static_cast<int>(key->Tab)];
+    if (tabSeen) {
+      throw Exception("codes tab sheet '" + loadStr + "': the " + TabName(key->Tab) +
+                      " tab is named twice (item '" + items[i] + "')");
+    }
+    tabSeen = true;
+  }
+}
+
+// Rounded half to even, as the platform's Round.
+int RoundEven(double value) {
+  return static_cast<int>(std::nearbyint(value));
+}
+
+}  // namespace
+
+TCodesTabSheet::TCodesTabSheet(TComponent* aOwner, IClientObject* aClientObj,
+                               THashedStringList* aCacheList, bool aShowFilterViewer,
+                               int aLabelOrient)
+    : TFrame(aOwner, "KBKControlEx"),
+      fClientObj(aClientObj),
+      fCacheList(aCacheList),
+      fShowFilterViewer(aShowFilterViewer),
+      fLabelOrient(aLabelOrient) {
+  NotePad = FindChild<TPageControl>("NotePad");
+  IncSheet = FindChild<TTabSheet>("IncSheet");
+  ExpSheet = FindChild<TTabSheet>("ExpSheet");
+  SrcSheet = FindChild<TTabSheet>("SrcSheet");
+  FilterViewPanel = FindChild<TScrollBox>("FilterViewPanel");
+  SetVisible(true);
+}
+
+TCodesTabSheet::~TCodesTabSheet() {
+  fClientObj = nullptr;
+}
+
+void TCodesTabSheet::Load(const std::string& aLoadStr) {
+  std::unique_ptr<TStringList> items = StrToList(aLoadStr, ';');
+  CheckNamesEachTabOnce(aLoadStr, *items);
+  for (int i = 0; i < items->Count(); ++i) {
+    const std::string& item = (*items)[i];
+    const TTabKey* key = KeyOf(item);
+    if (!key) continue;
+    size_t colon = item.find(':');
+    std::string codes = colon == std::string::npos ? std::string() : item.substr(colon + 1);
+    std::string list = getKbkAdvanced(codes, key->DefaultCodes);
+    if (key->Tab == TTab::Income) CreateInc(list);
+    if (key->Tab == TTab::Expense) CreateExp(list);
+    if (key->Tab == TTab::Sources) CreateSrc(list);
+  }
+}
+
+std::string TCodesTabSheet::getKbkAdvanced(const std::string& aKBK, const std::string& aDefault) {
+  if (aKBK.empty()) return aDefault;
+  std::unique_ptr<TStringList> given = StrToList(aKBK, ',');
+  std::vector<std::string> entries = given->ToVector();
+  bool all = std::any_of(entries.begin(), entries.end(),
+                         [](const std::string& entry) { return SameText(entry, "ALL"); });
+  if (!all) return given->CommaText();
+  std::unique_ptr<TStringList> result = StrToList(aDefault, ',');
+  for (int i = 0; i < result->Count(); ++i) {
+    std::string prefix = (*result)[i] + "=";
+    auto setting = std::find_if(entries.begin(), entries.end(), [&](const std::string& entry) {
+      return StartsWith(entry, prefix);
+    });
+    if (setting != entries.end()) result->Put(i, *setting);
+  }
+  return result->CommaText();
+}
+
+TWinControl* TCodesTabSheet::CreateSheet(TTabSheet* aSheet, const std::string& aKBK) {
+  ++fVisibleTabCount;
+  aSheet->SetTabVisible(true);
+  TSheetValuesViewer* viewer = CreateFilterViewer(aSheet);
+  auto* group = new TKBKGroupFrame(this, fClientObj, fCacheList, viewer, fLabelOrient);
+  group->SetPrefix(FPrefix);
+  group->SetName("KBKGroupFrame_" + aSheet->Name());
+  group->SetParent(aSheet);
+  group->PutParams(FParamList);
+  group->CreateControls(aKBK);
+  SetWidth(std::max(Width(), group->Width()));
+  fMaxSheetHeight = std::max(fMaxSheetHeight, group->Height());
+  TWinControl* rows = group->GetControlParent();
+  if (viewer) {
+    viewer->setParentControl(rows);
+    viewer->setCaption(aSheet->Caption());
+  }
+  group->SetReadOnly(FReadOnly);
+  (aSheet == IncSheet ? fIncKBK : fSrcKBK) = group;
+  RecalcDimensions();
+  return rows;
+}
+
+void TCodesTabSheet::CreateExp(const std::string& aKBK) {
+  ++fVisibleTabCount;
+  ExpSheet->SetTabVisible(true);
+  TSheetValuesViewer* viewer = CreateFilterViewer(ExpSheet);
+  fExpControl = new TExpenseFilterFrame(this, ExpSheet, fClientObj, fCacheList, viewer, aKBK,
+                                        fLabelOrient, FParamList, FPrefix);
+  fExpControl->SetName("ExpenseFilterFrame_" + ExpSheet->Name());
+  fMaxSheetHeight = std::max(fMaxSheetHeight, fExpControl->Height());
+  fExpControl->SetReadOnly(FReadOnly);
+  if (viewer) {
+    viewer->setParentControl(fExpControl);
+    viewer->setCaption(ExpSheet->Caption());
+  }
+  SetWidth(std::max(Width(), fExpControl->Width()));
+  RecalcDimensions();
+}
+
+TSheetValuesViewer* TCodesTabSheet::CreateFilterViewer(TTabSheet* aSheet) {
+  if (!fShowFilterViewer) return nullptr;
+  auto* viewer = new TSheetValuesViewer(this);
+  viewer->SetName(aSheet->Name() + "_SheetValuesViewer");
+  viewer->SetParent(FilterViewPanel);
+  // Stacked in the order the tabs were made, 3 pixels apart.
+  viewer->SetTop(viewer->Height() * (fVisibleTabCount - 1) + 3 * fVisibleTabCount);
+  viewer->SetLeft(1);
+  viewer->SetAlign(TAlign::alNone);
+  return viewer;
+}
+
+int TCodesTabSheet::GetFilterViewerHeigth() {
+  if (fFilterViewerHeigth == 0) {
+    TSheetValuesViewer measure(nullptr);
+    fFilterViewerHeigth = measure.Height();
+  }
+  return fFilterViewerHeigth;
+}
+
+void TCodesTabSheet::RecalcDimensions() {
+  int sheets = RoundEven(fMaxSheetHeight * 1.2) + 10;
+  if (fShowFilterViewer)
+    SetHeight(RoundEven(GetFilterViewerHeigth() * (fVisibleTabCount + 1) * 1.1) + sheets);
+  else
+    SetHeight(sheets + 3);
+  NotePad->SetHeight(sheets);
+}
+
+template <class F>
+void TCodesTabSheet::ForEachContent(F step) {
+  if (fIncKBK) step(static_cast<IRunTimeControlEx&>(*fIncKBK));
+  if (fExpControl) step(static_cast<IRunTimeControlEx&>(*fExpControl));
+  if (fSrcKBK) step(static_cast<IRunTimeControlEx&>(*fSrcKBK));
+}
+
+void TCodesTabSheet::FillTaskElem(const IXMLDOMElementPtr& aElem) {
+  ForEachContent([&](IRunTimeControlEx& content) { content.fillTaskElem(aElem); });
+}
+
+void TCodesTabSheet::fillProfileElem(const IXMLDOMElementPtr& aElem) {
+  ForEachContent([&](IRunTimeControlEx& content) { content.fillProfileElem(aElem); });
+}
+
+void TCodesTabSheet::loadFromProfileElem(const IXMLDOMElementPtr& aElem) {
+  ForEachContent([&](IRunTimeControlEx& content) { content.loadFromProfileElem(aElem); });
+}
+
+void TCodesTabSheet::SetReadOnly(const bool Value) {
+  FReadOnly = Value;
+  ForEachContent([&](IRunTimeControlEx& content) { content.SetReadOnly(Value); });
+}
+
+void TKBKControlEx::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
+                                 const IXMLDOMElementPtr& AParamElement) {
+  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+  std::string options = GetOptionString(AParamElement);
+  fShowFilterViewer = OptionStringHasOption(options, "DISPLAY_FILTER=YES") ||
+                      OptionStringHasOption(options, "DISPLAY_FILTER=1");
+  int labelOrient = OptionStringHasOption(options, "LABELS=TOP") ? 1 : 0;
+  std::string prefix = OptionStringValue(options, "PREFIX");
+  fElemParams = std::dynamic_pointer_cast<IXMLDOMElement>(
+      AParamElement->getElementsByTagName("params")->item(0));
+  if (!fElemParams) {
+    throw Exception("tabkbk parameter " + ParamName +
+                    ": no \"params\" element with the load string (VALUES)");
+  }
+  fFrame = new TCodesTabSheet(AParent, AClientObject, Factory->GetCacheList(), fShowFilterViewer,
+                              labelOrient);
+  EditorControl = fFrame;
+  fFrame->SetPrefix(prefix);
+  fFrame->SetParent(AParent);
+  fFrame->SetName(prepareName(ParamName) + "KBKTab");
+  fFrame->PutParams(Factory->GetParamList());
+  fFrame->Load(VarToStr(fElemParams->getAttribute("VALUES")));
+  WidthChars = fFrame->Width() / Factory->GetCharWidth() + 3;
+}

@@ -1,0 +1,80 @@
+// The code group: code filter rows built from one code list ("KFSR=0100,KCSR,KVR=-244"), laid
+// out in two columns with a caption width per column, passing task, profile and read-only calls
+// on to its rows. TKBKGroupFilter is the "kbkgroup" editor, whose control is one code group;
+// the expense filter and the codes tab sheet build groups of their own.
+#pragma once
+
+#include <string>
+
+#include "host/CustomFieldEditor.h"
+#include "package/common/FrameFieldEditor.h"
+#include "package/common/RunTimeControlEx.h"
+#include "platform/vcl/Forms.h"
+
+class IClientObject;
+class TPanel;
+class TSheetValuesViewer;
+
+class TKBKGroupFrame : public TFrame, public IRunTimeControlEx {
+ public:
+  TKBKGroupFrame(TComponent* aOwner, IClientObject* aClientObj, THashedStringList* CacheList,
+                 TSheetValuesViewer* aFilterViewer, int aLabelOrient);
+  ~TKBKGroupFrame() override;
+  std::string ClassName() const override { return "TKBKGroupFrame"; }
+
+  // Both reach only the rows CreateControls builds afterwards.
+  void SetPrefix(const std::string& APrefix) { FPrefix = APrefix; }
+  void PutParams(TStringList* ParamList) { FParamList = ParamList; }
+  // Builds one row per item of the code list; an init failure is shown, then aborts silently.
+  void CreateControls(const std::string& aKBK);
+  TWinControl* GetControlParent();
+  // Twice the width of one row + 10.
+  int GetRealWidth();
+  void RecalcDimensions();
+  int GetKBKFilterHeigth();
+  int GetKBKFilterWidth();
+
+  void FillTaskElem(const IXMLDOMElementPtr& aElem) { fillTaskElem(aElem); }
+  void fillTaskElem(const IXMLDOMElementPtr& aElem) override;
+  void fillProfileElem(const IXMLDOMElementPtr& aElem) override;
+  void loadFromProfileElem(const IXMLDOMElementPtr& aElem) override;
+  void SetReadOnly(const bool Value) override;
+
+  int MaxRowsInSheet() const { return fMaxRowsInSheet; }
+  bool IsLoaded() const { return fLoaded; }
+
+  TPanel* pnlKBK;
+
+ private:
+  // Measures a throw-away row of this group's caption orientation.
+  void MeasureRow();
+  // Every owned component with IRunTimeControlEx, in component order.
+  template <class F>
+  void ForEachControl(F step);
+
+  IClientObject* fClientObj;  // borrowed, not counted
+  int fMaxRowsInSheet = 0;
+  int fKBKFilterHeigth = 0;
+  int fKBKFilterWidth = 0;
+  TSheetValuesViewer* fFilterViewer;  // borrowed, may be null
+  bool FReadOnly = false;
+  THashedStringList* fCacheList;  // borrowed
+  int fLabelOrient;
+  TStringList* FParamList = nullptr;  // borrowed, may be null
+  bool fLoaded = false;
+  std::string FPrefix;
+};
+
+class TKBKGroupFilter : public TBudgetFrameEditor<TKBKGroupFrame> {
+ public:
+  using TBudgetFrameEditor::TBudgetFrameEditor;
+
+  // Raises when the parameter has no "params" element (the code list is read from it).
+  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
+                    const IXMLDOMElementPtr& AParamElement) override;
+
+  TKBKGroupFrame* Group() const { return fFrame; }
+
+ private:
+  IXMLDOMElementPtr fElemParams;
+};

@@ -1,0 +1,43 @@
+// What the editors share for reading their parameter strings: the list parser, the key/value
+// iterator, the truth test, the code caption look-ups, the empty-value marker of profiles and the
+// option string readings.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/rtl/StringList.h"
+#include "platform/xml/XmlDom.h"
+
+// Stands for an empty value in saved profile values.
+inline const std::string EMPTY_RP_VALUE = "EMPTY_RP_VALUE";
+
+// One step of DoIterations.
+using TIterator =
+    std::function<void(const std::string& ParamName, const std::string& ParamValue, int i)>;
+// Splits text at separator into a new plain string list: line breaks also split, entries are
+// trimmed of blanks and control characters, entries starting with "=" are dropped.
+std::unique_ptr<TStringList> StrToList(const std::string& text, char separator);
+
+// Calls iterator once per item of text (items separated by itemSeparator, name and value by the
+// first pairSeparator); line breaks after the first item become blanks.
+void DoIterations(const std::string& text, const TIterator& iterator, char itemSeparator,
+                  char pairSeparator);
+
+// True exactly for "1" and "TRUE".
+bool isStringTrue(const std::string& text);
+
+// The budget data module's caption of a code by code name / by reference name, with ":" appended
+// unless empty.
+std::string GetCoordCaption(const std::string& codeName);
+std::string GetReferenceCoordCaption(const std::string& refName);
+
+// The option string of a parameter description: its "params" attribute, "" when absent.
+std::string GetOptionString(const IXMLDOMElementPtr& paramElement);
+// Substring test: the upper-cased options contain option (KEY=VALUE, upper case) anywhere.
+bool OptionStringContains(const std::string& options, const std::string& option);
+// Whole-option test: "," + options + "," (upper-cased) contains "," + option + ",".
+bool OptionStringHasOption(const std::string& options, const std::string& option);
+// Value extraction: the text after "," + key + "=" up to the next ",", upper case; "" if absent.
+std::string OptionStringValue(const std::string& options, const std::string& key);

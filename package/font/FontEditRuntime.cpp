@@ -1,0 +1,162 @@
+#include "package/font/FontEditRuntime.h"
+
+#include <cstdlib>
+
+#include "host/KsLabel.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+// An integer attribute of a FONT element, or fallback when it is absent.
+int IntAttribute(const IXMLDOMElementPtr& element, const std::string& name, int fallback) {
+  const Variant value = element->getAttribute(name);
+  if (value.IsNull()) return fallback;
+  const std::string text = value.AsString();
+  int result = 0;
+  if (!TryStrToInt(text, result))
+    throw EConvertError("FONT attribute " + name + ": '" + text + "' is not a valid integer value");
+  return result;
+}
+
+int FontSizeAttribute(const IXMLDOMElementPtr& element) {
+  const int size = IntAttribute(element, "FSIZE", kFontEditDefaultSize);
+  if (size < kFontEditMinSize || size > kFontEditMaxSize)
+    throw EConvertError("FONT attribute FSIZE: " + std::to_string(size) + " is not a font size (" +
+                        std::to_string(kFontEditMinSize) + " to " +
+                        std::to_string(kFontEditMaxSize) + " points)");
+  return size;
+}
+
+// A text of the plain value, or fallback when the key is absent or empty.
+std::string ValueOr(const TStringList& pairs, const std::string& key, const std::string& fallback) {
+  const std::string value = pairs.Values(key);
+  return value.empty() ? fallback : value;
+}
+
+}  // namespace
+
+int FontStyleToBits(TFontStyles style) {
+  return (style.Contains(TFontStyle::fsBold) ? 1 : 0) |
+         (style.Contains(TFontStyle::fsItalic) ? 2 : 0) |
+         (style.Contains(TFontStyle::fsUnderline) ? 4 : 0) |
+         (style.Contains(TFontStyle::fsStrikeOut) ? 8 : 0);
+}
+
+TFontStyles FontStyleFromBits(int bits) {
+  TFontStyles style;
+  if (bits & 1) style.Include(TFontStyle::fsBold);
+  if (bits & 2) style.Include(TFontStyle::fsItalic);
+  if (bits & 4) style.Include(TFontStyle::fsUnderline);
+  if (bits & 8) style.Include(TFontStyle::fsStrikeOut);
+  return style;
+}
+
+// --- TfrmFontEdit ---
+
+TfrmFontEdit::TfrmFontEdit(TComponent* AOwner) : TFrame(AOwner, "FontEditRuntime") {
+  GrBox = FindChild<TGroupBox>("GrBox");
+  lblFont = FindChild<TKsLabel>("lblFont");
+  btnFontChange = FindChild<TBitBtn>("btnFontChange");
+  FontDialog = FindChild<TFontDialog>("FontDialog");
+  PublishHandler("btnFontChangeClick", [this](TObject* Sender) { btnFontChangeClick(Sender); });
+}
+
+void TfrmFontEdit::GetValue(const IXMLDOMElementPtr& fontElement) {
+  const TFont& font = FontDialog->Font();
+  fontElement->setAttribute("FN", Variant(font.Name()));
+  fontElement->setAttribute("FSIZE", Variant(font.Size()));
+  fontElement->setAttribute("FST", Variant(FontStyleToBits(font.Style())));
+  fontElement->setAttribute("FCI", Variant(static_cast<int>(font.Color())));
+}
+
+void TfrmFontEdit::SetValue(const IXMLDOMElementPtr& fontElement) {
+  fFontElement = fontElement;
+  TFont& font = FontDialog->Font();
+  const Variant name = fontElement->getAttribute("FN");
+  font.SetName(name.IsNull() ? kFontEditDefaultName : name.AsString());
+  font.SetSize(FontSizeAttribute(fontElement));
+  font.SetStyle(FontStyleFromBits(IntAttribute(fontElement, "FST", kFontEditDefaultStyle)));
+  font.SetColor(IntAttribute(fontElement, "FCI", kFontEditDefaultColor));
+  AfterFontChange();
+}
+
+void TfrmFontEdit::SetReadOnly(bool Value) {
+  btnFontChange->SetEnabled(!Value);
+}
+
+void TfrmFontEdit::btnFontChangeClick(TObject*) {
+  if (FontDialog->Execute()) AfterFontChange();
+}
+
+void TfrmFontEdit::AfterFontChange() {
+  const TFont& font = FontDialog->Font();
+  lblFont->SetCaption(font.Name() + "/" + std::to_string(font.Size()));
+  lblFont->Font().Assign(font);
+  if (std::abs(lblFont->Font().Height()) > lblFont->Height())
+    lblFont->Font().SetHeight(lblFont->Height());
+  if (Parent()) Parent()->Perform(CM_CHANGED, 0, 0);
+}
+
+// --- TFontEditRuntime ---
+
+Variant TFontEditRuntime::GetValue() {
+  throw Exception("Not implemented yet.");
+}
+
+void TFontEditRuntime::SetValue(const Variant& Value) {
+  TStringList pairs;
+  pairs.SetCommaText(Value.AsString());
+  IXMLDOMElementPtr font = GetFontElement(ParamElement);
+  font->setAttribute("FN", Variant(ValueOr(pairs, "NAME", kFontEditDefaultName)));
+  font->setAttribute("FSIZE", Variant(ValueOr(pairs, "SIZE", "8")));
+  font->setAttribute("FCI", Variant(ValueOr(pairs, "COLOR", "0")));
+  TFontStyles style;
+  if (pairs.Values("BOLD") == "1") style.Include(TFontStyle::fsBold);
+  if (pairs.Values("ITALIC") == "1") style.Include(TFontStyle::fsItalic);
+  if (pairs.Values("UNDERLINE") == "1") style.Include(TFontStyle::fsUnderline);
+  if (pairs.Values("STRIKEOUT") == "1") style.Include(TFontStyle::fsStrikeOut);
+  font->setAttribute("FST", Variant(FontStyleToBits(style)));
+  GetEditor()->SetValue(font);
+}
+
+void TFontEditRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
+                                    const IXMLDOMElementPtr& AParamElement) {
+  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+  auto* frame = new TfrmFontEdit(AParent);
+  EditorControl = frame;
+  frame->SetName(prepareName(ParamName) + "FontEdit");
+  frame->SetParent(AParent);
+  frame->GrBox->SetCaption(Caption);
+}
+
+void TFontEditRuntime::SetReadOnly(bool Value) {
+  TCustomFieldEditor::SetReadOnly(Value);
+  GetEditor()->SetReadOnly(Value);
+}
+
+void TFontEditRuntime::GetValueXML(const IXMLDOMElementPtr& Element) {
+  GetEditor()->GetValue(GetFontElement(Element));
+}
+
+void TFontEditRuntime::SetValueXML(const IXMLDOMElementPtr& Element) {
+  GetEditor()->SetValue(GetFontElement(Element));
+}
+
+TfrmFontEdit* TFontEditRuntime::GetEditor() const {
+  auto* frame = dynamic_cast<TfrmFontEdit*>(EditorControl);
+  if (!frame) throw Exception("font parameter " + ParamName + ": the editor is not built");
+  return frame;
+}
+
+IXMLDOMElementPtr TFontEditRuntime::GetFontElement(const IXMLDOMElementPtr& Element) {
+  if (!Element) throw Exception("font parameter " + ParamName + ": no element for the FONT value");
+  if (Element->tagName() == "FONT") return Element;
+  IXMLDOMNodeListPtr found = Element->getElementsByTagName("FONT");
+  if (found->length() > 0) return std::dynamic_pointer_cast<IXMLDOMElement>(found->item(0));
+  IXMLDOMElementPtr font = Element->ownerDocument()->createElement("FONT");
+  Element->appendChild(font);
+  return font;
+}

@@ -1,0 +1,180 @@
+#include "package/lists/CheckListEditor.h"
+
+#include "package/common/ParamStrings.h"
+#include "package/lists/ListSupport.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/CheckLst.h"
+#include "platform/vcl/Menus.h"
+
+// The unit name the assertion messages of this unit quote.
+constexpr const char* kUnitName = "client/RuntimeDesign/CheckListRunTime";
+
+namespace {
+
+const char* const kAllKeys = "-ALL-";
+
+// A VALUES entry without "=" has no key; its whole text is what the user sees.
+std::string CaptionOf(const TStringList& values, int i) {
+  return values[i].find('=') == std::string::npos ? values[i] : values.ValueFromIndex(i);
+}
+
+TMenuItem* AddMenuItem(TPopupMenu* menu, const char* name, const char* caption,
+                       TNotifyEvent onClick) {
+  auto* item = new TMenuItem(menu);
+  item->SetName(name);
+  item->SetCaption(caption);
+  item->OnClick = std::move(onClick);
+  menu->Items().Add(item);
+  return item;
+}
+
+}  // namespace
+
+TCheckListBox* TCheckListEditor::List() const {
+  return static_cast<TCheckListBox*>(EditorControl);
+}
+
+std::string TCheckListEditor::KeyAt(int i) const {
+  return fValuesList->Names(i);
+}
+
+void TCheckListEditor::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
+                                    const IXMLDOMElementPtr& AParamElement) {
+  TCaptionedFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+  fLineCount = -1;
+  fMaxLenStr = 1;
+  fDefaultKeys = VarToStr(ParamElement->getAttribute("DEF_VALUE"));
+  fAllChecked = fDefaultKeys == kAllKeys;
+  IXMLDOMNodeListPtr params = ParamElement->getElementsByTagName("params");
+  fElemParams =
+      params->length() > 0 ? std::dynamic_pointer_cast<IXMLDOMElement>(params->item(0)) : nullptr;
+
+  auto* list = new TCheckListBox(AParent);
+  EditorControl = list;
+  list->SetName(prepareName(ParamName) + "CheckList");
+  list->SetParent(AParent);
+  list->SetTop(CaptionLineHeight);
+  list->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { MouseMove(s, sh, x, y); };
+  list->OnClickCheck = [this](TObject* s) { chkListClickCheck(s); };
+
+  auto* menu = new TPopupMenu(list);
+  menu->SetName(prepareName(ParamName) + "PopupMenu");
+  AddMenuItem(menu, "N1", "Выбрать все", [this](TObject* s) { N1Click(s); });
+  AddMenuItem(menu, "N2", "Снять все", [this](TObject* s) { N2Click(s); });
+  list->SetPopupMenu(menu);
+
+  LoadList();
+  if (WidthChars == 0) WidthChars = fMaxLenStr + 11;
+  if (HeightLines < 1) {
+    list->SetHeight(list->ItemHeight() * (fLineCount + 1));
+  } else {
+    list->SetHeight(Factory->GetLineHeight() * HeightLines + 6);
+  }
+}
+
+void TCheckListEditor::LoadList() {
+  Assert(fElemParams != nullptr, "Invalid XML task for the CheckList control",
+         TSourcePosition::InUnit(kUnitName));
+  fValuesList = StrToList(VarToStr(fElemParams->getAttribute("VALUES")), ',');
+  TCheckListBox* list = List();
+  IXMLDOMNodeListPtr children = fElemParams->childNodes();
+  if (children->length() > 0) {
+    if (fValuesList->Count() < children->length())
+      throw Exception("parameter " + ParamName + ": params has " +
+                      std::to_string(children->length()) + " item elements but VALUES lists " +
+                      std::to_string(fValuesList->Count()) + " keys");
+    fLineCount = children->length();
+    for (int i = 0; i < children->length(); ++i) {
+      auto item = std::dynamic_pointer_cast<IXMLDOMElement>(children->item(i));
+      if (!item)
+        throw EIntfCastError("parameter " + ParamName + ": child node " + std::to_string(i) +
+                             " of params is not an element");
+      const int line = list->Items().Add(VarToStr(item->getAttribute("CAPTION")));
+      list->SetChecked(line, isStringTrue(UpperCase(VarToStr(item->getAttribute("CHECKED")))));
+      list->SetItemEnabled(line, !FReadOnly);
+    }
+    return;
+  }
+  const TKeySet defaults(fDefaultKeys);
+  const bool anyDefaults = !fDefaultKeys.empty();
+  for (int i = 0; i < fValuesList->Count(); ++i) {
+    const std::string caption = CaptionOf(*fValuesList, i);
+    const int line = list->Items().Add(caption);
+    fMaxLenStr = std::max(fMaxLenStr, Utf8Length(caption));
+    list->SetChecked(line, fAllChecked || (anyDefaults && defaults.Contains(KeyAt(i))));
+    list->SetItemEnabled(line, !FReadOnly);
+    fLineCount = i + 1;
+  }
+}
+
+Variant TCheckListEditor::GetValue() {
+  TCheckListBox* list = List();
+  std::string value;
+  bool first = true;
+  for (int i = 0; i < list->Count(); ++i) {
+    if (!list->Checked(i)) continue;
+    if (!first) value += ',';
+    value += KeyAt(i);
+    first = false;
+  }
+  return Variant(value);
+}
+
+void TCheckListEditor::SetValue(const Variant& Value) {
+  if (VarIsNullOrEmpty(Value)) return;
+  const std::string text = Value.AsString();
+  const TKeySet keys(text);
+  TCheckListBox* list = List();
+  for (int i = 0; i < list->Count(); ++i) {
+    if (text == kAllKeys) {
+      list->SetChecked(i, true);
+    } else {
+      list->SetChecked(i, !text.empty() && keys.Contains(KeyAt(i)));
+    }
+  }
+  Changed();
+}
+
+void TCheckListEditor::SetHeight(int Height) {
+  TCaptionedFieldEditor::SetHeight(Height);
+  List()->SetHeight(Height - CaptionLineHeight);
+}
+
+void TCheckListEditor::SetReadOnly(bool Value) {
+  TCaptionedFieldEditor::SetReadOnly(Value);
+  TCheckListBox* list = List();
+  for (int i = 0; i < list->Count(); ++i) list->SetItemEnabled(i, !Value);
+  list->SetEnabled(!Value);
+}
+
+void TCheckListEditor::UpdateEditorSettings() {
+  SetReadOnly(GetReadOnly());
+}
+
+void TCheckListEditor::setCheckedAll(bool Value) {
+  TCheckListBox* list = List();
+  for (int i = 0; i < list->Count(); ++i) list->SetChecked(i, Value);
+}
+
+void TCheckListEditor::Changed() {
+  SendChanged(List());
+}
+
+void TCheckListEditor::MouseMove(TObject*, TShiftState, int X, int Y) {
+  FOldLstFieldsIndex = ShowLongLineHint(*List(), X, Y, FOldLstFieldsIndex, 15);
+}
+
+void TCheckListEditor::chkListClickCheck(TObject*) {
+  Changed();
+}
+
+void TCheckListEditor::N1Click(TObject*) {
+  setCheckedAll(true);
+  Changed();
+}
+
+void TCheckListEditor::N2Click(TObject*) {
+  setCheckedAll(false);
+  Changed();
+}

@@ -1,0 +1,51 @@
+// The "checklist" editor: a captioned check list box whose value is the comma-separated keys of
+// the ticked entries. It reads the list-values format (DEF_VALUE, the "params" child with VALUES
+// and optional item elements) that the ordered list editors share.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/CustomFieldEditor.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Controls.h"
+
+class TCheckListBox;
+class TPopupMenu;
+
+class TCheckListEditor : public TCaptionedFieldEditor {
+ public:
+  using TCaptionedFieldEditor::TCaptionedFieldEditor;
+
+  Variant GetValue() override;
+  void SetValue(const Variant& Value) override;
+  std::string GetText() override { return ""; }
+  void SetText(const std::string&) override {}
+  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
+                    const IXMLDOMElementPtr& AParamElement) override;
+  void SetHeight(int Height) override;
+  void SetReadOnly(bool Value) override;
+  void UpdateEditorSettings() override;
+
+  void LoadList();
+  void setCheckedAll(bool Value);
+
+  void MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void chkListClickCheck(TObject* Sender);
+  void N1Click(TObject* Sender);
+  void N2Click(TObject* Sender);
+
+ private:
+  TCheckListBox* List() const;
+  // The key of line i: that of VALUES entry i (LoadList makes sure there is one per line).
+  std::string KeyAt(int i) const;
+  void Changed();
+
+  std::unique_ptr<TStringList> fValuesList;  // key=caption per VALUES entry
+  std::string fDefaultKeys;                  // DEF_VALUE as written
+  bool fAllChecked = false;
+  IXMLDOMElementPtr fElemParams;
+  int fLineCount = -1;
+  int fMaxLenStr = 1;
+  int FOldLstFieldsIndex = 0;
+};

@@ -1,0 +1,375 @@
+#include "package/lists/CheckListMovingRuntime.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "host/HostEnvironment.h"
+#include "package/common/ParamStrings.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+
+// The unit name the assertion messages of this unit quote.
+constexpr const char* kUnitName = "client/RuntimeDesign/CheckListMoving";
+
+using Checklistmoving::TListDragObject;
+
+namespace {
+
+const char* const kAllKeys = "-ALL-";
+
+}  // namespace
+
+// --- TframCheckListMoving ---
+
+TframCheckListMoving* TframCheckListMoving::CreateCustom(TWinControl* AOwner,
+                                                         const IXMLDOMElementPtr& Element,
+                                                         TCustomFieldEditor* Editor) {
+  return new TframCheckListMoving(AOwner, Element, Editor);
+}
+
+TframCheckListMoving::TframCheckListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
+                                           TCustomFieldEditor* Editor)
+    : TFrame(AOwner, "CheckListMovingRuntime"),
+      lblCaption(FindChild<TLabel>("lblCaption")),
+      chkList(FindChild<TCheckListBox>("chkList")),
+      pnlListButtons(FindChild<TPanel>("pnlListButtons")),
+      UpButton(FindChild<TBitBtn>("UpButton")),
+      DownButton(FindChild<TBitBtn>("DownButton")),
+      popMenu(FindChild<TPopupMenu>("popMenu")),
+      FParentEditor(Editor) {
+  PublishHandlers();
+  SetParent(AOwner);
+  FMovingChecked = getAutoMoveFields();
+  fLineCount = -1;
+  fMaxLenStr = 1;
+  fDefaultKeys = VarToStr(Element->getAttribute("DEF_VALUE"));
+  fAllChecked = fDefaultKeys == kAllKeys;
+  auto parent = std::dynamic_pointer_cast<IXMLDOMElement>(Element->parentNode());
+  fCaptionStr = parent ? VarToStr(parent->getAttribute("caption")) : std::string();
+  IXMLDOMNodeListPtr params = Element->getElementsByTagName("params");
+  fElemParams =
+      params->length() > 0 ? std::dynamic_pointer_cast<IXMLDOMElement>(params->item(0)) : nullptr;
+  LoadList();
+}
+
+void TframCheckListMoving::PublishHandlers() {
+  PublishHandler("chkListClickCheck", [this](TObject* s) { chkListClickCheck(s); });
+  PublishHandler("chkListClick", [this](TObject* s) { chkListClick(s); });
+  PublishHandler("UpButtonClick", [this](TObject* s) { UpButtonClick(s); });
+  PublishHandler("DownButtonClick", [this](TObject* s) { DownButtonClick(s); });
+  PublishHandler("N1Click", [this](TObject* s) { N1Click(s); });
+  PublishHandler("N2Click", [this](TObject* s) { N2Click(s); });
+  PublishHandler("chkListStartDrag",
+                 [this](TObject* s, TDragObject*& d) { chkListStartDrag(s, d); });
+  PublishHandler("chkListDragOver",
+                 [this](TObject* s, TObject* src, int x, int y, TDragState st, bool& accept) {
+                   chkListDragOver(s, src, x, y, st, accept);
+                 });
+  PublishHandler("chkListDragDrop",
+                 [this](TObject* s, TObject* src, int x, int y) { chkListDragDrop(s, src, x, y); });
+}
+
+void TframCheckListMoving::LoadList() {
+  Assert(fElemParams != nullptr, "Invalid XML task for the CheckList control",
+         TSourcePosition::InUnit(kUnitName));
+  lblCaption->SetCaption(fCaptionStr + ":");
+  chkList->Clear();
+  const TKeySet defaults(fDefaultKeys);
+  DoIterations(
+      VarToStr(fElemParams->getAttribute("VALUES")),
+      [this](const std::string& k, const std::string& v, int i) { GetLineCountItr(k, v, i); }, ',',
+      '=');
+  fLineCount = fValuesList.Count();
+  for (int i = 0; i < fValuesList.Count(); ++i)
+    fLineIndex.AddEntry(fValuesList.Names(i), fValuesList.ValueFromIndex(i));
+
+  IXMLDOMNodeListPtr children = fElemParams->childNodes();
+  if (children->length() > 0) {
+    fLineCount = children->length();
+    for (int i = 0; i < children->length(); ++i) {
+      auto item = std::dynamic_pointer_cast<IXMLDOMElement>(children->item(i));
+      if (!item)
+        throw EIntfCastError("parameter " + FParentEditor->ParamName + ": child node " +
+                             std::to_string(i) + " of params is not an element");
+      if (KeyIsParam(item->tagName())) continue;
+      AddLine(item->tagName(), VarToStr(item->getAttribute("CAPTION")),
+              isStringTrue(UpperCase(VarToStr(item->getAttribute("CHECKED")))));
+    }
+  } else {
+    for (int i = 0; i < fValuesList.Count(); ++i) {
+      const std::string key = fValuesList.Names(i);
+      if (KeyIsParam(key)) continue;
+      AddLine(key, fValuesList.ValueFromIndex(i), fAllChecked || defaults.Contains(key));
+    }
+  }
+  SetHeight(OrderedListHeight(*FParentEditor, *chkList, fLineCount));
+  if (FMovingChecked) moveAllSelected();
+  if (chkList->Count() > 0) chkList->SetItemIndex(0);
+  UpDownDeactivator();
+}
+
+void TframCheckListMoving::GetLineCountItr(const std::string& Key, const std::string& Value, int) {
+  const std::string key = Trim(Key);
+  const std::string value = Trim(Value);
+  fValuesList.Add(key + "=" + value);
+  if (KeyIsParam(key)) {
+    SetParamValue(key, value);
+  } else {
+    fMaxLenStr = std::max(fMaxLenStr, Utf8Length(value));
+  }
+}
+
+void TframCheckListMoving::AddLine(const std::string& Key, const std::string& Caption,
+                                   bool Checked) {
+  auto* item = new TCheckItemObject(Key);
+  fItemsObject.Add(item);
+  const int line = chkList->Items().AddObject(Caption, item);
+  chkList->SetChecked(line, Checked);
+  chkList->SetItemEnabled(line, !FReadOnly);
+  fLineIndex.AddLine(Key, Caption, item);
+}
+
+const std::string& TframCheckListMoving::KeyOf(int Line) const {
+  return static_cast<const TCheckItemObject*>(chkList->Items().GetObject(Line))->ParamName;
+}
+
+std::string TframCheckListMoving::GetValue() const {
+  std::string value;
+  for (int i = 0; i < chkList->Count(); ++i) {
+    if (!value.empty()) value += ',';
+    value += KeyOf(i) + (chkList->Checked(i) ? "=1" : "=0");
+  }
+  return value;
+}
+
+void TframCheckListMoving::SetValue(const std::string& Value) {
+  if (Value.empty()) {
+    setCheckedAll(false);
+    return;
+  }
+  if (!SetValueAtOnce(Value)) {
+    DoIterations(
+        Value,
+        [this](const std::string& k, const std::string& state, int i) { SetValueItr(k, state, i); },
+        ',', '=');
+  }
+  Changed();
+}
+
+bool TframCheckListMoving::SetValueAtOnce(const std::string& Value) {
+  const int count = chkList->Count();
+  std::vector<TObject*> front;
+  std::unordered_map<const TObject*, bool> states;
+  bool possible = true;
+  DoIterations(
+      Value,
+      [&](const std::string& key, const std::string& state, int position) {
+        if (!possible) return;
+        TObject* line = nullptr;
+        switch (fLineIndex.UniqueLine(key, &FallbackCaption(key), line)) {
+          case TLineIndex::TMatch::Ambiguous:
+            possible = false;
+            return;
+          case TLineIndex::TMatch::None:
+            possible = position >= count;  // below the end it would hold its position
+            return;
+          case TLineIndex::TMatch::Unique:
+            possible = states.emplace(line, state == "1").second;  // each line once
+            if (position < count) front.push_back(line);
+            return;
+        }
+      },
+      ',', '=');
+  if (!possible) return false;
+  ReorderLines(*chkList, front);
+  for (int i = 0; i < count; ++i) {
+    auto it = states.find(chkList->Items().GetObject(i));
+    if (it != states.end()) chkList->SetChecked(i, it->second);
+  }
+  return true;
+}
+
+const std::string& TframCheckListMoving::FallbackCaption(const std::string& Key) const {
+  const std::string* entryCaption = fLineIndex.EntryCaption(Key);
+  return entryCaption && !entryCaption->empty() ? *entryCaption : Key;
+}
+
+int TframCheckListMoving::FindLine(const std::string& Key, int Guess) const {
+  return FindValueLine(
+      *chkList, fLineIndex, [this](int i) -> const std::string& { return KeyOf(i); }, Key,
+      &FallbackCaption(Key), Guess);
+}
+
+void TframCheckListMoving::SetValueItr(const std::string& Key, const std::string& State,
+                                       int Position) {
+  const int line = FindLine(Key, Position);
+  if (line < 0) return;
+  chkList->SetChecked(line, State == "1");
+  if (line != Position && Position < chkList->Count()) chkList->Items().Move(line, Position);
+}
+
+void TframCheckListMoving::fillProfileElem(const IXMLDOMElementPtr& Field) {
+  Field->setAttribute("value", Variant(GetValue()));
+}
+
+void TframCheckListMoving::loadFromProfileElem(const IXMLDOMElementPtr& Field) {
+  SetValue(VarToStr(Field->getAttribute("value")));
+}
+
+void TframCheckListMoving::moveAllSelected() {
+  fLastSelectedIndex = 0;
+  const int count = chkList->Count();
+  for (int i = 0; i < count; ++i) {
+    if (!chkList->Checked(i)) continue;
+    if (i != fLastSelectedIndex) chkList->Items().Move(i, fLastSelectedIndex);
+    ++fLastSelectedIndex;
+  }
+}
+
+int TframCheckListMoving::getLastChecked(const TCheckListBox& List) const {
+  int checked = 0;
+  while (checked < List.Count() && List.Checked(checked)) ++checked;
+  return checked - 1;
+}
+
+void TframCheckListMoving::setCheckedAll(bool Checked) {
+  for (int i = 0; i < chkList->Count(); ++i) chkList->SetChecked(i, Checked);
+  Changed();
+}
+
+void TframCheckListMoving::UpDownDeactivator() {
+  EnableMoveButtons(*UpButton, *DownButton, *chkList, FReadOnly);
+}
+
+void TframCheckListMoving::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  UpDownDeactivator();
+  chkList->SetDragMode(Value ? TDragMode::dmManual : TDragMode::dmAutomatic);
+  for (int i = 0; i < chkList->Count(); ++i) chkList->SetItemEnabled(i, !Value);
+  chkList->SetEnabled(!Value);
+}
+
+void TframCheckListMoving::chkListClickCheck(TObject*) {
+  if (FMovingChecked) {
+    TStrings& items = chkList->Items();
+    const int index = chkList->ItemIndex();
+    const bool state = chkList->Checked(index);
+    const std::string caption = items[index];
+    TObject* item = items.GetObject(index);
+    items.Delete(index);
+    const int place = getLastChecked(*chkList) + 1;
+    items.InsertObject(place, caption, item);
+    chkList->SetChecked(place, state);
+    const bool followNext = state && index != chkList->Count() - 1;
+    chkList->SetItemIndex(followNext ? index + 1 : index);
+  }
+  Changed();
+}
+
+void TframCheckListMoving::chkListClick(TObject*) {
+  UpDownDeactivator();
+}
+
+void TframCheckListMoving::UpButtonClick(TObject*) {
+  MoveSelected(-1);
+}
+
+void TframCheckListMoving::DownButtonClick(TObject*) {
+  MoveSelected(+1);
+}
+
+void TframCheckListMoving::MoveSelected(int Step) {
+  if (!MoveSelectedLine(*chkList, Step)) return;
+  Changed();
+  UpDownDeactivator();
+}
+
+void TframCheckListMoving::N1Click(TObject*) {
+  setCheckedAll(true);
+}
+
+void TframCheckListMoving::N2Click(TObject*) {
+  setCheckedAll(false);
+}
+
+void TframCheckListMoving::chkListStartDrag(TObject*, TDragObject*& DragObject) {
+  auto* drag = new TListDragObject();
+  drag->Index = LineAtCursor(*chkList);
+  DragObject = drag;
+}
+
+void TframCheckListMoving::chkListDragOver(TObject*, TObject*, int X, int, TDragState,
+                                           bool& Accept) {
+  Accept = X <= chkList->ClientWidth();
+}
+
+void TframCheckListMoving::chkListDragDrop(TObject*, TObject* Source, int X, int Y) {
+  auto* drag = dynamic_cast<TListDragObject*>(Source);
+  if (!drag || drag->Index == -1) return;
+  const int target = chkList->ItemAtPos(X, Y, false);
+  if (target == -1 || target == chkList->Count() || target == drag->Index) return;
+  const bool sourceChecked = chkList->Checked(drag->Index);
+  if (FMovingChecked && sourceChecked != chkList->Checked(target)) {
+    // A checked line goes to the end of the checked block, an unchecked one just below it; an
+    // empty block (line 0 unchecked) starts at 0.
+    const int last = getLastChecked(*chkList);
+    chkList->Items().Move(drag->Index, sourceChecked ? std::max(last, 0) : last + 1);
+    return;
+  }
+  chkList->Items().Move(drag->Index, target);
+}
+
+// --- TCheckListMovingRuntime ---
+
+void TCheckListMovingRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
+                                           const IXMLDOMElementPtr& AParamElement) {
+  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+  TframCheckListMoving* frame = TframCheckListMoving::CreateCustom(AParent, AParamElement, this);
+  EditorControl = frame;
+  frame->SetName(prepareName(ParamName) + "CheckListMoving");
+  if (WidthChars == 0) WidthChars = frame->getMaxLenStr() + 9;
+  const int captionWidth = Utf8Length(frame->CaptionStr()) + 9;
+  if (WidthChars >= 0 && WidthChars < captionWidth) WidthChars = captionWidth;
+  frame->chkList->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
+    MouseMove(s, sh, x, y);
+  };
+}
+
+Variant TCheckListMovingRuntime::GetValue() {
+  return Variant(Frame()->GetValue());
+}
+
+void TCheckListMovingRuntime::SetValue(const Variant& Value) {
+  Frame()->SetValue(VarToStr(Value));
+}
+
+void TCheckListMovingRuntime::SetHeight(int Height) {
+  TCustomFieldEditor::SetHeight(Height);
+  Frame()->SetHeight(Height);
+}
+
+void TCheckListMovingRuntime::SetReadOnly(bool Value) {
+  TCustomFieldEditor::SetReadOnly(Value);
+  Frame()->SetReadOnly(Value);
+}
+
+void TCheckListMovingRuntime::UpdateEditorSettings() {
+  TCustomFieldEditor::UpdateEditorSettings();
+  Frame()->SetReadOnly(GetReadOnly());
+}
+
+bool TCheckListMovingRuntime::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
+  IXMLDOMElementPtr field = AppendProfileField(Element);
+  Frame()->fillProfileElem(field);
+  return true;
+}
+
+bool TCheckListMovingRuntime::LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) {
+  Frame()->loadFromProfileElem(Element);
+  return true;
+}
+
+void TCheckListMovingRuntime::MouseMove(TObject*, TShiftState, int X, int Y) {
+  FOldLstFieldsIndex = ShowLongLineHint(*Frame()->chkList, X, Y, FOldLstFieldsIndex, 20);
+}

@@ -1,0 +1,124 @@
+// The "checklistmoving" editor: a check list whose entries the user switches on and off and puts
+// in his own order (up/down buttons, drag and drop, and in the host's moving mode checked entries
+// gathered at the top). Its value is KEY=1/KEY=0 per line in display order; it writes the
+// report profile itself and leaves the task to the base editor.
+#pragma once
+
+#include <string>
+
+#include "host/CustomFieldEditor.h"
+#include "package/lists/ListSupport.h"
+#include "platform/rtl/ObjectList.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/CheckLst.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+
+namespace Checklistmoving {
+// The payload of a drag inside an ordered check list; freed by the drag when it ends.
+class TListDragObject : public TDragObjectEx {
+ public:
+  int Index = -1;  // the line under the pointer when the drag began, -1 for none
+};
+}  // namespace Checklistmoving
+
+class TframCheckListMoving : public TFrame {
+ public:
+  // Builds the frame in AOwner (its owner and parent) from the parameter element and loads
+  // the entries; Editor is the editor that builds it (borrowed).
+  static TframCheckListMoving* CreateCustom(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
+                                            TCustomFieldEditor* Editor);
+  std::string ClassName() const override { return "TframCheckListMoving"; }
+
+  std::string GetValue() const;
+  void SetValue(const std::string& Value);
+  void fillProfileElem(const IXMLDOMElementPtr& Field);
+  void loadFromProfileElem(const IXMLDOMElementPtr& Field);
+  void SetReadOnly(bool Value);
+  int getMaxLenStr() const { return fMaxLenStr + 2; }
+  const std::string& CaptionStr() const { return fCaptionStr; }
+
+  void LoadList();
+  void GetLineCountItr(const std::string& Key, const std::string& Value, int Position);
+  void SetValueItr(const std::string& Key, const std::string& State, int Position);
+  void moveAllSelected();
+  int getLastChecked(const TCheckListBox& List) const;
+  void setCheckedAll(bool Checked);
+  void UpDownDeactivator();
+  static bool KeyIsParam(const std::string& Key) { return !Key.empty() && Key[0] == '_'; }
+  void SetParamValue(const std::string&, const std::string&) {}
+
+  void chkListClickCheck(TObject* Sender);
+  void chkListClick(TObject* Sender);
+  void UpButtonClick(TObject* Sender);
+  void DownButtonClick(TObject* Sender);
+  void N1Click(TObject* Sender);
+  void N2Click(TObject* Sender);
+  void chkListStartDrag(TObject* Sender, TDragObject*& DragObject);
+  void chkListDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                       bool& Accept);
+  void chkListDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+
+  // The components of the form resource; owned by the frame.
+  TLabel* lblCaption;
+  TCheckListBox* chkList;
+  TPanel* pnlListButtons;
+  TBitBtn* UpButton;
+  TBitBtn* DownButton;
+  TPopupMenu* popMenu;
+
+ private:
+  TframCheckListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
+                       TCustomFieldEditor* Editor);
+  void PublishHandlers();
+  void AddLine(const std::string& Key, const std::string& Caption, bool Checked);
+  void MoveSelected(int Step);
+  const std::string& KeyOf(int Line) const;
+  // The line a value's piece names: the first line carrying the key, else the first line whose
+  // caption is the key's caption in the values list (or the key itself), letter case ignored.
+  // Resolving by the lines' own keys first keeps lines of equal or empty captions reachable.
+  int FindLine(const std::string& Key, int Guess) const;
+  // The caption a key stands for when no line carries it: its entry's caption, or the key itself.
+  const std::string& FallbackCaption(const std::string& Key) const;
+  // Applies a value in one pass when every piece names its line unambiguously and no line
+  // twice, the result being the one of placing the pieces one by one; false when it cannot.
+  bool SetValueAtOnce(const std::string& Value);
+
+  TObjectList fItemsObject{true};  // every TCheckItemObject of the lines
+  std::string fCaptionStr;
+  int fLastSelectedIndex = 0;
+  TStringList fValuesList;  // key=caption per VALUES entry, parameter entries included
+  std::string fDefaultKeys;
+  bool fAllChecked = false;
+  IXMLDOMElementPtr fElemParams;
+  int fLineCount = -1;
+  int fMaxLenStr = 1;
+  bool FReadOnly = false;
+  bool FMovingChecked = false;
+  TCustomFieldEditor* FParentEditor;  // borrowed: the editor that built the frame
+  TLineIndex fLineIndex;
+};
+
+class TCheckListMovingRuntime : public TCustomFieldEditor {
+ public:
+  using TCustomFieldEditor::TCustomFieldEditor;
+
+  Variant GetValue() override;
+  void SetValue(const Variant& Value) override;
+  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
+                    const IXMLDOMElementPtr& AParamElement) override;
+  void SetHeight(int Height) override;
+  void SetReadOnly(bool Value) override;
+  void UpdateEditorSettings() override;
+  bool UpdateReportProfileTask(const IXMLDOMElementPtr& Element) override;
+  bool LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) override;
+
+  void MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+
+  TframCheckListMoving* Frame() const { return static_cast<TframCheckListMoving*>(EditorControl); }
+
+ private:
+  int FOldLstFieldsIndex = 0;
+};

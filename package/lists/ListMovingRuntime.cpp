@@ -1,0 +1,244 @@
+#include "package/lists/ListMovingRuntime.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "package/common/ParamStrings.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+
+// The unit name the assertion messages of this unit quote.
+constexpr const char* kUnitName = "client/RuntimeDesign/ListMoving";
+
+using Listmoving::TListDragObject;
+
+// --- TframeListMoving ---
+
+TframeListMoving* TframeListMoving::CreateCustom(TWinControl* AOwner,
+                                                 const IXMLDOMElementPtr& Element,
+                                                 TCustomFieldEditor* Editor) {
+  return new TframeListMoving(AOwner, Element, Editor);
+}
+
+TframeListMoving::TframeListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
+                                   TCustomFieldEditor* Editor)
+    : TFrame(AOwner, "ListMovingRuntime"),
+      lblCaption(FindChild<TLabel>("lblCaption")),
+      listBox(FindChild<TListBox>("listBox")),
+      pnlListButtons(FindChild<TPanel>("pnlListButtons")),
+      UpButton(FindChild<TBitBtn>("UpButton")),
+      DownButton(FindChild<TBitBtn>("DownButton")),
+      FParentEditor(Editor) {
+  PublishHandlers();
+  SetParent(AOwner);
+  auto parent = std::dynamic_pointer_cast<IXMLDOMElement>(Element->parentNode());
+  FCaptionStr = parent ? VarToStr(parent->getAttribute("caption")) : std::string();
+  IXMLDOMNodeListPtr params = Element->getElementsByTagName("params");
+  FElemParams =
+      params->length() > 0 ? std::dynamic_pointer_cast<IXMLDOMElement>(params->item(0)) : nullptr;
+  LoadList();
+}
+
+void TframeListMoving::PublishHandlers() {
+  PublishHandler("listBoxClick", [this](TObject* s) { listBoxClick(s); });
+  PublishHandler("UpButtonClick", [this](TObject* s) { UpButtonClick(s); });
+  PublishHandler("DownButtonClick", [this](TObject* s) { DownButtonClick(s); });
+  PublishHandler("listBoxStartDrag",
+                 [this](TObject* s, TDragObject*& d) { listBoxStartDrag(s, d); });
+  PublishHandler("listBoxDragOver",
+                 [this](TObject* s, TObject* src, int x, int y, TDragState st, bool& accept) {
+                   listBoxDragOver(s, src, x, y, st, accept);
+                 });
+  PublishHandler("listBoxDragDrop",
+                 [this](TObject* s, TObject* src, int x, int y) { listBoxDragDrop(s, src, x, y); });
+}
+
+void TframeListMoving::LoadList() {
+  Assert(FElemParams != nullptr, "Invalid XML task for the List control",
+         TSourcePosition::InUnit(kUnitName));
+  lblCaption->SetCaption(FCaptionStr + ":");
+  listBox->Clear();
+  IXMLDOMNodeListPtr children = FElemParams->childNodes();
+  if (children->length() == 0) {
+    FValuesList = StrToList(VarToStr(FElemParams->getAttribute("VALUES")), ',');
+    for (int i = 0; i < FValuesList->Count(); ++i) {
+      const std::string key = FValuesList->Names(i);
+      const std::string caption = FValuesList->ValueFromIndex(i);
+      fLineIndex.AddEntry(key, caption);
+      if (KeyIsParam(key)) {
+        SetParamValue(key, caption);
+        continue;
+      }
+      AddLine(key, caption);
+      if (Utf8Length(caption) > Utf8Length(FMaxLenStr)) FMaxLenStr = caption;
+    }
+    FLineCount = FValuesList->Count();
+  } else {
+    FLineCount = children->length();
+    for (int i = 0; i < children->length(); ++i) {
+      auto item = std::dynamic_pointer_cast<IXMLDOMElement>(children->item(i));
+      if (!item)
+        throw EIntfCastError("parameter " + FParentEditor->ParamName + ": child node " +
+                             std::to_string(i) + " of params is not an element");
+      const std::string caption = VarToStr(item->getAttribute("CAPTION"));
+      fLineIndex.AddEntry(item->tagName(), caption);
+      if (!KeyIsParam(item->tagName())) AddLine(item->tagName(), caption);
+    }
+  }
+  SetHeight(OrderedListHeight(*FParentEditor, *listBox, FLineCount));
+  if (listBox->Count() > 0) listBox->SetItemIndex(0);
+  UpDownDeactivator();
+}
+
+void TframeListMoving::AddLine(const std::string& Key, const std::string& Caption) {
+  auto* item = new TCheckItemObject(Key);
+  FItemsObject.Add(item);
+  listBox->Items().AddObject(Caption, item);
+  fLineIndex.AddLine(Key, Caption, item);
+}
+
+const std::string& TframeListMoving::KeyOf(int Line) const {
+  return static_cast<const TCheckItemObject*>(listBox->Items().GetObject(Line))->ParamName;
+}
+
+Variant TframeListMoving::GetValue() const {
+  std::string value;
+  for (int i = 0; i < listBox->Count(); ++i) {
+    if (value.empty()) {
+      value = KeyOf(i);
+    } else {
+      value += "," + KeyOf(i);
+    }
+  }
+  return Variant(value);
+}
+
+int TframeListMoving::FindLine(const std::string& Key, int Guess) const {
+  return FindValueLine(
+      *listBox, fLineIndex, [this](int i) -> const std::string& { return KeyOf(i); }, Key,
+      fLineIndex.EntryCaption(Key), Guess);
+}
+
+void TframeListMoving::SetValue(const Variant& Value) {
+  const std::unique_ptr<TStringList> pieces = StrToList(VarToStr(Value), ',');
+  if (listBox->Count() > 0 && !SetValueAtOnce(*pieces)) {
+    int position = 0;
+    for (int p = 0; p < pieces->Count(); ++p) {
+      const int line = FindLine((*pieces)[p], position);
+      if (line < 0) continue;  // names no line: takes no position
+      if (line != position && position < listBox->Count()) listBox->Items().Move(line, position);
+      ++position;
+    }
+  }
+  Changed();
+}
+
+bool TframeListMoving::SetValueAtOnce(const TStringList& Pieces) {
+  std::vector<TObject*> front;
+  std::unordered_set<const TObject*> seen;
+  for (int p = 0; p < Pieces.Count(); ++p) {
+    TObject* line = nullptr;
+    switch (fLineIndex.UniqueLine(Pieces[p], fLineIndex.EntryCaption(Pieces[p]), line)) {
+      case TLineIndex::TMatch::Ambiguous:
+        return false;
+      case TLineIndex::TMatch::None:
+        continue;  // takes no position
+      case TLineIndex::TMatch::Unique:
+        if (!seen.insert(line).second) return false;  // each line once
+        front.push_back(line);
+    }
+  }
+  ReorderLines(*listBox, front);
+  return true;
+}
+
+void TframeListMoving::UpDownDeactivator() {
+  EnableMoveButtons(*UpButton, *DownButton, *listBox, FReadOnly);
+}
+
+void TframeListMoving::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  UpDownDeactivator();
+  listBox->SetDragMode(Value ? TDragMode::dmManual : TDragMode::dmAutomatic);
+  listBox->SetEnabled(!Value);
+}
+
+void TframeListMoving::listBoxClick(TObject*) {
+  UpDownDeactivator();
+}
+
+void TframeListMoving::UpButtonClick(TObject*) {
+  MoveSelected(-1);
+}
+
+void TframeListMoving::DownButtonClick(TObject*) {
+  MoveSelected(+1);
+}
+
+void TframeListMoving::MoveSelected(int Step) {
+  if (!MoveSelectedLine(*listBox, Step)) return;
+  Changed();
+  UpDownDeactivator();
+}
+
+void TframeListMoving::listBoxStartDrag(TObject*, TDragObject*& DragObject) {
+  auto* drag = new TListDragObject();
+  drag->Index = LineAtCursor(*listBox);
+  DragObject = drag;
+}
+
+void TframeListMoving::listBoxDragOver(TObject*, TObject*, int X, int, TDragState, bool& Accept) {
+  Accept = X <= listBox->ClientWidth();
+}
+
+void TframeListMoving::listBoxDragDrop(TObject*, TObject* Source, int X, int Y) {
+  auto* drag = dynamic_cast<TListDragObject*>(Source);
+  if (FReadOnly || !drag || drag->Index == -1) return;
+  const int target = listBox->ItemAtPos(X, Y, false);
+  if (target == listBox->Count() || target == drag->Index) return;
+  // A drop on the border (no line) moves the line to the end of the list.
+  listBox->Items().Move(drag->Index, target == -1 ? listBox->Count() - 1 : target);
+}
+
+// --- TListMovingRuntime ---
+
+void TListMovingRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
+                                      const IXMLDOMElementPtr& AParamElement) {
+  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+  TframeListMoving* frame = TframeListMoving::CreateCustom(AParent, AParamElement, this);
+  EditorControl = frame;
+  frame->SetName(prepareName(ParamName) + "ListMoving");
+  if (WidthChars == 0) WidthChars = Utf8Length(frame->getMaxLenStr()) + 9;
+  const int captionWidth = Utf8Length(frame->CaptionStr()) + 9;
+  if (WidthChars >= 0 && WidthChars < captionWidth) WidthChars = captionWidth;
+  frame->listBox->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
+    MouseMove(s, sh, x, y);
+  };
+}
+
+Variant TListMovingRuntime::GetValue() {
+  return Frame()->GetValue();
+}
+
+void TListMovingRuntime::SetValue(const Variant& Value) {
+  Frame()->SetValue(Value);
+}
+
+void TListMovingRuntime::SetHeight(int Height) {
+  TCustomFieldEditor::SetHeight(Height);
+  Frame()->SetHeight(Height);
+}
+
+void TListMovingRuntime::SetReadOnly(bool Value) {
+  TCustomFieldEditor::SetReadOnly(Value);
+  Frame()->SetReadOnly(Value);
+}
+
+void TListMovingRuntime::UpdateEditorSettings() {
+  TCustomFieldEditor::UpdateEditorSettings();
+  Frame()->SetReadOnly(GetReadOnly());
+}
+
+void TListMovingRuntime::MouseMove(TObject*, TShiftState, int X, int Y) {
+  FOldLstFieldsIndex = ShowLongLineHint(*Frame()->listBox, X, Y, FOldLstFieldsIndex, 15);
+}

@@ -1,0 +1,106 @@
+// The "listmoving" editor: a list whose entries the user puts in his own order with the up/down
+// buttons or by drag and drop. Its value is the keys of the lines in display order; task and
+// profile go through the base editor.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/CustomFieldEditor.h"
+#include "package/lists/ListSupport.h"
+#include "platform/rtl/ObjectList.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace Listmoving {
+// The payload of a drag inside an ordered list: a class of its own, so that a drag begun in an
+// ordered check list is never taken by an ordered list, nor the other way round.
+class TListDragObject : public TDragObjectEx {
+ public:
+  int Index = -1;  // the line under the pointer when the drag began, -1 for none
+};
+}  // namespace Listmoving
+
+class TframeListMoving : public TFrame {
+ public:
+  // Builds the frame in AOwner (its owner and parent) from the parameter element and loads
+  // the entries; Editor is the editor that builds it (borrowed).
+  static TframeListMoving* CreateCustom(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
+                                        TCustomFieldEditor* Editor);
+  std::string ClassName() const override { return "TframeListMoving"; }
+
+  Variant GetValue() const;
+  void SetValue(const Variant& Value);
+  std::string getMaxLenStr() const { return FMaxLenStr + "  "; }
+  void SetReadOnly(bool Value);
+  const std::string& CaptionStr() const { return FCaptionStr; }
+
+  void LoadList();
+  void UpDownDeactivator();
+  static bool KeyIsParam(const std::string& Key) { return !Key.empty() && Key[0] == '_'; }
+  void SetParamValue(const std::string&, const std::string&) {}
+
+  void listBoxClick(TObject* Sender);
+  void UpButtonClick(TObject* Sender);
+  void DownButtonClick(TObject* Sender);
+  void listBoxStartDrag(TObject* Sender, TDragObject*& DragObject);
+  void listBoxDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                       bool& Accept);
+  void listBoxDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+
+  // The components of the form resource; owned by the frame.
+  TLabel* lblCaption;
+  TListBox* listBox;
+  TPanel* pnlListButtons;
+  TBitBtn* UpButton;
+  TBitBtn* DownButton;
+
+ private:
+  TframeListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
+                   TCustomFieldEditor* Editor);
+  void PublishHandlers();
+  void AddLine(const std::string& Key, const std::string& Caption);
+  void MoveSelected(int Step);
+  const std::string& KeyOf(int Line) const;
+  // The line a value's piece names: the first line carrying the key, else the first line whose
+  // caption is that of the key's entry, letter case ignored; -1 when no entry has the key.
+  int FindLine(const std::string& Key, int Guess) const;
+  // Applies the value's pieces in one pass when each names its line unambiguously and no line
+  // twice, the result being the one of placing them one by one; false when it cannot.
+  bool SetValueAtOnce(const TStringList& Pieces);
+
+  std::string FCaptionStr;
+  std::unique_ptr<TStringList> FValuesList;  // key=caption per VALUES entry; none in element form
+  IXMLDOMElementPtr FElemParams;
+  int FLineCount = -1;
+  std::string FMaxLenStr;
+  bool FReadOnly = false;
+  TCustomFieldEditor* FParentEditor;  // borrowed: the editor that built the frame
+  // The key of every line, attached to the line as its object, so that lines of equal captions
+  // and element-form lines keep their own keys.
+  TObjectList FItemsObject{true};
+  TLineIndex fLineIndex;
+};
+
+class TListMovingRuntime : public TCustomFieldEditor {
+ public:
+  using TCustomFieldEditor::TCustomFieldEditor;
+
+  Variant GetValue() override;
+  void SetValue(const Variant& Value) override;
+  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
+                    const IXMLDOMElementPtr& AParamElement) override;
+  void SetHeight(int Height) override;
+  void SetReadOnly(bool Value) override;
+  void UpdateEditorSettings() override;
+
+  void MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+
+  TframeListMoving* Frame() const { return static_cast<TframeListMoving*>(EditorControl); }
+
+ private:
+  int FOldLstFieldsIndex = 0;
+};

@@ -1,0 +1,168 @@
+#include "package/upload/FileUploadRuntime.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "host/ClientObject.h"
+#include "host/ResModule.h"  // the resource takes its images from ResModule.TreeImages
+#include "package/common/ParamStrings.h"
+#include "platform/rtl/CompressionUtils.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+constexpr int kBase64LineLength = 76;
+
+[[noreturn]] void FailReading(const std::string& where, const std::string& fileName,
+                              const std::string& reason) {
+  throw Exception(where + ": cannot read the file '" + fileName + "': " + reason);
+}
+
+// The whole content of a file that exists; raises naming the file when it cannot be read.
+std::string ReadFileBytes(const std::string& fileName, const std::string& where) {
+  auto fail = [&](int error) { FailReading(where, fileName, std::strerror(error)); };
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"),
+                                                       &std::fclose);
+  if (!file) fail(errno);
+  std::string bytes;
+  char buffer[65536];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
+  if (std::ferror(file.get())) fail(errno);
+  return bytes;
+}
+
+}  // namespace
+
+// --- TfrmFileUpload ---
+
+TfrmFileUpload::TfrmFileUpload(TComponent* AOwner) : TFrame(AOwner, "FileUploadRuntime") {
+  lblCaption = FindChild<TLabel>("lblCaption");
+  edtFiles = FindChild<TEdit>("edtFiles");
+  btnOpen = FindChild<TSpeedButton>("btnOpen");
+  btnClear = FindChild<TSpeedButton>("btnClear");
+  actList = FindChild<TActionList>("actList");
+  actOpen = FindChild<TAction>("actOpen");
+  actClear = FindChild<TAction>("actClear");
+  dlgOpen = FindChild<TOpenDialog>("dlgOpen");
+  PublishHandler("actOpenExecute", [this](TObject* Sender) { actOpenExecute(Sender); });
+  PublishHandler("actClearExecute", [this](TObject* Sender) { actClearExecute(Sender); });
+}
+
+void TfrmFileUpload::Init(const std::string& RepFormName, const IXMLDOMElementPtr& Params) {
+  FRepFormName = RepFormName;
+  const std::string mask = VarToStr(Params->getAttribute("mask"));
+  dlgOpen->SetFilter(mask.empty() ? kFileUploadDefaultFilter : mask);
+  TOpenOptions options = dlgOpen->Options();
+  if (GetOptionString(Params).find("MULTISELECT=1") != std::string::npos) {
+    options.Include(TOpenOption::ofAllowMultiSelect);
+  } else {
+    options.Exclude(TOpenOption::ofAllowMultiSelect);
+  }
+  dlgOpen->SetOptions(options);
+}
+
+std::string TfrmFileUpload::GetValue() {
+  return edtFiles->Text();
+}
+
+void TfrmFileUpload::SetValue(const std::string& aValue) {
+  edtFiles->SetText(aValue);
+}
+
+void TfrmFileUpload::GetValueXML(const IXMLDOMElementPtr& fileUploadElement) {
+  fileUploadElement->setAttribute("FILENAME", Variant(edtFiles->Text()));
+}
+
+void TfrmFileUpload::SetValueXML(const IXMLDOMElementPtr& fileUploadElement) {
+  const Variant names = fileUploadElement->getAttribute("FILENAME");
+  if (names.IsNull())
+    throw EVariantTypeCastError("file list: the element " + fileUploadElement->nodeName() +
+                                " has no FILENAME");
+  edtFiles->SetText(names.AsString());
+}
+
+void TfrmFileUpload::SetReadOnly(bool Value) {
+  SetEnabled(!Value);
+}
+
+void TfrmFileUpload::actOpenExecute(TObject*) {
+  if (dlgOpen->Execute()) edtFiles->SetText(dlgOpen->Files().CommaText());
+}
+
+void TfrmFileUpload::actClearExecute(TObject*) {
+  edtFiles->SetText("");
+}
+
+// --- TFileUploadRuntime ---
+
+Variant TFileUploadRuntime::GetValue() {
+  const std::string value = GetEditor()->GetValue();
+  return value.empty() ? Variant::Null() : Variant(value);
+}
+
+void TFileUploadRuntime::SetValue(const Variant& Value) {
+  GetEditor()->SetValue(Value.AsString());
+}
+
+void TFileUploadRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
+                                      const IXMLDOMElementPtr& AParamElement) {
+  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+  auto* frame = new TfrmFileUpload(AParent);
+  EditorControl = frame;
+  frame->Init(AClientObject ? AClientObject->GetReportFormName() : std::string(), AParamElement);
+  frame->SetName(ParamName + "_FileUpload");
+  frame->SetParent(AParent);
+  frame->lblCaption->SetCaption(Caption + ":");
+}
+
+void TFileUploadRuntime::SetReadOnly(bool Value) {
+  TCustomFieldEditor::SetReadOnly(Value);
+  GetEditor()->SetReadOnly(Value);
+}
+
+bool TFileUploadRuntime::UpdateXMLTask(const IXMLDOMElementPtr& aElem) {
+  TStringList names;
+  names.SetCommaText(GetEditor()->GetValue());
+  if (names.Count() == 0) return true;
+  IXMLDOMDocumentPtr document = aElem->ownerDocument();
+  IXMLDOMElementPtr outer = document->createElement(ParamName);
+  aElem->appendChild(outer);
+  for (int i = 0; i < names.Count(); ++i) {
+    IXMLDOMElementPtr file = document->createElement(ParamName);
+    file->setAttribute("FILENAME", Variant(names[i]));
+    file->appendChild(document->createCDATASection(getZipStream(names[i])));
+    outer->appendChild(file);
+  }
+  return true;
+}
+
+void TFileUploadRuntime::GetValueXML(const IXMLDOMElementPtr& Element) {
+  GetEditor()->GetValueXML(Element);
+}
+
+void TFileUploadRuntime::SetValueXML(const IXMLDOMElementPtr& Element) {
+  GetEditor()->SetValueXML(Element);
+}
+
+TfrmFileUpload* TFileUploadRuntime::GetEditor() const {
+  auto* frame = dynamic_cast<TfrmFileUpload*>(EditorControl);
+  if (!frame) throw Exception("file upload parameter " + ParamName + ": the editor is not built");
+  return frame;
+}
+
+std::string TFileUploadRuntime::getZipStream(const std::string& AFileName) {
+  std::error_code error;
+  const auto status = std::filesystem::status(AFileName, error);
+  if (status.type() == std::filesystem::file_type::not_found) return "";
+  const std::string where = "file upload parameter " + ParamName;
+  if (error) FailReading(where, AFileName, error.message());
+  const std::string base64 = Base64Encode(ReadFileBytes(AFileName, where), kBase64LineLength);
+  return Base64EncodeAndZipBytes(TBytes(base64.begin(), base64.end()));
+}

@@ -1,0 +1,139 @@
+#include "platform/rtl/CompressionUtils.h"
+
+#include <zlib.h>
+
+#include <array>
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr int kPad = 64;
+constexpr int kSkip = 65;
+constexpr int kBad = 66;
+
+// The value of each byte in Base64 text: 0..63, the padding, a skipped blank or a bad byte.
+const std::array<uint8_t, 256>& DecodeTable() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    t.fill(kBad);
+    for (int i = 0; i < 64; ++i) t[static_cast<uint8_t>(kAlphabet[i])] = static_cast<uint8_t>(i);
+    t['='] = kPad;
+    for (char c : {'\r', '\n', ' ', '\t'}) t[static_cast<uint8_t>(c)] = kSkip;
+    return t;
+  }();
+  return table;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw ECompressionError(what);
+}
+
+std::string Position(size_t offset) {
+  return "at offset " + std::to_string(offset);
+}
+
+}  // namespace
+
+std::string Base64Encode(std::string_view bytes, int lineLength) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  auto at = [&bytes](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    uint32_t group = at(i) << 16;
+    if (left > 1) group |= at(i + 1) << 8;
+    if (left > 2) group |= at(i + 2);
+    out += kAlphabet[(group >> 18) & 63];
+    out += kAlphabet[(group >> 12) & 63];
+    out += left > 1 ? kAlphabet[(group >> 6) & 63] : '=';
+    out += left > 2 ? kAlphabet[group & 63] : '=';
+  }
+  if (lineLength <= 0 || out.size() <= static_cast<size_t>(lineLength)) return out;
+  std::string lines;
+  lines.reserve(out.size() + out.size() / lineLength * 2);
+  for (size_t i = 0; i < out.size(); i += lineLength) {
+    if (i > 0) lines += "\r\n";
+    lines.append(out, i, lineLength);
+  }
+  return lines;
+}
+
+TBytes Base64Decode(std::string_view text) {
+  const auto& table = DecodeTable();
+  TBytes out;
+  out.reserve(text.size() / 4 * 3);
+  uint32_t group = 0;
+  int count = 0;    // characters of the current group, padding included
+  int padding = 0;  // "=" seen in the current group
+  size_t groupStart = 0;
+  bool ended = false;  // a padded group closed the data
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t value = table[static_cast<uint8_t>(text[i])];
+    if (value == kSkip) continue;
+    if (value == kBad) Fail("Base64: invalid character " + Position(i));
+    if (ended) Fail("Base64: data after the padding " + Position(i));
+    if (count == 0) groupStart = i;
+    if (value == kPad) {
+      if (count < 2) Fail("Base64: misplaced padding " + Position(i));
+      ++padding;
+    } else {
+      if (padding > 0) Fail("Base64: data after the padding " + Position(i));
+      group |= static_cast<uint32_t>(value) << (18 - 6 * count);
+    }
+    if (++count < 4) continue;
+    out.push_back(static_cast<uint8_t>(group >> 16));
+    if (padding < 2) out.push_back(static_cast<uint8_t>(group >> 8));
+    if (padding < 1) out.push_back(static_cast<uint8_t>(group));
+    ended = padding > 0;
+    group = 0;
+    count = 0;
+    padding = 0;
+  }
+  if (count != 0) Fail("Base64: incomplete group of characters " + Position(groupStart));
+  return out;
+}
+
+std::string Base64EncodeAndZipBytes(const TBytes& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string zipped(size, '\0');
+  const int rc = compress2(reinterpret_cast<Bytef*>(zipped.data()), &size, bytes.data(),
+                           static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION);
+  if (rc != Z_OK) Fail("zlib: compression failed (" + std::to_string(rc) + ")");
+  zipped.resize(size);
+  return Base64Encode(zipped);
+}
+
+TBytes Base64DecodeAndUnzipBytes(std::string_view text, size_t maxSize) {
+  TBytes zipped = Base64Decode(text);
+  if (zipped.empty()) Fail("zlib: no compressed data");
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) Fail("zlib: cannot start decompression");
+  stream.next_in = zipped.data();
+  stream.avail_in = static_cast<uInt>(zipped.size());
+  TBytes out;
+  std::array<uint8_t, 16384> chunk{};
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    stream.next_out = chunk.data();
+    stream.avail_out = static_cast<uInt>(chunk.size());
+    rc = inflate(&stream, Z_NO_FLUSH);
+    const size_t produced = chunk.size() - stream.avail_out;
+    if (rc != Z_OK && rc != Z_STREAM_END) {
+      const std::string reason = rc == Z_BUF_ERROR ? "the data ends inside the stream"
+                                 : stream.msg      ? stream.msg
+                                                   : "error " + std::to_string(rc);
+      inflateEnd(&stream);
+      Fail("zlib: " + reason + " (input offset " + std::to_string(stream.total_in) + ")");
+    }
+    if (out.size() + produced > maxSize) {
+      inflateEnd(&stream);
+      Fail("zlib: the data inflates to more than " + std::to_string(maxSize) + " bytes");
+    }
+    out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(produced));
+  }
+  const size_t used = stream.total_in;
+  inflateEnd(&stream);
+  if (used != zipped.size())
+    Fail("zlib: " + std::to_string(zipped.size() - used) + " bytes after the compressed data");
+  return out;
+}

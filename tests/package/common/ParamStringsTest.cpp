@@ -1,0 +1,121 @@
+#include "package/common/ParamStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "host/BudgetDM.h"
+#include "host/HostEnvironment.h"
+
+namespace {
+
+std::vector<std::string> Lines(const TStringList& list) {
+  return list.ToVector();
+}
+
+TEST(StrToList, SplitsTrimsAndDropsNamelessEntries) {
+  struct Case {
+    const char* text;
+    char separator;
+    std::vector<std::string> want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {",  A=1 ,=x,B=2,", ',', {"", "A=1", "B=2"}},
+           {"", ',', {}},
+           {"a,,b", ',', {"a", "", "b"}},
+           {"a\r\nb;c\n", ';', {"a", "b", "c"}},
+           {"\t1=Первая ,2=Вторая=два", ',', {"1=Первая", "2=Вторая=два"}},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Lines(*StrToList(c.text, c.separator)), c.want);
+  }
+}
+
+TEST(StrToList, EntriesAnswerByNameAndValue) {
+  auto list = StrToList("1=One,2=Two", ',');
+  EXPECT_EQ(list->Values("2"), "Two");
+  EXPECT_EQ(list->Names(0), "1");
+}
+
+using Call = std::tuple<std::string, std::string, int>;
+
+std::vector<Call> Iterate(const std::string& text) {
+  std::vector<Call> calls;
+  DoIterations(
+      text, [&](const std::string& n, const std::string& v, int i) { calls.emplace_back(n, v, i); },
+      ',', '=');
+  return calls;
+}
+
+TEST(DoIterations, CallsOncePerItemWithNameAndValue) {
+  struct Case {
+    const char* text;
+    std::vector<Call> want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"a=1,b,c=x=y", {{"a", "1", 0}, {"b", "", 1}, {"c", "x=y", 2}}},
+           {"", {{"", "", 0}}},
+           {"a=1,", {{"a", "1", 0}, {"", "", 1}}},
+           {" a = 1 ", {{" a ", " 1 ", 0}}},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Iterate(c.text), c.want);
+  }
+}
+
+TEST(DoIterations, KeepsLineBreaksOnlyInTheFirstItem) {
+  EXPECT_EQ(Iterate("a=1\r\n2,b=3\n4,c=5\r6"),
+            (std::vector<Call>{{"a", "1\r\n2", 0}, {"b", "3 4", 1}, {"c", "5 6", 2}}));
+  EXPECT_EQ(Iterate("a=1\n2"), (std::vector<Call>{{"a", "1\n2", 0}}));
+}
+
+TEST(IsStringTrue, OnlyOneAndUpperCaseTrue) {
+  for (const auto& [text, want] :
+       std::initializer_list<std::pair<const char*, bool>>{{"1", true},
+                                                           {"TRUE", true},
+                                                           {"true", false},
+                                                           {"True", false},
+                                                           {"0", false},
+                                                           {"", false},
+                                                           {"yes", false},
+                                                           {" 1", false}}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(isStringTrue(text), want);
+  }
+}
+
+class CoordCaption : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dm.SetCoordCaption("KFSR", "Код");
+    dm.SetReferenceCoordCaption("KESR", "КОСГУ");
+    env.BudgetDM = &dm;
+    previous = SetHostEnvironment(&env);
+  }
+  void TearDown() override { SetHostEnvironment(previous); }
+  TBudgetDM dm;
+  THostEnvironment env;
+  THostEnvironment* previous = nullptr;
+};
+
+TEST_F(CoordCaption, AppendsColonOnlyToNonEmptyCaptions) {
+  EXPECT_EQ(GetCoordCaption("KFSR"), "Код:");
+  EXPECT_EQ(GetCoordCaption("KCSR"), "");
+  EXPECT_EQ(GetReferenceCoordCaption("KESR"), "КОСГУ:");
+  EXPECT_EQ(GetReferenceCoordCaption("KFSR"), "");
+}
+
+TEST(OptionString, ThreeReadings) {
+  const std::string options = "labels=top,Display_Filter=1,PREFIX=inc_";
+  EXPECT_TRUE(OptionStringContains(options, "LABELS=TOP"));
+  EXPECT_TRUE(OptionStringContains(options, "FILTER=1"));
+  EXPECT_FALSE(OptionStringHasOption(options, "FILTER=1"));
+  EXPECT_TRUE(OptionStringHasOption(options, "DISPLAY_FILTER=1"));
+  EXPECT_EQ(OptionStringValue(options, "PREFIX"), "INC_");
+  EXPECT_EQ(OptionStringValue(options, "LABELS"), "TOP");
+  EXPECT_EQ(OptionStringValue(options, "MISSING"), "");
+  EXPECT_EQ(OptionStringValue("", "PREFIX"), "");
+}
+
+}  // namespace
