@@ -34,7 +34,7 @@ bool AnswerFits(const std::string& kind, const TJson& value) {
 std::string TextOf(const TJson& value, const std::string& field) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number() || value.is_boolean()) return value.dump();
-  throw Exception("form answer: " + field + " takes a text, not " + value.dump());
+  throw Exception("form answer: " + field + " takes a text, not " + JsonExcerpt(value));
 }
 
 int IndexOfLine(TStrings& items, const std::string& text, const std::string& field) {
@@ -88,16 +88,16 @@ void TAnswerDialogs::Check(const TJson& answer) {
     throw Exception(
         "a dialog answer is an object with one key (open, font, input, message or "
         "form), not " +
-        answer.dump());
+        JsonExcerpt(answer));
   const std::string kind = answer.begin().key();
   const TJson& value = answer.begin().value();
-  if (!AnswerFits(kind, value)) throw Exception("bad dialog answer " + answer.dump());
+  if (!AnswerFits(kind, value)) throw Exception("bad dialog answer " + JsonExcerpt(answer));
   if (kind == "font" && !value.is_null()) {
     TFont scratch;
     try {
       ApplyFontJson(value, scratch);
     } catch (const std::exception& e) {
-      throw Exception("bad dialog answer " + answer.dump() + ": " + e.what());
+      throw Exception("bad dialog answer " + JsonExcerpt(answer) + ": " + e.what());
     }
   }
 }

@@ -73,12 +73,13 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (command == "kinds") {
       if (args.size() > 1) throw EUsage("kinds takes no arguments");
       out << Kinds();
+      FlushOutput(out);
       return 0;
     }
     if (command == "describe" || command == "values" || command == "task" || command == "profile") {
       const std::string output = RunReport(command, args);
       out << output;
-      out.flush();
+      FlushOutput(out);
       return 0;
     }
     if (command == "session") return RunSession(args, in, out);

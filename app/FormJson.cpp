@@ -1,5 +1,8 @@
 #include "app/FormJson.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Controls.h"
 
@@ -40,6 +43,12 @@ TComponent* FindDepthFirst(TComponent& root, const std::string& name) {
   for (int i = 0; i < root.ComponentCount(); ++i)
     if (TComponent* found = FindDepthFirst(*root.Components(i), name)) return found;
   return nullptr;
+}
+
+constexpr size_t kExcerptLength = 80;
+
+[[noreturn]] void FailDepth() {
+  throw Exception("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
 }
 
 }  // namespace
@@ -99,11 +108,51 @@ Variant JsonToVariant(const TJson& json) {
       json["unassigned"] == true)
     return Variant();
   throw Exception("a value must be a string, an integer, true, false, null or an array, not " +
-                  json.dump());
+                  JsonExcerpt(json));
 }
 
 std::string JsonText(const TJson& json, int indent) {
   return json.dump(indent, ' ', false, TJson::error_handler_t::replace);
+}
+
+TJson ParseJsonText(const std::string& text) {
+  if (text.size() > kMaxJsonText)
+    throw Exception("longer than " + std::to_string(kMaxJsonText >> 20) + " MiB");
+  // The parser takes a NUL for the end of its input and would ignore what follows it.
+  if (const size_t nul = text.find('\0'); nul != std::string::npos)
+    throw Exception("not JSON at byte " + std::to_string(nul + 1) + ": a NUL character");
+  // The callback hears every container as it opens, at the depth of the containers around it.
+  const TJson::parser_callback_t bound = [](int depth, TJson::parse_event_t event, TJson&) {
+    const bool opens =
+        event == TJson::parse_event_t::object_start || event == TJson::parse_event_t::array_start;
+    if (opens && depth >= kMaxJsonDepth) FailDepth();
+    return true;
+  };
+  try {
+    return TJson::parse(text, bound);
+  } catch (const TJson::parse_error& e) {
+    throw Exception("not JSON at byte " + std::to_string(e.byte));
+  }
+}
+
+void CheckJsonDepth(const TJson& json) {
+  std::vector<std::pair<const TJson*, int>> pending{{&json, 1}};
+  while (!pending.empty()) {
+    const auto [value, depth] = pending.back();
+    pending.pop_back();
+    if (!value->is_structured()) continue;
+    if (depth > kMaxJsonDepth) FailDepth();
+    for (const TJson& child : *value) pending.emplace_back(&child, depth + 1);
+  }
+}
+
+std::string JsonExcerpt(const TJson& json) {
+  std::string text = JsonText(json);
+  if (text.size() <= kExcerptLength) return text;
+  // Cut at a character's first byte, so that the excerpt stays UTF-8.
+  size_t cut = kExcerptLength;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
 }
 
 TComponent* FindComponentByName(TComponent& root, const std::string& name) {

@@ -2,7 +2,9 @@
 // `repform describe` prints it, and editor values (variants) in both directions.
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/rtl/Variant.h"
 
@@ -26,6 +28,21 @@ Variant JsonToVariant(const TJson& json);
 // is not valid UTF-8 (a value set from raw bytes) shows U+FFFD for its bad bytes instead of
 // failing the whole output.
 std::string JsonText(const TJson& json, int indent = -1);
+
+// Bounds of every JSON text the host reads (a session line, an HTTP body, an --answer): deeper
+// or longer input is refused before it is built, so that nothing recursive ever meets it.
+inline constexpr int kMaxJsonDepth = 64;
+inline constexpr size_t kMaxJsonText = size_t{16} << 20;
+
+// The JSON value of text. Raises Exception with what is wrong, to follow "the request is" or
+// "--answer:": "longer than 16 MiB", "not JSON at byte N" (": a NUL character" when one stands
+// there), "nested deeper than 64 levels".
+TJson ParseJsonText(const std::string& text);
+// Raises the same "nested deeper than 64 levels" for a value built elsewhere. Walks the value
+// without recursion.
+void CheckJsonDepth(const TJson& json);
+// The start of the value's JSON text for an error message: at most about 80 characters.
+std::string JsonExcerpt(const TJson& json);
 
 // The first component of that name below root in depth-first owner order, or nullptr. A dotted
 // path ("GRIDGridControl.btnAdd") descends owner by owner.

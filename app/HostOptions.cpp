@@ -55,19 +55,26 @@ THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
       if (options.User.empty()) throw EUsage("--user wants a name");
     } else if (option == "--answer") {
       const std::string& text = value();
-      TJson answer = TJson::parse(text, nullptr, false);
-      if (answer.is_discarded()) throw EUsage("--answer: not JSON: " + text);
       try {
+        TJson answer = ParseJsonText(text);
         TAnswerDialogs::Check(answer);
+        options.Answers.push_back(std::move(answer));
       } catch (const Exception& e) {
         throw EUsage("--answer: " + e.Message());
       }
-      options.Answers.push_back(std::move(answer));
     } else {
       throw EUsage("unknown option '" + option + "'");
     }
   }
   return options;
+}
+
+void FlushOutput(std::ostream& out) {
+  errno = 0;
+  out.flush();
+  if (!out)
+    throw Exception(std::string("cannot write the output: ") +
+                    (errno != 0 ? std::strerror(errno) : "the stream failed"));
 }
 
 std::string ReadTextFile(const std::string& path) {

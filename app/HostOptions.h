@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,3 +45,7 @@ inline constexpr std::uintmax_t kMaxTextFileSize = std::uintmax_t{64} << 20;
 // The text of a plain file of at most kMaxTextFileSize bytes; raises Exception
 // "cannot read PATH: reason".
 std::string ReadTextFile(const std::string& path);
+
+// Flushes out; raises Exception "cannot write the output: reason" when any of what was written
+// to it did not get out (a full disk, a closed pipe).
+void FlushOutput(std::ostream& out);

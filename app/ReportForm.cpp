@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <pugixml.hpp>
 #include <set>
+#include <unordered_map>
 
 #include "package/factory/EditorFactoryEx.h"
 #include "platform/rtl/Exceptions.h"
@@ -30,13 +31,17 @@ std::vector<int> ChildElementLines(const std::string& text) {
   pugi::xml_document document;
   if (!document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
     return lines;
+  // Offsets grow in document order: the newlines are counted once, from one child to the next.
+  size_t counted = 0;
+  int line = 1;
   for (pugi::xml_node child : document.document_element().children()) {
     if (child.type() != pugi::node_element) continue;
-    const auto offset = static_cast<size_t>(child.offset_debug());
-    lines.push_back(
-        1 + static_cast<int>(std::count(
-                text.begin(),
-                text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size())), '\n')));
+    const size_t offset = std::min(static_cast<size_t>(child.offset_debug()), text.size());
+    const auto from = text.begin() + static_cast<std::ptrdiff_t>(counted);
+    line += static_cast<int>(
+        std::count(from, from + static_cast<std::ptrdiff_t>(offset - counted), '\n'));
+    counted = offset;
+    lines.push_back(line);
   }
   return lines;
 }
@@ -209,15 +214,15 @@ IXMLDOMElementPtr TReportForm::Profile() const {
 }
 
 void TReportForm::LoadProfile(const IXMLDOMElementPtr& profile) const {
+  // The first field of each name, found once for all editors.
+  std::unordered_map<std::string, IXMLDOMElementPtr> fields;
+  for (const IXMLDOMElementPtr& field : ChildElements(profile))
+    if (field->tagName() == "field") fields.emplace(VarToStr(field->getAttribute("name")), field);
   for (const TEntry& entry : fEntries) {
-    for (const IXMLDOMElementPtr& field : ChildElements(profile)) {
-      if (field->tagName() == "field" &&
-          VarToStr(field->getAttribute("name")) == entry.Editor->ParamName) {
-        ForParameter(entry.Editor->ParamName,
-                     [&] { entry.Editor->LoadFromReportProfileTask(field); });
-        break;
-      }
-    }
+    const auto field = fields.find(entry.Editor->ParamName);
+    if (field != fields.end())
+      ForParameter(entry.Editor->ParamName,
+                   [&] { entry.Editor->LoadFromReportProfileTask(field->second); });
   }
 }
 

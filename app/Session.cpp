@@ -156,6 +156,26 @@ void DoAction(TComponent& root, TComponent& component, const std::string& action
   throw Exception("unknown action '" + action + "'");
 }
 
+// The next line of in without its "\n", false at the end of in. A line longer than the longest
+// request is cut one byte past that length (so that it is still refused) and the rest skipped,
+// so that no line, however long, is held whole.
+bool ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf& buffer = *in.rdbuf();
+  bool any = false;
+  for (int c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() <= kMaxJsonText) line.push_back(static_cast<char>(c));
+  }
+  in.setstate(std::ios::eofbit);
+  return any;
+}
+
+TJson ErrorAnswer(const std::string& message) {
+  return {{"ok", false}, {"error", message}};
+}
+
 TJson Ok() {
   return {{"ok", true}};
 }
@@ -180,21 +200,29 @@ TSession::~TSession() {
 
 void TSession::Run(std::istream& in, std::ostream& out) {
   std::string line;
-  while (std::getline(in, line)) {
-    if (Trim(line).empty()) continue;
+  while (ReadLine(in, line)) {
+    if (line.empty() || line == "\r") continue;
     out << HandleLine(line) << "\n";
-    out.flush();
+    FlushOutput(out);
   }
 }
 
 std::string TSession::HandleLine(const std::string& line) {
-  TJson request = TJson::parse(line, nullptr, false);
-  if (request.is_discarded())
-    return TJson({{"ok", false}, {"error", "the request is not JSON"}}).dump();
+  TJson request;
+  try {
+    request = ParseJsonText(line);
+  } catch (const Exception& e) {
+    return JsonText(ErrorAnswer("the request is " + e.Message()));
+  }
   return JsonText(Handle(request));
 }
 
 TJson TSession::Handle(const TJson& request) {
+  try {
+    CheckJsonDepth(request);
+  } catch (const Exception& e) {
+    return ErrorAnswer("the request is " + e.Message());
+  }
   TJson answer;
   fDialogs.Clear();
   try {
@@ -205,10 +233,10 @@ TJson TSession::Handle(const TJson& request) {
     answer = Ok("dialog", e.Request());
   } catch (const std::exception& e) {
     CollectChanges();
-    answer = {{"ok", false}, {"error", e.what()}};
+    answer = ErrorAnswer(e.what());
   } catch (...) {
     CollectChanges();
-    answer = {{"ok", false}, {"error", "an error of unknown kind"}};
+    answer = ErrorAnswer("an error of unknown kind");
   }
   fDialogs.Clear();
   if (request.is_object() && request.contains("id")) answer["id"] = request["id"];

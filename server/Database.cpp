@@ -9,14 +9,14 @@ constexpr int kBusyTimeoutMs = 5000;
 
 }  // namespace
 
-TDatabase::TDatabase(const std::string& path) {
+TDatabase::TDatabase(const std::string& path) : fPath(path) {
   const int rc =
       sqlite3_open_v2(path.c_str(), &fHandle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     // The handle exists even on failure (unless memory ran out) and carries the message.
     const std::string message = fHandle ? sqlite3_errmsg(fHandle) : sqlite3_errstr(rc);
     sqlite3_close(fHandle);
-    throw EDatabaseError("cannot open database '" + path + "': " + message);
+    Refuse("cannot open: " + message);
   }
   sqlite3_extended_result_codes(fHandle, 1);
   sqlite3_busy_timeout(fHandle, kBusyTimeoutMs);
@@ -32,12 +32,16 @@ void TDatabase::Exec(const std::string& sql) {
   if (sqlite3_exec(fHandle, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string text = message ? message : sqlite3_errmsg(fHandle);
     sqlite3_free(message);
-    throw EDatabaseError(text);
+    Refuse(text);
   }
 }
 
 void TDatabase::Fail(const std::string& what) const {
-  throw EDatabaseError(what + ": " + sqlite3_errmsg(fHandle));
+  Refuse(what + ": " + sqlite3_errmsg(fHandle));
+}
+
+void TDatabase::Refuse(const std::string& message) const {
+  throw EDatabaseError("database " + fPath + ": " + message);
 }
 
 TStatement::TStatement(TDatabase& db, const std::string& sql) : fDb(db) {

@@ -1,6 +1,6 @@
 // Small RAII wrappers over the SQLite C API for the application server: a connection, a
 // prepared statement with bound parameters, and a transaction that rolls back unless committed.
-// Every failure raises EDatabaseError with SQLite's own message.
+// Every failure raises EDatabaseError "database PATH: " and SQLite's own message.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +27,15 @@ class TDatabase {
   void Exec(const std::string& sql);
 
   sqlite3* Handle() const { return fHandle; }
-  // Raises EDatabaseError with what, followed by the connection's last error message.
+  const std::string& Path() const { return fPath; }
+  // Raises EDatabaseError naming the file, with what, followed by the connection's last error
+  // message.
   [[noreturn]] void Fail(const std::string& what) const;
+  // Raises EDatabaseError "database PATH: message".
+  [[noreturn]] void Refuse(const std::string& message) const;
 
  private:
+  std::string fPath;
   sqlite3* fHandle = nullptr;
 };
 

@@ -1,6 +1,10 @@
 #include "server/Schema.h"
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "server/Database.h"
 #include "server/SampleData.h"
@@ -52,15 +56,49 @@ CREATE TABLE report_profile (
 );
 )SQL";
 
-bool HasVersionTable(TDatabase& db) {
-  TStatement query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-  query.Bind(1, std::string("schema_version"));
-  return query.Step();
+// The schema's own objects (tables, indexes, views, triggers) as "table NAME", in name order;
+// SQLite's internal objects (sqlite_sequence, automatic indexes) are not counted.
+std::set<std::string> SchemaObjects(TDatabase& db) {
+  TStatement query(db,
+                   "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' "
+                   "ESCAPE '\\' ORDER BY name");
+  std::set<std::string> objects;
+  while (query.Step()) objects.insert(query.Text(0) + " " + query.Text(1));
+  return objects;
+}
+
+// What this server's schema creates, read from a database in memory that holds only it.
+const std::set<std::string>& OwnObjects() {
+  static const std::set<std::string> objects = [] {
+    TDatabase memory(":memory:");
+    memory.Exec(kSchemaSql);
+    return SchemaObjects(memory);
+  }();
+  return objects;
+}
+
+std::string Listed(const std::vector<std::string>& objects) {
+  std::string text;
+  for (const std::string& object : objects) text += (text.empty() ? "" : ", ") + object;
+  return text;
+}
+
+// Raises unless the database holds the schema's objects and nothing besides them.
+void CheckObjects(TDatabase& db, const std::set<std::string>& found) {
+  const std::set<std::string>& own = OwnObjects();
+  std::vector<std::string> foreign;
+  std::vector<std::string> missing;
+  std::set_difference(found.begin(), found.end(), own.begin(), own.end(),
+                      std::back_inserter(foreign));
+  std::set_difference(own.begin(), own.end(), found.begin(), found.end(),
+                      std::back_inserter(missing));
+  if (!foreign.empty()) db.Refuse("not a database of this server: it holds " + Listed(foreign));
+  if (!missing.empty()) db.Refuse("tables of this server are missing: " + Listed(missing));
 }
 
 std::int64_t StoredVersion(TDatabase& db) {
   TStatement query(db, "SELECT version FROM schema_version");
-  if (!query.Step()) throw EDatabaseError("the schema_version table is empty");
+  if (!query.Step()) db.Refuse("the schema_version table is empty");
   return query.Int(0);
 }
 
@@ -98,12 +136,13 @@ void LoadSampleData(TDatabase& db) {
 void EnsureSchema(TDatabase& db) {
   // The immediate transaction also keeps a second process from creating the schema twice.
   TTransaction transaction(db);
-  if (HasVersionTable(db)) {
+  const std::set<std::string> found = SchemaObjects(db);
+  if (!found.empty()) {
+    CheckObjects(db, found);
     const std::int64_t version = StoredVersion(db);
     if (version != kSchemaVersion) {
-      throw EDatabaseError("database schema version " + std::to_string(version) +
-                           " is not the version this server knows (" +
-                           std::to_string(kSchemaVersion) + ")");
+      db.Refuse("schema version " + std::to_string(version) +
+                " is not the version this server knows (" + std::to_string(kSchemaVersion) + ")");
     }
     transaction.Commit();
     return;

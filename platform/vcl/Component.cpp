@@ -68,7 +68,19 @@ void TComponent::SetName(const std::string& name) {
       throw EComponentError("A component named " + name + " already exists");
     }
   }
+  if (fOwner) fOwner->UnindexName(this);
   fName = name;
+  if (fOwner) fOwner->IndexName(this);
+}
+
+void TComponent::IndexName(TComponent* component) {
+  if (!component->fName.empty()) fNames[NameKey(component->fName)] = component;
+}
+
+void TComponent::UnindexName(const TComponent* component) {
+  if (component->fName.empty()) return;
+  auto it = fNames.find(NameKey(component->fName));
+  if (it != fNames.end() && it->second == component) fNames.erase(it);
 }
 
 TComponent* TComponent::Components(int index) const {
@@ -86,10 +98,8 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* component : fComponents) {
-    if (SameText(component->fName, name)) return component;
-  }
-  return nullptr;
+  auto it = fNames.find(NameKey(name));
+  return it == fNames.end() ? nullptr : it->second;
 }
 
 void TComponent::FailFindChild(const std::string& name, const TComponent* found,
@@ -108,12 +118,14 @@ void TComponent::InsertComponent(TComponent* component) {
   if (component->fOwner) component->fOwner->RemoveComponent(component);
   fComponents.push_back(component);
   component->fOwner = this;
+  IndexName(component);
   Notification(component, TOperation::opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
   if (component->fOwner != this) return;
-  Erase(fComponents, component);
+  UnindexName(component);
+  EraseLast(fComponents, component);
   component->fOwner = nullptr;
   Notification(component, TOperation::opRemove);
 }

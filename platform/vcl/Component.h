@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -137,8 +138,15 @@ class TComponent : public TObject {
   static std::string HandlerKey(const std::string& name);
   void DestroyComponents();
 
-  TComponent* fOwner = nullptr;            // borrowed: the owner outlives its components
-  std::vector<TComponent*> fComponents;    // owned, creation order
+  // The key of a name in fNames: names compare case-insensitively.
+  static std::string NameKey(const std::string& name) { return HandlerKey(name); }
+  void IndexName(TComponent* component);
+  void UnindexName(const TComponent* component);
+
+  TComponent* fOwner = nullptr;          // borrowed: the owner outlives its components
+  std::vector<TComponent*> fComponents;  // owned, creation order
+  // The named ones of fComponents by NameKey, so that a name is found without a scan.
+  std::unordered_map<std::string, TComponent*> fNames;
   std::vector<TComponent*> fFreeNotifies;  // borrowed, mutual
   std::map<std::string, std::any> fHandlers;
   struct TPendingHandler {
@@ -152,6 +160,18 @@ class TComponent : public TObject {
   bool fLoading = false;
   bool fDestroying = false;
 };
+
+// Removes the last occurrence of item from list. Lists are emptied from their end (an owner
+// frees its components last first), where this takes constant time.
+template <class T>
+void EraseLast(std::vector<T*>& list, const T* item) {
+  for (auto it = list.end(); it != list.begin();) {
+    if (*--it == item) {
+      list.erase(it);
+      return;
+    }
+  }
+}
 
 // An interface of a component (an abstract class), or nullptr when it has none.
 template <class I>

@@ -132,7 +132,8 @@ void TControl::SetParent(TWinControl* parent) {
     fParent->InsertControl(this);
     ParentFontChanged();
     RememberAnchorOrigin();
-    RequestRealign();
+    // A control that is not aligned moves no sibling, and its anchors hold where it stands.
+    if (fAlign != TAlign::alNone) RequestRealign();
   }
 }
 
@@ -547,8 +548,8 @@ void TWinControl::RemoveControl(TControl* control) {
                          root->fFocused->HasAncestor(dynamic_cast<TWinControl*>(control)))) {
     root->fFocused = nullptr;
   }
-  fControls.erase(std::remove(fControls.begin(), fControls.end(), control), fControls.end());
-  fTabList.erase(std::remove(fTabList.begin(), fTabList.end(), control), fTabList.end());
+  EraseLast(fControls, control);
+  if (auto* win = dynamic_cast<TWinControl*>(control)) EraseLast(fTabList, win);
   if (control->Align() != TAlign::alNone) AlignControls();
 }
 

@@ -120,6 +120,14 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
            {{"task", Sample("basic_edit.xml"), "--answer", "{\"open\": 3}"},
             2,
             "repform: --answer: bad dialog answer"},
+           {{"task", Sample("basic_edit.xml"), "--answer",
+             "{\"font\": " + std::string(30000, '[') + std::string(30000, ']') + "}"},
+            2,
+            "repform: --answer: nested deeper than 64 levels"},
+           {{"task", Sample("basic_edit.xml"), "--answer",
+             "{\"open\": " + std::string(60, '[') + std::string(60, ']') + "}"},
+            2,
+            "repform: --answer: bad dialog answer {\"open\":[[[[[[["},
            {{"task", Sample("basic_edit.xml"), "--db", ""}, 2, "repform: --db wants a file"},
            {{"serve"}, 2, "repform: serve: the web playground is not built yet"},
            {{"task", dir.File("missing.xml")},
@@ -155,6 +163,30 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_LT(run.err.size(), 500u) << run.err;
+  }
+}
+
+// Output that could not be written whole is an error, not a success.
+TEST_F(Cli, AnOutputThatCannotBeWrittenFails) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string session = dir.Write("session.txt", "{\"cmd\": \"close\"}\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"kinds"},
+           {"task", Sample("all_editors.xml")},
+           {"describe", Sample("all_editors.xml")},
+           {"session"},
+       }) {
+    std::string command = ShellQuote(REPFORM_BIN);
+    for (const std::string& arg : args) command += " " + ShellQuote(arg);
+    if (args[0] != "kinds") command += " --db " + ShellQuote(dir.File("s.db"));
+    command += " <" + ShellQuote(session) + " >/dev/full 2>" + ShellQuote(dir.File("err.txt"));
+    SCOPED_TRACE(command);
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadAll(dir.File("err.txt")).rfind("repform: cannot write the output: ", 0), 0u)
+        << ReadAll(dir.File("err.txt"));
   }
 }
 

@@ -132,6 +132,71 @@ TEST_F(Session, BadRequestsAnswerErrorsAndTheSessionGoesOn) {
   EXPECT_EQ(Value("SIGNER"), "ok");
 }
 
+// Nested n levels deep: [[[...]]].
+std::string Deep(size_t n) {
+  return std::string(n, '[') + std::string(n, ']');
+}
+
+TEST_F(Session, HostileLinesAnswerErrorsAndTheSessionGoesOn) {
+  ASSERT_EQ(Open("user")["ok"], true);
+  const std::string deep = Deep(100000);
+  struct Case {
+    std::string line;
+    std::string error;
+  };
+  for (
+      const Case& c : std::vector<Case>{
+          {R"({"cmd": "tree", "id": )" + deep + "}", "the request is nested deeper than 64 levels"},
+          {R"({"cmd": "setValue", "name": "SIGNER", "value": )" + deep + "}",
+           "the request is nested deeper than 64 levels"},
+          {R"({"cmd": "action", "component": "btnFontChange", "action": "click", "answer": )" +
+               deep + "}",
+           "the request is nested deeper than 64 levels"},
+          {R"({"cmd": "open", "report": "x", "options": {"set": )" + deep + "}}",
+           "the request is nested deeper than 64 levels"},
+          {R"({"cmd": "setValue", "name": "SIGNER", "value": [{"x": )" + Deep(60) + "}]}",
+           R"(a value must be a string, an integer, true, false, null or an array, not {"x":[[[[)"},
+          {"{\"cmd\": \"tree\"}" + std::string(1, '\0') + "{\"cmd\": \"close\"}",
+           "the request is not JSON at byte 16: a NUL character"},
+          {"\x01\x02\x1b", "the request is not JSON at byte 1"},
+          {" \t ", "the request is not JSON"},
+          {"{\"cmd\": \"tree\", \"id\": \"" + std::string(kMaxJsonText, 'x') + "\"}",
+           "the request is longer than 16 MiB"},
+      }) {
+    SCOPED_TRACE(c.line.substr(0, 80));
+    const ordered_json answer = ordered_json::parse(session.HandleLine(c.line));
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_EQ(answer["error"].get<std::string>().rfind(c.error, 0), 0u)
+        << answer.dump().substr(0, 300);
+    EXPECT_LT(answer.dump().size(), 1000u);
+  }
+  EXPECT_EQ(session.Handle({{"cmd", "getValue"}, {"name", "SIGNER"}})["ok"], true);
+  // A request handed over as a value is held to the same depth, its id too.
+  ordered_json request = {{"cmd", "tree"}};
+  ordered_json* level = &request["id"];
+  for (int i = 0; i < 100000; ++i) level = &((*level)["x"] = ordered_json::object());
+  const ordered_json answer = session.Handle(request);
+  EXPECT_EQ(answer["error"], "the request is nested deeper than 64 levels");
+  EXPECT_FALSE(answer.contains("id"));
+}
+
+TEST(SessionRun, EveryNonEmptyLineGetsExactlyOneAnswer) {
+  TTempDir dir;
+  THostOptions options;
+  options.Db = dir.File("s.db");
+  TSession session(options);
+  // Empty: nothing, or only the CR of a CRLF line end. Everything else is a request.
+  const std::string close = "{\"cmd\":\"close\"}";
+  const std::string input = close + "\r\n\n\r\n \n\x01\n" + close + std::string(1, '\0') + "x\n[" +
+                            Deep(70000) + "]\n" + close;
+  std::istringstream in(input);
+  std::ostringstream out;
+  session.Run(in, out);
+  std::vector<bool> ok;
+  for (const ordered_json& answer : Lines(out.str())) ok.push_back(answer["ok"].get<bool>());
+  EXPECT_EQ(ok, (std::vector<bool>{true, false, false, false, false, true}));
+}
+
 TEST_F(Session, ARecordFormAnswerTakesTextsForEdits) {
   ASSERT_EQ(session.Handle({{"cmd", "open"}, {"report", Sample("grid.xml")}})["ok"], true);
   struct Case {

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <fstream>
 
 #include "ServerFixture.h"
 #include "server/Database.h"
@@ -70,6 +71,65 @@ TEST_F(ServerTest, RefusesADatabaseOfAnotherSchemaVersion) {
   } catch (const EDatabaseError& e) {
     EXPECT_NE(std::string(e.what()).find("version 99"), std::string::npos) << e.what();
   }
+}
+
+// Only a new, empty file gets the schema; a file that holds anything else is refused as it is,
+// and every database error names the file.
+TEST_F(ServerTest, RefusesDatabasesItDidNotMake) {
+  fServer.reset();
+  struct Case {
+    const char* name;
+    std::string sql;   // run on a fresh file ("" for an empty file)
+    std::string text;  // or the file's bytes, when not a database
+    const char* error;
+  };
+  const std::string ours = DbPath();
+  for (const Case& c : std::vector<Case>{
+           {"other.db", "CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('keep')", "",
+            "not a database of this server: it holds table notes"},
+           {"view.db", "CREATE VIEW v AS SELECT 1", "",
+            "not a database of this server: it holds view v"},
+           {"text.db", "", "plain text, not a database at all, long enough for a header....",
+            "file is not a database"},
+       }) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (fDir / c.name).string();
+    if (c.text.empty()) {
+      TDatabase db(path);
+      db.Exec(c.sql);
+    } else {
+      std::ofstream(path, std::ios::binary) << c.text;
+    }
+    const auto size = std::filesystem::file_size(path);
+    try {
+      TAppServer server(path);
+      FAIL() << "took over " << path;
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(std::string(e.what()), "database " + path + ": " + c.error);
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+  }
+  // Ours with a table gone, or with a table of another program beside them.
+  for (const auto& [sql, error] : std::vector<std::pair<std::string, std::string>>{
+           {"DROP TABLE user_divider", "tables of this server are missing: table user_divider"},
+           {"CREATE TABLE notes (x TEXT)", "not a database of this server: it holds table notes"},
+       }) {
+    SCOPED_TRACE(sql);
+    std::filesystem::remove(ours);
+    TAppServer(ours).Execute("ivanov", "<REPFORM action='list_profiles' REPFORM_NAME='f'/>");
+    TDatabase(ours).Exec(sql);
+    try {
+      TAppServer server(ours);
+      FAIL() << "opened " << ours << " after " << sql;
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(std::string(e.what()), "database " + ours + ": " + error);
+    }
+  }
+  // An empty file is new.
+  const std::string empty = (fDir / "empty.db").string();
+  std::ofstream(empty, std::ios::binary).close();
+  TAppServer server(empty);
+  EXPECT_GT(std::filesystem::file_size(empty), 0u);
 }
 
 TEST_F(ServerTest, DatabaseFailuresBecomeErrorAnswers) {

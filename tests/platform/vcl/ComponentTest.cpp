@@ -56,6 +56,35 @@ TEST(Component, NamesAreUniquePerOwnerIgnoringCase) {
   (new TComponent(&other))->SetName("chkList");
 }
 
+// The owner finds a component by the name it has now, wherever it went since.
+TEST(Component, AnOwnerFindsItsComponentsByTheirCurrentNames) {
+  TComponent root(nullptr);
+  TComponent other(nullptr);
+  auto* a = new TComponent(&root);
+  a->SetName("Edit");
+  a->SetName("Поле");  // the old name is free again
+  EXPECT_EQ(root.FindComponent("edit"), nullptr);
+  EXPECT_EQ(root.FindComponent("ПОЛЕ"), a);
+  auto* b = new TComponent(&root);
+  b->SetName("EDIT");
+  b->SetName("");
+  EXPECT_EQ(root.FindComponent("Edit"), nullptr);
+
+  other.InsertComponent(a);  // moves with its name
+  EXPECT_EQ(root.FindComponent("Поле"), nullptr);
+  EXPECT_EQ(other.FindComponent("поле"), a);
+  b->SetName("Поле");
+  EXPECT_THROW(other.InsertComponent(b), EComponentError);
+  EXPECT_EQ(b->Owner(), &root);
+  EXPECT_EQ(root.FindComponent("Поле"), b);
+
+  delete a;
+  EXPECT_EQ(other.FindComponent("Поле"), nullptr);
+  other.InsertComponent(b);
+  EXPECT_EQ(other.FindComponent("поле"), b);
+  EXPECT_EQ(root.ComponentCount(), 0);
+}
+
 TEST(Component, FindChildRaisesWhenAbsentOrOfAnotherClass) {
   TComponent root(nullptr);
   root.SetName("frame");
