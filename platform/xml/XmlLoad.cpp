@@ -30,16 +30,8 @@ std::string Quoted(std::string_view text) {
 }
 
 IXMLDOMParseError Locate(const std::string& text, const TXmlSyntaxError& error) {
-  const size_t offset = std::min(error.offset, text.size());
-  const size_t newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
-  const size_t lineStart = newline == std::string::npos ? 0 : newline + 1;
-  IXMLDOMParseError located;
-  located.reason = error.reason;
-  located.line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
-  located.linepos = 1 + static_cast<int>(CodePointCount(
-                            std::string_view(text).substr(lineStart, offset - lineStart)));
-  located.filepos = offset;
-  return located;
+  const TTextPosition at = LineColumnAt(text, error.offset);
+  return {error.reason, at.Line, at.Column, std::min(error.offset, text.size())};
 }
 
 }  // namespace
@@ -51,7 +43,7 @@ class TXmlBuilder {
 
  private:
   TXmlBuilder(IXMLDOMDocument& document, std::string_view buffer)
-      : fDocument(document), fBuffer(buffer) {}
+      : fDocument(document), fBuffer(buffer), fPositions(buffer) {}
 
   [[noreturn]] void Fail(const char* at, const std::string& reason) const;
   IXMLDOMNode* Add(pugi::xml_node source, IXMLDOMNode& parent);
@@ -62,7 +54,8 @@ class TXmlBuilder {
   const char* DeclarationStart() const;
 
   IXMLDOMDocument& fDocument;
-  std::string_view fBuffer;  // the parsed buffer, for the offsets of errors
+  std::string_view fBuffer;         // the parsed buffer, for the offsets of errors
+  TTextPositionCounter fPositions;  // of the elements, met in document order
   bool fHasRoot = false;
   std::vector<std::string_view> fAttributeNames;  // of the element being added, to find twins
 };
@@ -169,6 +162,7 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source, IXMLDOMNode& parent)
   if (twice != fAttributeNames.end()) {
     Fail(source.name(), Quoted(name) + " has the attribute " + Quoted(*twice) + " twice");
   }
+  element->fSource = fPositions.At(static_cast<size_t>(source.name() - fBuffer.data()) - 1);
   IXMLDOMNode* added = element.get();
   parent.LinkChild(std::move(element));
   return added;
