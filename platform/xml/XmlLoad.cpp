@@ -4,10 +4,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/xml/XmlChars.h"
 #include "platform/xml/XmlDom.h"
+#include "platform/xml/XmlProlog.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-IXMLDOMParseError Locate(const std::string& text, const TXmlSyntaxError& error) {
+IXMLDOMParseError Locate(std::string_view text, const TXmlSyntaxError& error) {
   const TTextPosition at = LineColumnAt(text, error.offset);
   return {error.reason, at.Line, at.Column, std::min(error.offset, text.size())};
 }
@@ -39,7 +41,7 @@ IXMLDOMParseError Locate(const std::string& text, const TXmlSyntaxError& error) 
 class TXmlBuilder {
  public:
   // Fills the empty document from text or throws TXmlSyntaxError.
-  static void Build(IXMLDOMDocument& document, const std::string& text);
+  static void Build(IXMLDOMDocument& document, std::string_view text);
 
  private:
   TXmlBuilder(IXMLDOMDocument& document, std::string_view buffer)
@@ -50,7 +52,7 @@ class TXmlBuilder {
   IXMLDOMNode* AddElement(pugi::xml_node source, IXMLDOMNode& parent);
   void Link(IXMLDOMNode& parent, DOMNodeType type, std::string name, std::string value);
   std::string DecodeText(const char* raw) const;
-  // Where the name of a declaration at the very start (after a byte order mark) lies.
+  // Where the name of a declaration at the very start lies.
   const char* DeclarationStart() const;
 
   IXMLDOMDocument& fDocument;
@@ -60,10 +62,10 @@ class TXmlBuilder {
   std::vector<std::string_view> fAttributeNames;  // of the element being added, to find twins
 };
 
-void TXmlBuilder::Build(IXMLDOMDocument& document, const std::string& text) {
+void TXmlBuilder::Build(IXMLDOMDocument& document, std::string_view text) {
   if (auto issue = FindBadXmlChar(text)) throw TXmlSyntaxError{issue->offset, issue->reason};
   // pugixml keeps a final text run whole only when the terminator is part of the buffer.
-  std::string buffer = text;
+  std::string buffer(text);
   buffer.push_back('\0');
   pugi::xml_document source;
   const pugi::xml_parse_result result =
@@ -122,6 +124,9 @@ IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source, IXMLDOMNode& parent) {
       Link(parent, NODE_PROCESSING_INSTRUCTION, source.name(), source.value());
       break;
     case pugi::node_declaration:
+      if (std::string_view(source.name()) != "xml") {
+        Fail(source.name(), Quoted(source.name()) + " is a reserved target");
+      }
       if (!topLevel || source.previous_sibling() || source.name() != DeclarationStart()) {
         Fail(source.name(), "the XML declaration must stand at the very start");
       }
@@ -173,6 +178,7 @@ void TXmlBuilder::Link(IXMLDOMNode& parent, DOMNodeType type, std::string name, 
 }
 
 std::string TXmlBuilder::DecodeText(const char* raw) const {
+  if (const char* end = std::strstr(raw, "]]>")) Fail(end, "\"]]>\" is not allowed in text");
   std::string decoded;
   if (auto issue = DecodeXmlReferences(raw, false, decoded)) {
     Fail(raw + issue->offset, "text: " + issue->reason);
@@ -181,19 +187,23 @@ std::string TXmlBuilder::DecodeText(const char* raw) const {
 }
 
 const char* TXmlBuilder::DeclarationStart() const {
-  const bool bom = fBuffer.substr(0, 3) == "\xEF\xBB\xBF";
-  return fBuffer.data() + (bom ? 3 : 0) + std::string_view("<?").size();
+  return fBuffer.data() + std::string_view("<?").size();
 }
 
 bool IXMLDOMDocument::loadXML(const std::string& text) {
   RemoveChildren();
   fParseError = {};
+  std::string converted;
+  std::string_view utf8;
   try {
-    TXmlBuilder::Build(*this, text);
+    if (auto issue = DecodeXmlText(text, converted, utf8)) {
+      throw TXmlSyntaxError{issue->offset, issue->reason};
+    }
+    TXmlBuilder::Build(*this, utf8);
     return true;
   } catch (const TXmlSyntaxError& error) {
     RemoveChildren();
-    fParseError = Locate(text, error);
+    fParseError = Locate(utf8, error);
     return false;
   }
 }
