@@ -1,7 +1,6 @@
 #include "app/ReportForm.h"
 
 #include <algorithm>
-#include <pugixml.hpp>
 #include <set>
 #include <unordered_map>
 
@@ -22,28 +21,6 @@ std::vector<IXMLDOMElementPtr> ChildElements(const IXMLDOMNodePtr& node) {
   for (IXMLDOMNodePtr child = node->firstChild(); child; child = child->nextSibling())
     if (IXMLDOMElementPtr element = AsElement(child)) elements.push_back(element);
   return elements;
-}
-
-// The line of each child element of the root, in document order. The DOM keeps no positions,
-// so the text is read once more by the parser, which reports node offsets.
-std::vector<int> ChildElementLines(const std::string& text) {
-  std::vector<int> lines;
-  pugi::xml_document document;
-  if (!document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
-    return lines;
-  // Offsets grow in document order: the newlines are counted once, from one child to the next.
-  size_t counted = 0;
-  int line = 1;
-  for (pugi::xml_node child : document.document_element().children()) {
-    if (child.type() != pugi::node_element) continue;
-    const size_t offset = std::min(static_cast<size_t>(child.offset_debug()), text.size());
-    const auto from = text.begin() + static_cast<std::ptrdiff_t>(counted);
-    line += static_cast<int>(
-        std::count(from, from + static_cast<std::ptrdiff_t>(offset - counted), '\n'));
-    counted = offset;
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 // A default is given by a "default" attribute or by an element inside <default-xml>, as the
@@ -85,13 +62,12 @@ TReportDescription TReportDescription::Parse(const std::string& text, const std:
   description.Caption = VarToStr(root->getAttribute("caption"));
   if (description.Name.empty()) throw Exception(source + ": the <report> has no name");
 
-  const std::vector<int> lines = ChildElementLines(text);
   const std::vector<IXMLDOMElementPtr> children = ChildElements(root);
   std::set<std::string> names;
   for (size_t i = 0; i < children.size(); ++i) {
     TParam param;
     param.Element = children[i];
-    param.Line = i < lines.size() ? lines[i] : 0;
+    param.Line = param.Element->sourcePosition().Line;
     const std::string where = description.Where(param.Line);
     if (param.Element->tagName() != "param")
       throw Exception(where + "unexpected element <" + param.Element->tagName() +

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/rtl/TextPosition.h"
 #include "platform/xml/XmlChars.h"
 #include "server/Database.h"
 #include "server/Profiles.h"
@@ -55,17 +56,8 @@ std::string ErrorAnswer(TErrorCode code, const std::string& message) {
 }
 
 std::string Position(const std::string& text, std::size_t offset) {
-  int line = 1;
-  int column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  const TTextPosition at = LineColumnAt(text, offset);
+  return "line " + std::to_string(at.Line) + ", column " + std::to_string(at.Column);
 }
 
 // The one REPFORM element of the request document.

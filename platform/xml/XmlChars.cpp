@@ -159,12 +159,6 @@ bool IsXmlCommentText(std::string_view text) {
   return text.find("--") == std::string_view::npos && (text.empty() || text.back() != '-');
 }
 
-size_t CodePointCount(std::string_view text) {
-  size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
 void AppendEscapedText(std::string& out, std::string_view text) {
   AppendEscaped(out, text, [](char c) -> const char* {
     switch (c) {

@@ -27,9 +27,6 @@ bool IsXmlPiTarget(std::string_view target);
 // True when text can stand in a comment: no "--" and no final '-'.
 bool IsXmlCommentText(std::string_view text);
 
-// Number of code points in valid UTF-8 text.
-size_t CodePointCount(std::string_view text);
-
 // Appends text escaped for character data: & < > and CR as references.
 void AppendEscapedText(std::string& out, std::string_view text);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TextPosition.h"
 #include "platform/rtl/Variant.h"
 
 // Lifetime. Nodes are handed out as shared_ptr handles. A handle keeps its node, the node's
@@ -151,6 +152,7 @@ class IXMLDOMNode {
   std::string fName;   // tag name or processing instruction target
   std::string fValue;  // character data or processing instruction data
   std::vector<TXmlAttribute> fAttributes;
+  TTextPosition fSource;  // elements loaded from text
 
  private:
   friend class IXMLDOMDocument;
@@ -194,6 +196,9 @@ class IXMLDOMElement : public IXMLDOMNode {
   void removeAttribute(const std::string& name);
   // In insertion (document) order.
   const std::vector<TXmlAttribute>& attributes() const { return fAttributes; }
+  // Where the start tag stood in the text it was loaded from; zeros for an element built in code
+  // (clones included).
+  TTextPosition sourcePosition() const { return fSource; }
   // Descendant elements of that tag ("*" for all) in document order.
   IXMLDOMNodeListPtr getElementsByTagName(const std::string& tagName) const {
     return ElementsByTagName(tagName);

@@ -4,10 +4,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/xml/XmlChars.h"
 #include "platform/xml/XmlDom.h"
+#include "platform/xml/XmlProlog.h"
 
 namespace {
 
@@ -29,17 +31,9 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-IXMLDOMParseError Locate(const std::string& text, const TXmlSyntaxError& error) {
-  const size_t offset = std::min(error.offset, text.size());
-  const size_t newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
-  const size_t lineStart = newline == std::string::npos ? 0 : newline + 1;
-  IXMLDOMParseError located;
-  located.reason = error.reason;
-  located.line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
-  located.linepos = 1 + static_cast<int>(CodePointCount(
-                            std::string_view(text).substr(lineStart, offset - lineStart)));
-  located.filepos = offset;
-  return located;
+IXMLDOMParseError Locate(std::string_view text, const TXmlSyntaxError& error) {
+  const TTextPosition at = LineColumnAt(text, error.offset);
+  return {error.reason, at.Line, at.Column, std::min(error.offset, text.size())};
 }
 
 }  // namespace
@@ -47,30 +41,31 @@ IXMLDOMParseError Locate(const std::string& text, const TXmlSyntaxError& error) 
 class TXmlBuilder {
  public:
   // Fills the empty document from text or throws TXmlSyntaxError.
-  static void Build(IXMLDOMDocument& document, const std::string& text);
+  static void Build(IXMLDOMDocument& document, std::string_view text);
 
  private:
   TXmlBuilder(IXMLDOMDocument& document, std::string_view buffer)
-      : fDocument(document), fBuffer(buffer) {}
+      : fDocument(document), fBuffer(buffer), fPositions(buffer) {}
 
   [[noreturn]] void Fail(const char* at, const std::string& reason) const;
   IXMLDOMNode* Add(pugi::xml_node source, IXMLDOMNode& parent);
   IXMLDOMNode* AddElement(pugi::xml_node source, IXMLDOMNode& parent);
   void Link(IXMLDOMNode& parent, DOMNodeType type, std::string name, std::string value);
   std::string DecodeText(const char* raw) const;
-  // Where the name of a declaration at the very start (after a byte order mark) lies.
+  // Where the name of a declaration at the very start lies.
   const char* DeclarationStart() const;
 
   IXMLDOMDocument& fDocument;
-  std::string_view fBuffer;  // the parsed buffer, for the offsets of errors
+  std::string_view fBuffer;         // the parsed buffer, for the offsets of errors
+  TTextPositionCounter fPositions;  // of the elements, met in document order
   bool fHasRoot = false;
   std::vector<std::string_view> fAttributeNames;  // of the element being added, to find twins
 };
 
-void TXmlBuilder::Build(IXMLDOMDocument& document, const std::string& text) {
+void TXmlBuilder::Build(IXMLDOMDocument& document, std::string_view text) {
   if (auto issue = FindBadXmlChar(text)) throw TXmlSyntaxError{issue->offset, issue->reason};
   // pugixml keeps a final text run whole only when the terminator is part of the buffer.
-  std::string buffer = text;
+  std::string buffer(text);
   buffer.push_back('\0');
   pugi::xml_document source;
   const pugi::xml_parse_result result =
@@ -129,6 +124,9 @@ IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source, IXMLDOMNode& parent) {
       Link(parent, NODE_PROCESSING_INSTRUCTION, source.name(), source.value());
       break;
     case pugi::node_declaration:
+      if (std::string_view(source.name()) != "xml") {
+        Fail(source.name(), Quoted(source.name()) + " is a reserved target");
+      }
       if (!topLevel || source.previous_sibling() || source.name() != DeclarationStart()) {
         Fail(source.name(), "the XML declaration must stand at the very start");
       }
@@ -169,6 +167,7 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source, IXMLDOMNode& parent)
   if (twice != fAttributeNames.end()) {
     Fail(source.name(), Quoted(name) + " has the attribute " + Quoted(*twice) + " twice");
   }
+  element->fSource = fPositions.At(static_cast<size_t>(source.name() - fBuffer.data()) - 1);
   IXMLDOMNode* added = element.get();
   parent.LinkChild(std::move(element));
   return added;
@@ -179,6 +178,7 @@ void TXmlBuilder::Link(IXMLDOMNode& parent, DOMNodeType type, std::string name, 
 }
 
 std::string TXmlBuilder::DecodeText(const char* raw) const {
+  if (const char* end = std::strstr(raw, "]]>")) Fail(end, "\"]]>\" is not allowed in text");
   std::string decoded;
   if (auto issue = DecodeXmlReferences(raw, false, decoded)) {
     Fail(raw + issue->offset, "text: " + issue->reason);
@@ -187,19 +187,23 @@ std::string TXmlBuilder::DecodeText(const char* raw) const {
 }
 
 const char* TXmlBuilder::DeclarationStart() const {
-  const bool bom = fBuffer.substr(0, 3) == "\xEF\xBB\xBF";
-  return fBuffer.data() + (bom ? 3 : 0) + std::string_view("<?").size();
+  return fBuffer.data() + std::string_view("<?").size();
 }
 
 bool IXMLDOMDocument::loadXML(const std::string& text) {
   RemoveChildren();
   fParseError = {};
+  std::string converted;
+  std::string_view utf8;
   try {
-    TXmlBuilder::Build(*this, text);
+    if (auto issue = DecodeXmlText(text, converted, utf8)) {
+      throw TXmlSyntaxError{issue->offset, issue->reason};
+    }
+    TXmlBuilder::Build(*this, utf8);
     return true;
   } catch (const TXmlSyntaxError& error) {
     RemoveChildren();
-    fParseError = Locate(text, error);
+    fParseError = Locate(utf8, error);
     return false;
   }
 }

@@ -37,6 +37,10 @@ TEST(XmlLoad, RoundTripsThroughXml) {
            {"byte order mark skipped", "\xEF\xBB\xBF<a/>", "<a/>"},
            {"byte order mark before the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>",
             "<a/>"},
+           {"full declaration, single quotes, blanks",
+            "<?xml version = '1.1' encoding='UTF-8' standalone='no' ?><a/>", "<a/>"},
+           {"PI targets that only start with xml", "<?xml-stylesheet href=\"s\"?><a><?xmlx?></a>",
+            "<?xml-stylesheet href=\"s\"?><a><?xmlx?></a>"},
        }) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(LoadXmlDocument(c.text, "test")->xml(), c.want);
@@ -115,6 +119,42 @@ TEST(XmlLoad, ReportsErrorsWithLineAndColumn) {
     EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
     EXPECT_FALSE(error.reason.empty());
     EXPECT_FALSE(document->hasChildNodes());
+  }
+}
+
+// One document per rule that the parser alone would let through.
+TEST(XmlLoad, RefusesNotWellFormedDocuments) {
+  struct Case {
+    const char* text;
+    int linepos;
+    const char* reason;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"<a>x]]>y</a>", 5, "\"]]>\" is not allowed in text"},
+           {"<?xml VERSION=\"1.0\"?><a/>", 7, "'VERSION' is not part of an XML declaration"},
+           {"<?xml encoding=\"UTF-8\" version=\"1.0\"?><a/>", 7, "must start with the version"},
+           {"<?xml version=\"1.0\" version=\"1.0\"?><a/>", 21, "'version' comes twice"},
+           {"<?xml version=\"1.0\" standalone=\"no\" encoding=\"UTF-8\"?><a/>", 37,
+            "'encoding' comes twice or out of order"},
+           {"<?xml version=\"1.0\" lang=\"ru\"?><a/>", 21, "'lang' is not part"},
+           {"<?xml version=\"1.0\" standalone=\"YES\"?><a/>", 33, "standalone must be"},
+           {"<?xml version=\" 1.0\"?><a/>", 16, "version ' 1.0' is not a version number"},
+           {"<?xml version=\"1.0\" encoding=\"UTF-8 \"?><a/>", 31, "is not an encoding name"},
+           {"<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>", 20, "wants a blank"},
+           {"<?xml?><a/>", 6, "has no version"},
+           {"<?xml standalone=\"yes\"?><a/>", 7, "must start with the version"},
+           {"<?xml version=\"1.0\"", 20, "not closed"},
+           {"<?XML version=\"1.0\"?><a/>", 3, "'XML' is reserved"},
+           {"<?xmL version=\"1.0\"?><a/>", 3, "'xmL' is reserved"},
+           {"<a/><?xmL version=\"1.0\"?>", 7, "'xmL' is a reserved target"},
+       }) {
+    SCOPED_TRACE(c.text);
+    IXMLDOMDocumentPtr document = CreateXmlDocument();
+    EXPECT_FALSE(document->loadXML(c.text));
+    EXPECT_EQ(document->parseError().line, 1);
+    EXPECT_EQ(document->parseError().linepos, c.linepos);
+    EXPECT_NE(document->parseError().reason.find(c.reason), std::string::npos)
+        << document->parseError().reason;
   }
 }
 
