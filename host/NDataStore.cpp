@@ -100,9 +100,48 @@ int DigitCount(std::int64_t value) {
   return digits;
 }
 
-// Null is unknown: it equals nothing, so records without a value never collide.
-bool SameValue(const Variant& a, const Variant& b) {
-  return !a.IsNull() && !b.IsNull() && a == b;
+void AppendNumber(std::string& key, std::uint64_t value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Appends a text form of value in which two variants are equal exactly when their forms are:
+// the type, then the value (texts and arrays with their length, so that forms never run into
+// each other).
+void AppendVariantKey(std::string& key, const Variant& value) {
+  key += static_cast<char>(value.Type());
+  switch (value.Type()) {
+    case TVarType::String: {
+      const std::string text = value.AsString();
+      AppendNumber(key, text.size());
+      key += text;
+      break;
+    }
+    case TVarType::Integer:
+      AppendNumber(key, static_cast<std::uint64_t>(value.AsInteger()));
+      break;
+    case TVarType::Boolean:
+      key += value.AsBoolean() ? '1' : '0';
+      break;
+    case TVarType::Array:
+      AppendNumber(key, value.Elements().size());
+      for (const Variant& element : value.Elements()) AppendVariantKey(key, element);
+      break;
+    case TVarType::Unassigned:
+    case TVarType::Null:
+      break;
+  }
+}
+
+// The key of values in index; false when a field of it is null (or missing): null is unknown,
+// it equals nothing, so records without a value never collide.
+bool IndexKey(const TNIndexDef& index, const std::vector<Variant>& values, std::string& key) {
+  key.clear();
+  for (int field : index.FieldIndexes()) {
+    const size_t f = static_cast<size_t>(field);
+    if (f >= values.size() || values[f].IsNull()) return false;
+    AppendVariantKey(key, values[f]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -133,14 +172,17 @@ TNField& TNFields::AddField(const std::string& name, TNDataType type, int size) 
   if (Trim(name).empty()) throw EDataStoreError("data store: a field needs a name");
   if (GetItemIndex(name) >= 0)
     throw EDataStoreError("data store: the field " + name + " exists already");
+  const int position = Count();
   fItems.push_back(std::make_unique<TNField>(name, type, size));
+  fBySpelling.emplace(name, position);
+  fByKey.emplace(TextKey(name), position);
   return *fItems.back();
 }
 
-int TNFields::GetItemIndex(const std::string& name) const {
-  for (size_t i = 0; i < fItems.size(); ++i)
-    if (SameText(fItems[i]->Name(), name)) return static_cast<int>(i);
-  return -1;
+int TNFields::GetItemIndex(std::string_view name) const {
+  if (const auto found = fBySpelling.find(name); found != fBySpelling.end()) return found->second;
+  const auto found = fByKey.find(TextKey(name));
+  return found == fByKey.end() ? -1 : found->second;
 }
 
 TNIndexDef& TNIndexDefs::Add(const std::string& fields) {
@@ -192,27 +234,37 @@ bool TNDataStore::GetByRowID(std::int64_t rowID, int& index) const {
 }
 
 void TNDataStore::Clear() {
+  TakeRecords();
+}
+
+std::vector<TNRecord> TNDataStore::TakeRecords() {
+  std::vector<TNRecord> records = std::move(fRecords);
   fRecords.clear();
+  for (auto& counts : fKeyCounts) counts.clear();
   Changed();
+  return records;
 }
 
 void TNDataStore::DeleteRecord(int index) {
   Record(index);
+  CountKeys(fRecords[static_cast<size_t>(index)].Values, -1);
   fRecords.erase(fRecords.begin() + index);
   Changed();
 }
 
 void TNDataStore::SetRecords(std::vector<TNRecord> records) {
   fRecords = std::move(records);
+  fKeyCountsValid = false;
   Changed();
 }
 
 void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string& rowTag) const {
   IXMLDOMDocumentPtr document = element->ownerDocument();
-  for (int r = 0; r < RecordCount(); ++r) {
+  for (const TNRecord& record : fRecords) {
     IXMLDOMElementPtr row = document->createElement(rowTag);
-    for (int f = 0; f < fFields.Count(); ++f) {
-      const Variant value = GetValue(r, f);
+    const int count = std::min(fFields.Count(), static_cast<int>(record.Values.size()));
+    for (int f = 0; f < count; ++f) {
+      const Variant& value = record.Values[static_cast<size_t>(f)];
       if (fFields.Items(f).Utilized() && !value.IsNull())
         row->setAttribute(fFields.Items(f).Name(), value);
     }
@@ -234,22 +286,45 @@ std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElementPtr& row, int row
   return values;
 }
 
-bool TNDataStore::PassesIndexes(const std::vector<Variant>& values,
-                                const std::vector<TNRecord>& records, int skip) {
+bool TNDataStore::KeyCountsCurrent() const {
+  return fKeyCountsValid && fKeyCountsGeneration == fIndexDefs.Generation();
+}
+
+void TNDataStore::RefreshKeyCounts() {
+  if (KeyCountsCurrent()) return;
+  fKeyCounts.assign(static_cast<size_t>(fIndexDefs.Count()), {});
+  for (auto& counts : fKeyCounts) counts.reserve(fRecords.size());
+  fKeyCountsValid = true;
+  fKeyCountsGeneration = fIndexDefs.Generation();
+  for (const TNRecord& record : fRecords) CountKeys(record.Values, 1);
+}
+
+void TNDataStore::CountKeys(const std::vector<Variant>& values, int delta) {
+  if (!KeyCountsCurrent()) return;  // rebuilt from the records when next needed
+  std::string key;
+  for (int i = 0; i < fIndexDefs.Count(); ++i) {
+    if (!IndexKey(fIndexDefs.Items(i), values, key)) continue;
+    auto& counts = fKeyCounts[static_cast<size_t>(i)];
+    const auto found = counts.try_emplace(key, 0).first;
+    found->second += delta;
+    if (found->second == 0) counts.erase(found);
+  }
+}
+
+bool TNDataStore::PassesIndexes(const std::vector<Variant>& values, int skip) {
+  RefreshKeyCounts();
+  std::string key;
+  std::string skipped;
   for (int i = 0; i < fIndexDefs.Count(); ++i) {
     TNIndexDef& index = fIndexDefs.Items(i);
-    auto same = [&](const TNRecord& record) {
-      for (int field : index.FieldIndexes()) {
-        const size_t f = static_cast<size_t>(field);
-        const Variant stored = f < record.Values.size() ? record.Values[f] : Variant::Null();
-        if (!SameValue(stored, values[f])) return false;
-      }
-      return true;
-    };
-    bool duplicate = false;
-    for (size_t r = 0; r < records.size() && !duplicate; ++r)
-      duplicate = static_cast<int>(r) != skip && same(records[r]);
-    if (!duplicate) continue;
+    if (!IndexKey(index, values, key)) continue;
+    const auto& counts = fKeyCounts[static_cast<size_t>(i)];
+    const auto found = counts.find(key);
+    int holders = found == counts.end() ? 0 : found->second;
+    if (holders > 0 && skip >= 0 &&
+        IndexKey(index, fRecords[static_cast<size_t>(skip)].Values, skipped) && skipped == key)
+      --holders;
+    if (holders == 0) continue;
     TIndexViolationAction action = TIndexViolationAction::ivaRaise;
     if (OnIndexViolation) OnIndexViolation(&index, action);
     if (action == TIndexViolationAction::ivaRaise)
@@ -260,24 +335,40 @@ bool TNDataStore::PassesIndexes(const std::vector<Variant>& values,
   return true;
 }
 
+// The rows are checked against the records and against each other; the new records are counted
+// in the key counts as they pass and appended at the end, so that a failure leaves the records
+// as they were (and the counts to be rebuilt).
 void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string& rowTag) {
-  std::vector<TNRecord> records = fRecords;
+  std::vector<TNRecord> added;
   std::int64_t nextRowID = fNextRowID;
   int rowNumber = 0;
-  for (IXMLDOMNodePtr node = element->firstChild(); node; node = node->nextSibling()) {
-    auto row = std::dynamic_pointer_cast<IXMLDOMElement>(node);
-    if (!row || row->tagName() != rowTag) continue;
-    std::vector<Variant> values = ValuesOf(row, ++rowNumber);
-    if (PassesIndexes(values, records, -1)) records.push_back({nextRowID++, std::move(values)});
+  try {
+    for (IXMLDOMNodePtr node = element->firstChild(); node; node = node->nextSibling()) {
+      auto row = std::dynamic_pointer_cast<IXMLDOMElement>(node);
+      if (!row || row->tagName() != rowTag) continue;
+      std::vector<Variant> values = ValuesOf(row, ++rowNumber);
+      if (!PassesIndexes(values, -1)) continue;
+      CountKeys(values, 1);
+      added.push_back({nextRowID++, std::move(values)});
+    }
+  } catch (...) {
+    fKeyCountsValid = false;
+    throw;
   }
   fNextRowID = nextRowID;
-  fRecords = std::move(records);
+  if (fRecords.empty()) {
+    fRecords = std::move(added);
+  } else {
+    fRecords.insert(fRecords.end(), std::make_move_iterator(added.begin()),
+                    std::make_move_iterator(added.end()));
+  }
   Changed();
 }
 
 int TNDataStore::AddXMLRow(const IXMLDOMElementPtr& row, bool checkIndexes) {
   std::vector<Variant> values = ValuesOf(row, RecordCount() + 1);
-  if (checkIndexes && !PassesIndexes(values, fRecords, -1)) return -1;
+  if (checkIndexes && !PassesIndexes(values, -1)) return -1;
+  CountKeys(values, 1);
   fRecords.push_back({fNextRowID++, std::move(values)});
   Changed(RecordCount() - 1);
   return RecordCount() - 1;
@@ -286,8 +377,11 @@ int TNDataStore::AddXMLRow(const IXMLDOMElementPtr& row, bool checkIndexes) {
 void TNDataStore::UpdateXMLRow(int index, const IXMLDOMElementPtr& row, bool checkIndexes) {
   Record(index);
   std::vector<Variant> values = ValuesOf(row, index + 1);
-  if (checkIndexes && !PassesIndexes(values, fRecords, index)) return;
-  fRecords[static_cast<size_t>(index)].Values = std::move(values);
+  if (checkIndexes && !PassesIndexes(values, index)) return;
+  std::vector<Variant>& stored = fRecords[static_cast<size_t>(index)].Values;
+  CountKeys(stored, -1);
+  CountKeys(values, 1);
+  stored = std::move(values);
   Changed(index);
 }
 

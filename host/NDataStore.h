@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -54,12 +56,20 @@ class TNFields {
  public:
   // Raises EDataStoreError when a field of that name exists.
   TNField& AddField(const std::string& name, TNDataType type, int size);
-  int GetItemIndex(const std::string& name) const;  // -1 when absent
+  int GetItemIndex(std::string_view name) const;  // -1 when absent
   int Count() const { return static_cast<int>(fItems.size()); }
   TNField& Items(int index) const { return *fItems.at(static_cast<size_t>(index)); }
 
  private:
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
   std::vector<std::unique_ptr<TNField>> fItems;
+  // Positions by the name as spelt (the common case: rows spell names as the fields do) and by
+  // the name's case-insensitive key.
+  std::unordered_map<std::string, int, TNameHash, std::equal_to<>> fBySpelling;
+  std::unordered_map<std::u32string, int> fByKey;
 };
 
 // A unique index over one or more fields ("NAME;CODE", also comma separated). Two records
@@ -79,15 +89,21 @@ class TNIndexDef {
 class TNIndexDefs {
  public:
   explicit TNIndexDefs(const TNFields& fields) : fFields(fields) {}
-  void Clear() { fItems.clear(); }
+  void Clear() {
+    fItems.clear();
+    ++fGeneration;
+  }
   // Raises EDataStoreError for an empty list or a name that is not a field.
   TNIndexDef& Add(const std::string& fields);
   int Count() const { return static_cast<int>(fItems.size()); }
   TNIndexDef& Items(int index) const { return *fItems.at(static_cast<size_t>(index)); }
+  // Changes with every Add and Clear, so that the store knows when to rebuild its key counts.
+  int Generation() const { return fGeneration; }
 
  private:
   const TNFields& fFields;
   std::vector<std::unique_ptr<TNIndexDef>> fItems;
+  int fGeneration = 0;
 };
 
 // What the store does with a record that breaks an index, once OnIndexViolation has run:
@@ -128,6 +144,8 @@ class TNDataStore : public TComponent {
   void DeleteRecord(int index);
   // The records as they are, for putting them back with SetRecords after a failed load.
   const std::vector<TNRecord>& Records() const { return fRecords; }
+  // Moves the records out, leaving the store empty (a Clear that hands the records back).
+  std::vector<TNRecord> TakeRecords();
   void SetRecords(std::vector<TNRecord> records);
 
   // --- XML rows: one attribute per field in use, named as the field; null values left out ---
@@ -159,9 +177,14 @@ class TNDataStore : public TComponent {
   const TNRecord& Record(int index) const;
   // The values of a row element for the fields in use; rowNumber names it in errors.
   std::vector<Variant> ValuesOf(const IXMLDOMElementPtr& row, int rowNumber) const;
-  // Runs the unique indexes against records (except skip); false when the record stays out.
-  bool PassesIndexes(const std::vector<Variant>& values, const std::vector<TNRecord>& records,
-                     int skip);
+  // Runs the unique indexes against the records counted in fKeyCounts, less the record skip
+  // (-1 for none); false when the record stays out.
+  bool PassesIndexes(const std::vector<Variant>& values, int skip);
+  // Key counts of the unique indexes, rebuilt from the records when stale.
+  bool KeyCountsCurrent() const;
+  void RefreshKeyCounts();
+  // Counts (delta +1) or uncounts (-1) the keys of values in every unique index.
+  void CountKeys(const std::vector<Variant>& values, int delta);
   // Tells the data sets, now or at the last EndUpdate; focus is a record they should show.
   void Changed(int focus = -1);
 
@@ -173,6 +196,11 @@ class TNDataStore : public TComponent {
   int fPacketSize = 0;
   bool fUseHeaders = false;
   std::vector<TNRecord> fRecords;
+  // Per unique index, how many records hold each key (a record with a null in the index holds
+  // none); valid for the index defs of fKeyCountsGeneration.
+  std::vector<std::unordered_map<std::string, int>> fKeyCounts;
+  bool fKeyCountsValid = false;
+  int fKeyCountsGeneration = 0;
   std::int64_t fNextRowID = 1;
   int fUpdateCount = 0;
   bool fPendingChange = false;

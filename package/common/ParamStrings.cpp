@@ -4,17 +4,26 @@
 #include "host/HostEnvironment.h"
 #include "platform/rtl/Strings.h"
 
+// One pass: the separator ends an entry as a CR does, so "x,\n" is one break (CR LF) and a
+// break at the very end adds no empty entry. Each entry is copied once, trimmed, into the list.
 std::unique_ptr<TStringList> StrToList(const std::string& text, char separator) {
-  std::string lines = text;
-  for (char& c : lines)
-    if (c == separator) c = '\r';
-  TStringList split;
-  split.SetText(lines);
+  const auto isCR = [separator](char c) { return c == separator || c == '\r'; };
+  const auto isLF = [separator](char c) { return c != separator && c == '\n'; };
+  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   auto list = std::make_unique<TStringList>();
-  for (int i = 0; i < split.Count(); ++i) {
-    std::string entry = Trim(split[i]);
-    if (!entry.empty() && entry[0] == '=') continue;
-    list->Add(entry);
+  const size_t size = text.size();
+  size_t pos = 0;
+  while (pos < size) {
+    size_t end = pos;
+    while (end < size && !isCR(text[end]) && !isLF(text[end])) ++end;
+    size_t first = pos;
+    size_t last = end;
+    while (first < last && isBlank(text[first])) ++first;
+    while (last > first && isBlank(text[last - 1])) --last;
+    if (first == last || text[first] != '=') list->Add(text.substr(first, last - first));
+    pos = end;
+    if (pos < size && isCR(text[pos])) ++pos;
+    if (pos < size && isLF(text[pos])) ++pos;
   }
   return list;
 }

@@ -148,7 +148,8 @@ int TStrings::IndexOfName(const std::string& name) const {
   for (int i = 0; i < Count(); ++i) {
     const std::string& entry = Get(i);
     const size_t separator = entry.find(fNameValueSeparator);
-    if (separator != std::string::npos && CompareStrings(entry.substr(0, separator), name) == 0) {
+    if (separator != std::string::npos &&
+        CompareStrings(std::string_view(entry).substr(0, separator), name) == 0) {
       return i;
     }
   }
@@ -163,15 +164,25 @@ int TStrings::IndexOfObject(const TObject* object) const {
 }
 
 std::string TStrings::Names(int index) const {
-  const std::string& entry = Get(index);
-  const size_t separator = entry.find(fNameValueSeparator);
-  return separator == std::string::npos ? std::string() : entry.substr(0, separator);
+  return std::string(NameOf(index));
 }
 
 std::string TStrings::ValueFromIndex(int index) const {
+  return std::string(ValueOf(index));
+}
+
+std::string_view TStrings::NameOf(int index) const {
   const std::string& entry = Get(index);
   const size_t separator = entry.find(fNameValueSeparator);
-  return separator == std::string::npos ? std::string() : entry.substr(separator + 1);
+  return separator == std::string::npos ? std::string_view()
+                                        : std::string_view(entry).substr(0, separator);
+}
+
+std::string_view TStrings::ValueOf(int index) const {
+  const std::string& entry = Get(index);
+  const size_t separator = entry.find(fNameValueSeparator);
+  return separator == std::string::npos ? std::string_view()
+                                        : std::string_view(entry).substr(separator + 1);
 }
 
 std::string TStrings::Values(const std::string& name) const {
@@ -288,7 +299,7 @@ std::vector<std::string> TStrings::ToVector() const {
 
 void TStrings::SetUpdateState(bool) {}
 
-int TStrings::CompareStrings(const std::string& a, const std::string& b) const {
+int TStrings::CompareStrings(std::string_view a, std::string_view b) const {
   return CompareText(a, b);
 }
 
@@ -352,6 +363,14 @@ void TStringList::InsertObject(int index, const std::string& text, TObject* obje
 // A sorted list puts the entry in its place. An entry that dupIgnore drops is not stored; when
 // the list owns its objects, the object handed over with it is freed.
 int TStringList::AddObject(const std::string& text, TObject* object) {
+  return AddItem(text, object);
+}
+
+int TStringList::Add(std::string&& text) {
+  return AddItem(std::move(text), nullptr);
+}
+
+int TStringList::AddItem(std::string text, TObject* object) {
   int index = Count();
   if (fSorted && Find(text, index)) {
     if (fDuplicates == TDuplicates::dupIgnore) {
@@ -363,7 +382,7 @@ int TStringList::AddObject(const std::string& text, TObject* object) {
     }
   }
   Changing();
-  fItems.insert(fItems.begin() + index, Item{text, object});
+  fItems.insert(fItems.begin() + index, Item{std::move(text), object});
   Changed();
   return index;
 }
@@ -476,7 +495,7 @@ void TStringList::SetUpdateState(bool updating) {
   }
 }
 
-int TStringList::CompareStrings(const std::string& a, const std::string& b) const {
+int TStringList::CompareStrings(std::string_view a, std::string_view b) const {
   return fCaseSensitive ? CompareStr(a, b) : CompareText(a, b);
 }
 
@@ -490,8 +509,8 @@ void TStringList::Changing() {
 
 // ---------------------------------------------------------------- THashedStringList
 
-std::string THashedStringList::Key(const std::string& text) const {
-  return CaseSensitive() ? text : AnsiUpperCase(text);
+std::string THashedStringList::Key(std::string_view text) const {
+  return CaseSensitive() ? std::string(text) : AnsiUpperCase(std::string(text));
 }
 
 void THashedStringList::Refresh(Index& index, bool byName) const {
@@ -500,6 +519,7 @@ void THashedStringList::Refresh(Index& index, bool byName) const {
     return;
   }
   index.positions.clear();
+  index.positions.reserve(static_cast<size_t>(Count()));
   for (int i = 0; i < Count(); ++i) {
     const std::string& entry = Get(i);
     if (!byName) {
@@ -507,7 +527,8 @@ void THashedStringList::Refresh(Index& index, bool byName) const {
       continue;
     }
     const size_t separator = entry.find(NameValueSeparator());
-    if (separator != std::string::npos) index.positions.emplace(Key(entry.substr(0, separator)), i);
+    if (separator != std::string::npos)
+      index.positions.emplace(Key(std::string_view(entry).substr(0, separator)), i);
   }
   index.valid = true;
   index.caseSensitive = CaseSensitive();

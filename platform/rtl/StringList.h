@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +47,9 @@ class TStrings : public TObject {
   // separator has an empty name and an empty value and never answers IndexOfName.
   std::string Names(int index) const;
   std::string ValueFromIndex(int index) const;
+  // The same without a copy: views into the entry, valid until the entry changes.
+  std::string_view NameOf(int index) const;
+  std::string_view ValueOf(int index) const;
   std::string Values(const std::string& name) const;
   // An empty value deletes the entry, as the platform does.
   void SetValue(const std::string& name, const std::string& value);
@@ -87,7 +91,7 @@ class TStrings : public TObject {
   virtual void SetUpdateState(bool updating);
   // Text comparison used by IndexOf and IndexOfName: case-insensitive here, TStringList
   // follows its CaseSensitive switch.
-  virtual int CompareStrings(const std::string& a, const std::string& b) const;
+  virtual int CompareStrings(std::string_view a, std::string_view b) const;
   // True when the list frees its objects; AddStrings refuses to share objects between two
   // such lists.
   virtual bool OwnsItemObjects() const { return false; }
@@ -128,6 +132,9 @@ class TStringList : public TStrings {
   void PutObject(int index, TObject* object) override;
   void InsertObject(int index, const std::string& text, TObject* object) override;
   int AddObject(const std::string& text, TObject* object) override;
+  using TStrings::Add;
+  // Add with the text moved in.
+  int Add(std::string&& text);
   void Delete(int index) override;
   void Clear() override;
   void Exchange(int index1, int index2) override;
@@ -157,7 +164,7 @@ class TStringList : public TStrings {
 
  protected:
   void SetUpdateState(bool updating) override;
-  int CompareStrings(const std::string& a, const std::string& b) const override;
+  int CompareStrings(std::string_view a, std::string_view b) const override;
   bool OwnsItemObjects() const override { return fOwnsObjects; }
   // Called around every change of the entries (also inside an update, where the events are
   // held back); THashedStringList drops its indexes in Changed.
@@ -171,6 +178,7 @@ class TStringList : public TStrings {
   };
   void CheckIndex(int index) const;
   void CheckUnsorted() const;
+  int AddItem(std::string text, TObject* object);
   void FreeObjects(std::vector<Item>& items) const;
   std::vector<Item> fItems;
   bool fSorted = false;
@@ -199,7 +207,7 @@ class THashedStringList : public TStringList {
     char separator = '=';
     std::unordered_map<std::string, int> positions;
   };
-  std::string Key(const std::string& text) const;
+  std::string Key(std::string_view text) const;
   // Rebuilds index when stale: keyed by whole entries, or by names (entries without one skipped).
   void Refresh(Index& index, bool byName) const;
   void Invalidate();

@@ -300,6 +300,13 @@ bool SameText(std::string_view a, std::string_view b) {
   return CompareText(a, b) == 0;
 }
 
+std::u32string TextKey(std::string_view s) {
+  std::u32string key;
+  key.reserve(s.size());
+  for (size_t pos = 0; pos < s.size();) key += ComparisonKey(s, pos, true);
+  return key;
+}
+
 int CompareStr(std::string_view a, std::string_view b) {
   const int c = a.compare(b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);

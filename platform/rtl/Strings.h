@@ -34,6 +34,9 @@ char32_t LowerCaseChar(char32_t c);
 // Case-insensitive (Unicode-aware) comparison by upper-cased code points: <0, 0 or >0.
 int CompareText(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
+// The keys CompareText compares, one per code point: SameText(a, b) exactly when the keys of a
+// and b are equal, so they can key a hash map of texts that compare without letter case.
+std::u32string TextKey(std::string_view s);
 // Case-sensitive comparison in code-point order: <0, 0 or >0.
 int CompareStr(std::string_view a, std::string_view b);
 

@@ -114,12 +114,15 @@ std::optional<TXmlCharIssue> TDeclarationReader::Read(TDeclaration& declaration)
     }
     next = index + 1;
     pos = SkipSpaces(end);
-    if (pos == fText.size() || fText[pos] != '=') return Issue(pos, "'=' expected after " + Quoted(name));
+    if (pos == fText.size() || fText[pos] != '=')
+      return Issue(pos, "'=' expected after " + Quoted(name));
     pos = SkipSpaces(pos + 1);
     const char quote = pos < fText.size() ? fText[pos] : '\0';
-    if (quote != '"' && quote != '\'') return Issue(pos, "a quoted value expected for " + Quoted(name));
+    if (quote != '"' && quote != '\'')
+      return Issue(pos, "a quoted value expected for " + Quoted(name));
     const size_t close = fText.find(quote, pos + 1);
-    if (close == std::string_view::npos) return Issue(pos, "the value of " + Quoted(name) + " is not closed");
+    if (close == std::string_view::npos)
+      return Issue(pos, "the value of " + Quoted(name) + " is not closed");
     const std::string_view value = fText.substr(pos + 1, close - pos - 1);
     if (auto issue = CheckValue(name, value, pos + 1)) return issue;
     if (index == 1) declaration = {value, pos + 1};
@@ -167,13 +170,19 @@ struct TEncoding {
 };
 
 constexpr TEncoding kEncodings[] = {
-    {"UTF-8", "", false},          {"UTF8", "", false},
-    {"UTF-16", "", true},          {"UTF-16LE", "UTF-16LE", true},
-    {"UTF-16BE", "UTF-16BE", true}, {"windows-1251", "CP1251", false},
-    {"cp1251", "CP1251", false},   {"KOI8-R", "KOI8-R", false},
-    {"CP866", "CP866", false},     {"IBM866", "CP866", false},
+    {"UTF-8", "", false},
+    {"UTF8", "", false},
+    {"UTF-16", "", true},
+    {"UTF-16LE", "UTF-16LE", true},
+    {"UTF-16BE", "UTF-16BE", true},
+    {"windows-1251", "CP1251", false},
+    {"cp1251", "CP1251", false},
+    {"KOI8-R", "KOI8-R", false},
+    {"CP866", "CP866", false},
+    {"IBM866", "CP866", false},
     {"ISO-8859-1", "ISO-8859-1", false},
-    {"latin1", "ISO-8859-1", false}, {"US-ASCII", "ASCII", false},
+    {"latin1", "ISO-8859-1", false},
+    {"US-ASCII", "ASCII", false},
     {"ASCII", "ASCII", false},
 };
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+
 #include "host/NDataSet.h"
 
 namespace {
@@ -95,6 +98,102 @@ TEST_F(NDataStoreTest, UniqueIndexRaisesItsEventOnAddAndUpdate) {
                EDataStoreError);
   EXPECT_EQ(store.RecordCount(), 6);
   EXPECT_THROW(store.IndexDefs().Add("NAME;NOPE"), EDataStoreError);
+}
+
+// Random adds, batches, updates, deletes and clears with random answers to the violation event,
+// against the plain rule: a row clashes in an index when another record holds a value equal to
+// the row's in every field of it.
+TEST_F(NDataStoreTest, UniqueIndexesAgreeWithAScanOfTheRecords) {
+  using TModelRow = std::vector<std::optional<std::string>>;  // ID, NAME, SUMMA
+  const std::vector<std::vector<int>> indexes = {{1, 2}, {0}};
+  store.IndexDefs().Add("NAME;SUMMA");
+  store.IndexDefs().Add("ID");
+  std::mt19937 random(16);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  TIndexViolationAction answer = TIndexViolationAction::ivaRaise;
+  store.OnIndexViolation = [&](TNIndexDef*, TIndexViolationAction& action) { action = answer; };
+  std::vector<TModelRow> model;
+  const auto randomRow = [&] {
+    TModelRow row;
+    for (int range : {40, 3, 3}) {
+      const int value = pick(range + 1);
+      row.push_back(value == range ? std::nullopt : std::optional(std::to_string(value)));
+    }
+    return row;
+  };
+  const auto xml = [](const TModelRow& row) {
+    std::string text = "<row";
+    const char* names[] = {"ID", "NAME", "SUMMA"};
+    for (size_t f = 0; f < row.size(); ++f)
+      if (row[f]) text += std::string(" ") + names[f] + "=\"" + *row[f] + "\"";
+    return text + "/>";
+  };
+  // The literal rule: 1 taken, 0 left out, -1 refused with an error.
+  const auto verdict = [&](const std::vector<TModelRow>& rows, const TModelRow& row, int skip) {
+    for (const std::vector<int>& index : indexes) {
+      bool clash = false;
+      for (size_t r = 0; r < rows.size() && !clash; ++r) {
+        clash = static_cast<int>(r) != skip;
+        for (int f : index) clash = clash && row[f] && rows[r][f] == row[f];
+      }
+      if (clash && answer == TIndexViolationAction::ivaRaise) return -1;
+      if (clash && answer == TIndexViolationAction::ivaSkip) return 0;
+    }
+    return 1;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    answer = static_cast<TIndexViolationAction>(pick(3));
+    const int operation = pick(20);
+    if (operation < 10) {
+      const TModelRow row = randomRow();
+      const int want = verdict(model, row, -1);
+      if (want < 0) {
+        EXPECT_THROW(store.AddXMLRow(Row(xml(row)), true), EDataStoreError);
+      } else {
+        EXPECT_EQ(store.AddXMLRow(Row(xml(row)), true), want ? store.RecordCount() : -1);
+        if (want) model.push_back(row);
+      }
+    } else if (operation < 13) {
+      std::vector<TModelRow> batch = model;
+      std::string rows = "<v>";
+      bool refused = false;
+      for (int i = 0; i < 3; ++i) {
+        const TModelRow row = randomRow();
+        rows += xml(row);
+        const int want = verdict(batch, row, -1);
+        refused = refused || want < 0;
+        if (want > 0) batch.push_back(row);
+      }
+      if (refused) {
+        EXPECT_THROW(Add(rows + "</v>"), EDataStoreError);
+      } else {
+        Add(rows + "</v>");
+        model = batch;
+      }
+    } else if (operation < 17 && !model.empty()) {
+      const int index = pick(static_cast<int>(model.size()));
+      const TModelRow row = randomRow();
+      const int want = verdict(model, row, index);
+      if (want < 0) {
+        EXPECT_THROW(store.UpdateXMLRow(index, Row(xml(row)), true), EDataStoreError);
+      } else {
+        store.UpdateXMLRow(index, Row(xml(row)), true);
+        if (want) model[static_cast<size_t>(index)] = row;
+      }
+    } else if (operation < 19 && !model.empty()) {
+      const int index = pick(static_cast<int>(model.size()));
+      store.DeleteRecord(index);
+      model.erase(model.begin() + index);
+    } else if (operation == 19 && pick(10) == 0) {
+      store.Clear();
+      model.clear();
+    }
+    ASSERT_EQ(store.RecordCount(), static_cast<int>(model.size())) << "step " << step;
+    for (size_t r = 0; r < model.size(); ++r)
+      for (int f = 0; f < 3; ++f)
+        ASSERT_EQ(VarToStr(store.GetValue(static_cast<int>(r), f)), model[r][f].value_or(""))
+            << "step " << step << " record " << r;
+  }
 }
 
 TEST_F(NDataStoreTest, UpdatesHoldBackTheDataSetAndEndAlsoOnErrors) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <tuple>
 #include <vector>
 
 #include "host/BudgetDM.h"
 #include "host/HostEnvironment.h"
+#include "platform/rtl/Strings.h"
 
 namespace {
 
@@ -29,6 +32,32 @@ TEST(StrToList, SplitsTrimsAndDropsNamelessEntries) {
        }) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Lines(*StrToList(c.text, c.separator)), c.want);
+  }
+}
+
+// The list read the long way: separators made CRs, the text read as lines, each line trimmed.
+std::vector<std::string> ReadAsLines(std::string text, char separator) {
+  std::replace(text.begin(), text.end(), separator, '\r');
+  TStringList lines;
+  lines.SetText(text);
+  std::vector<std::string> entries;
+  for (const std::string& line : lines.ToVector()) {
+    const std::string entry = Trim(line);
+    if (entry.empty() || entry[0] != '=') entries.push_back(entry);
+  }
+  return entries;
+}
+
+TEST(StrToList, AgreesWithReadingTheTextAsLines) {
+  std::mt19937 random(16);
+  const std::string alphabet = "ab=,; \t\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    std::string text(random() % 12, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    for (char separator : {',', ';', '\r', '\n', '='}) {
+      EXPECT_EQ(Lines(*StrToList(text, separator)), ReadAsLines(text, separator))
+          << "separator " << int(separator) << " text " << ::testing::PrintToString(text);
+    }
   }
 }
 

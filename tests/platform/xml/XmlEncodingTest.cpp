@@ -31,12 +31,15 @@ TEST(XmlEncoding, ReadsAsTheUtf8Twin) {
     std::string want;
   };
   for (const Case& c : std::initializer_list<Case>{
-           {"windows-1251", Declared("windows-1251", "<a b=\"\xC1\xFE\xE4\xE6\xE5\xF2 \xB9"
-                                                     "1\">\xC1\xFE\xE4\xE6\xE5\xF2</a>"),
+           {"windows-1251",
+            Declared("windows-1251",
+                     "<a b=\"\xC1\xFE\xE4\xE6\xE5\xF2 \xB9"
+                     "1\">\xC1\xFE\xE4\xE6\xE5\xF2</a>"),
             twin},
            {"cp1251 in lower case",
-            Declared("cp1251", "<a b=\"\xC1\xFE\xE4\xE6\xE5\xF2 \xB9"
-                               "1\">\xC1\xFE\xE4\xE6\xE5\xF2</a>"),
+            Declared("cp1251",
+                     "<a b=\"\xC1\xFE\xE4\xE6\xE5\xF2 \xB9"
+                     "1\">\xC1\xFE\xE4\xE6\xE5\xF2</a>"),
             twin},
            {"KOI8-R", Declared("koi8-r", "<a>\xE2\xC0\xC4\xD6\xC5\xD4</a>"), "<a>Бюджет</a>"},
            {"CP866", Declared("CP866", "<a>\x81\xEE\xA4\xA6\xA5\xE2</a>"), "<a>Бюджет</a>"},
@@ -78,9 +81,13 @@ TEST(XmlEncoding, RefusesUnknownContradictingAndBrokenEncodings) {
             "contradicts"},
            {"byte outside US-ASCII", Declared("US-ASCII", "<a>\nok \xC1</a>"), 3, 4,
             "invalid US-ASCII sequence"},
-           {"lone surrogate in UTF-16", Utf16(u"<a>\nx", false) + std::string("\x00\xD8" "a\0", 4), 2, 2,
-            "UTF-16LE sequence"},
-           {"cut UTF-16", Utf16(u"<a/>", true) + std::string(1, '\0'), 1, 5, "a cut UTF-16BE sequence"},
+           {"lone surrogate in UTF-16",
+            Utf16(u"<a>\nx", false) + std::string("\x00\xD8"
+                                                  "a\0",
+                                                  4),
+            2, 2, "UTF-16LE sequence"},
+           {"cut UTF-16", Utf16(u"<a/>", true) + std::string(1, '\0'), 1, 5,
+            "a cut UTF-16BE sequence"},
        }) {
     SCOPED_TRACE(c.name);
     IXMLDOMDocumentPtr document = CreateXmlDocument();
