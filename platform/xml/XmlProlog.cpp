@@ -202,7 +202,8 @@ struct TIconvClose {
 std::optional<TXmlCharIssue> ConvertToUtf8(std::string_view text, const char* encoding,
                                            const std::string& encodingName, std::string& out) {
   const iconv_t handle = iconv_open("UTF-8", encoding);
-  if (handle == reinterpret_cast<iconv_t>(-1)) {
+  // iconv_open reports failure as the handle (iconv_t)-1.
+  if (handle == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
     return TXmlCharIssue{0, "the encoding " + encodingName + " is not available on this system"};
   }
   const std::unique_ptr<void, TIconvClose> closer(handle);
