@@ -223,15 +223,15 @@ void TExpenseFilterFrame::SetReadOnly(const bool Value) {
   ForEachControl([&](IRunTimeControlEx& control) { control.SetReadOnly(Value); });
 }
 
-void TExpenseFilter::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                  const IXMLDOMElementPtr& AParamElement) {
+TExpenseFilterFrame* TExpenseFilter::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                                const IXMLDOMElementPtr& AParamElement) {
   if (AParamElement->getElementsByTagName("params")->length() == 0) {
     throw Exception("expensefilter parameter " + ParamName +
                     ": no \"params\" element with the parameter string (VALUES)");
   }
-  fFrame = new TExpenseFilterFrame(AParent, AParent, AClientObject, Factory->GetCacheList(),
-                                   nullptr, AParamElement, Factory->GetParamList());
-  EditorControl = fFrame;
-  fFrame->SetName(prepareName(ParamName) + "ExpenseFilter");
-  WidthChars = fFrame->Width() / Factory->GetCharWidth() + 3;
+  auto* frame = new TExpenseFilterFrame(AParent, AParent, AClientObject, Factory->GetCacheList(),
+                                        nullptr, AParamElement, Factory->GetParamList());
+  frame->SetName(prepareName(ParamName) + "ExpenseFilter");
+  WidthChars = frame->Width() / Factory->GetCharWidth() + 3;
+  return frame;
 }

@@ -83,14 +83,14 @@ class TExpenseFilterFrame : public TFrame, public IRunTimeControlEx {
 };
 
 // The "expensefilter" editor: one expense filter frame built from the parameter description.
-class TExpenseFilter : public TBudgetFrameEditor<TExpenseFilterFrame> {
+class TExpenseFilter : public TFrameFieldEditor<TExpenseFilterFrame> {
  public:
-  using TBudgetFrameEditor::TBudgetFrameEditor;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
-  // Builds the frame without the base's step. Raises when the parameter has no "params"
-  // element (the parameter string is read from it).
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
+  TExpenseFilterFrame* Frame() const { return FrameOrNull(); }
 
-  TExpenseFilterFrame* Frame() const { return fFrame; }
+ protected:
+  // Raises when the parameter has no "params" element (the parameter string is read from it).
+  TExpenseFilterFrame* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                  const IXMLDOMElementPtr& AParamElement) override;
 };

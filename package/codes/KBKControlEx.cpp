@@ -219,9 +219,8 @@ void TCodesTabSheet::SetReadOnly(const bool Value) {
   ForEachContent([&](IRunTimeControlEx& content) { content.SetReadOnly(Value); });
 }
 
-void TKBKControlEx::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                 const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TCodesTabSheet* TKBKControlEx::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                          const IXMLDOMElementPtr& AParamElement) {
   std::string options = GetOptionString(AParamElement);
   fShowFilterViewer = OptionStringHasOption(options, "DISPLAY_FILTER=YES") ||
                       OptionStringHasOption(options, "DISPLAY_FILTER=1");
@@ -233,13 +232,13 @@ void TKBKControlEx::CreateEditor(TWinControl* AParent, IClientObject* AClientObj
     throw Exception("tabkbk parameter " + ParamName +
                     ": no \"params\" element with the load string (VALUES)");
   }
-  fFrame = new TCodesTabSheet(AParent, AClientObject, Factory->GetCacheList(), fShowFilterViewer,
-                              labelOrient);
-  EditorControl = fFrame;
-  fFrame->SetPrefix(prefix);
-  fFrame->SetParent(AParent);
-  fFrame->SetName(prepareName(ParamName) + "KBKTab");
-  fFrame->PutParams(Factory->GetParamList());
-  fFrame->Load(VarToStr(fElemParams->getAttribute("VALUES")));
-  WidthChars = fFrame->Width() / Factory->GetCharWidth() + 3;
+  auto* frame = new TCodesTabSheet(AParent, AClientObject, Factory->GetCacheList(),
+                                   fShowFilterViewer, labelOrient);
+  frame->SetPrefix(prefix);
+  frame->SetParent(AParent);
+  frame->SetName(prepareName(ParamName) + "KBKTab");
+  frame->PutParams(Factory->GetParamList());
+  frame->Load(VarToStr(fElemParams->getAttribute("VALUES")));
+  WidthChars = frame->Width() / Factory->GetCharWidth() + 3;
+  return frame;
 }

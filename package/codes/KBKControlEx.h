@@ -84,20 +84,25 @@ class TCodesTabSheet : public TFrame, public IRunTimeControlEx {
 };
 
 // The "tabkbk" editor: one codes tab sheet built from the parameter description.
-class TKBKControlEx : public TBudgetFrameEditor<TCodesTabSheet> {
+class TKBKControlEx : public TFrameFieldEditor<TCodesTabSheet> {
  public:
-  using TBudgetFrameEditor::TBudgetFrameEditor;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
-  // Raises when the parameter has no "params" element (the load string is read from it).
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
   // The tab sheet's value is null, its text empty.
-  Variant GetValue() override { return Variant::Null(); }
+  Variant GetValue() override {
+    BuiltFrame("GetValue");
+    return Variant::Null();
+  }
   std::string GetText() override { return std::string(); }
   void SetText(const std::string& Text) override {}
 
-  TCodesTabSheet* TabSheet() const { return fFrame; }
+  TCodesTabSheet* TabSheet() const { return FrameOrNull(); }
   bool ShowFilterViewer() const { return fShowFilterViewer; }
+
+ protected:
+  // Raises when the parameter has no "params" element (the load string is read from it).
+  TCodesTabSheet* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                             const IXMLDOMElementPtr& AParamElement) override;
 
  private:
   IXMLDOMElementPtr fElemParams;

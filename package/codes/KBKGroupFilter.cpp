@@ -160,9 +160,8 @@ void TKBKGroupFrame::SetReadOnly(const bool Value) {
 
 // --- the "kbkgroup" editor ---
 
-void TKBKGroupFilter::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                   const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TKBKGroupFrame* TKBKGroupFilter::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                            const IXMLDOMElementPtr& AParamElement) {
   int labelOrient = OptionStringContains(GetOptionString(AParamElement), "LABELS=TOP") ? 1 : 0;
   fElemParams = std::dynamic_pointer_cast<IXMLDOMElement>(
       AParamElement->getElementsByTagName("params")->item(0));
@@ -170,12 +169,12 @@ void TKBKGroupFilter::CreateEditor(TWinControl* AParent, IClientObject* AClientO
     throw Exception("kbkgroup parameter " + ParamName +
                     ": no \"params\" element with the code list (VALUES)");
   }
-  fFrame =
+  auto* frame =
       new TKBKGroupFrame(AParent, AClientObject, Factory->GetCacheList(), nullptr, labelOrient);
-  EditorControl = fFrame;
-  fFrame->SetParent(AParent);
-  fFrame->SetName(prepareName(ParamName) + "KBKGroup");
-  fFrame->PutParams(Factory->GetParamList());
-  fFrame->CreateControls(VarToStr(fElemParams->getAttribute("VALUES")));
-  WidthChars = fFrame->Width() / Factory->GetCharWidth() + 3;
+  frame->SetParent(AParent);
+  frame->SetName(prepareName(ParamName) + "KBKGroup");
+  frame->PutParams(Factory->GetParamList());
+  frame->CreateControls(VarToStr(fElemParams->getAttribute("VALUES")));
+  WidthChars = frame->Width() / Factory->GetCharWidth() + 3;
+  return frame;
 }

@@ -65,15 +65,16 @@ class TKBKGroupFrame : public TFrame, public IRunTimeControlEx {
   std::string FPrefix;
 };
 
-class TKBKGroupFilter : public TBudgetFrameEditor<TKBKGroupFrame> {
+class TKBKGroupFilter : public TFrameFieldEditor<TKBKGroupFrame> {
  public:
-  using TBudgetFrameEditor::TBudgetFrameEditor;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
+  TKBKGroupFrame* Group() const { return FrameOrNull(); }
+
+ protected:
   // Raises when the parameter has no "params" element (the code list is read from it).
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
-
-  TKBKGroupFrame* Group() const { return fFrame; }
+  TKBKGroupFrame* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                             const IXMLDOMElementPtr& AParamElement) override;
 
  private:
   IXMLDOMElementPtr fElemParams;

@@ -285,51 +285,40 @@ IXMLDOMDocumentPtr TfrmDividerEdit::Request(
 // --- TDividerEditRuntime ---
 
 Variant TDividerEditRuntime::GetValue() {
-  const std::string value = GetEditor()->GetValue();
+  const std::string value = GetEditor("GetValue")->GetValue();
   return value.empty() ? Variant::Null() : Variant(value);
 }
 
 void TDividerEditRuntime::SetValue(const Variant& Value) {
-  GetEditor()->SetValue(Value.AsString());
+  GetEditor("SetValue")->SetValue(Value.AsString());
 }
 
-void TDividerEditRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                       const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TfrmDividerEdit* TDividerEditRuntime::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                                 const IXMLDOMElementPtr& AParamElement) {
   if (!AClientObject)
     throw Exception("divider parameter " + ParamName + ": no client object to reach the server");
   auto* frame = new TfrmDividerEdit(AParent);
-  EditorControl = frame;
   IXMLDOMNodeListPtr params = AParamElement->getElementsByTagName("PARAMS");
   frame->Init(AClientObject, AClientObject->GetReportFormName(),
               std::dynamic_pointer_cast<IXMLDOMElement>(params->item(0)));
   frame->SetName(prepareName(ParamName) + "_DividerEdit");
   frame->SetParent(AParent);
   frame->lblCaption->SetCaption(Caption + ":");
-}
-
-void TDividerEditRuntime::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  GetEditor()->SetReadOnly(Value);
+  return frame;
 }
 
 void TDividerEditRuntime::UpdateEditorSettings() {
-  TCustomFieldEditor::UpdateEditorSettings();
-  if (auto* frame = dynamic_cast<TfrmDividerEdit*>(EditorControl)) frame->UpdateSettings();
+  TfrmDividerEdit* frame = GetEditor("UpdateEditorSettings");
+  TFrameFieldEditor::UpdateEditorSettings();
+  frame->UpdateSettings();
 }
 
 void TDividerEditRuntime::GetValueXML(const IXMLDOMElementPtr& Element) {
-  GetEditor()->GetValueXML(GetDividerElement(Element));
+  GetEditor("GetValueXML")->GetValueXML(GetDividerElement(Element));
 }
 
 void TDividerEditRuntime::SetValueXML(const IXMLDOMElementPtr& Element) {
-  GetEditor()->SetValueXML(GetDividerElement(Element));
-}
-
-TfrmDividerEdit* TDividerEditRuntime::GetEditor() const {
-  auto* frame = dynamic_cast<TfrmDividerEdit*>(EditorControl);
-  if (!frame) throw Exception("divider parameter " + ParamName + ": the editor is not built");
-  return frame;
+  GetEditor("SetValueXML")->SetValueXML(GetDividerElement(Element));
 }
 
 IXMLDOMElementPtr TDividerEditRuntime::GetDividerElement(const IXMLDOMElementPtr& Element) {

@@ -408,64 +408,37 @@ void TframeGridControl::CreateOrEditRecord(bool Edit, bool Copy) {
 }
 
 Variant TGridControlRuntime::GetValue() {
+  Frame("GetValue");
   throw Exception("Not implemented yet.");
 }
 
 void TGridControlRuntime::SetValue(const Variant& Value) {
+  TframeGridControl* frame = Frame("SetValue");
   if (!VarIsNullOrEmpty(Value) && !(Value.Type() == TVarType::String && Value.AsString().empty()))
     return;
-  Frame()->DataStore->Clear();
-  Frame()->NotifyChanged();
+  frame->DataStore->Clear();
+  frame->NotifyChanged();
 }
 
-void TGridControlRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                       const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TframeGridControl* TGridControlRuntime::BuildFrame(TWinControl* AParent,
+                                                   IClientObject* AClientObject,
+                                                   const IXMLDOMElementPtr& AParamElement) {
   auto* frame = new TframeGridControl(AParent, AParamElement, AClientObject);
-  EditorControl = frame;
   frame->SetName(prepareName(ParamName) + "GridControl");
   if (WidthChars == 0) WidthChars = -1;
-}
-
-void TGridControlRuntime::SetHeight(int Height) {
-  TCustomFieldEditor::SetHeight(Height);
-  Frame()->SetHeight(Height);
-}
-
-void TGridControlRuntime::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  Frame()->SetReadOnly(Value);
+  return frame;
 }
 
 void TGridControlRuntime::SetDefault() {
-  if (DefaultXml)
-    SetValueXML(DefaultXml);
-  else
-    SetValue(DefaultValue);
-  Frame()->NotifyChanged();
-}
-
-void TGridControlRuntime::UpdateEditorSettings() {
-  Frame()->SetReadOnly(GetReadOnly());
-}
-
-bool TGridControlRuntime::UpdateXMLTask(const IXMLDOMElementPtr& aElem) {
-  IXMLDOMElementPtr element = aElem->ownerDocument()->createElement(ParamName);
-  aElem->appendChild(element);
-  Frame()->GetValue(element);
-  return true;
+  TframeGridControl* frame = Frame("SetDefault");
+  TFrameFieldEditor::SetDefault();
+  frame->NotifyChanged();
 }
 
 void TGridControlRuntime::GetValueXML(const IXMLDOMElementPtr& Element) {
-  Frame()->GetValue(Element);
+  Frame("GetValueXML")->GetValue(Element);
 }
 
 void TGridControlRuntime::SetValueXML(const IXMLDOMElementPtr& Element) {
-  Frame()->SetValue(Element);
-}
-
-TframeGridControl* TGridControlRuntime::Frame() const {
-  auto* frame = dynamic_cast<TframeGridControl*>(EditorControl);
-  if (!frame) throw Exception("grid parameter " + ParamName + ": the editor is not built yet");
-  return frame;
+  Frame("SetValueXML")->SetValue(Element);
 }

@@ -31,7 +31,8 @@ TMenuItem* AddMenuItem(TPopupMenu* menu, const char* name, const char* caption,
 
 }  // namespace
 
-TCheckListBox* TCheckListEditor::List() const {
+TCheckListBox* TCheckListEditor::List(const char* call) const {
+  RequireControl(call);
   return static_cast<TCheckListBox*>(EditorControl);
 }
 
@@ -41,7 +42,7 @@ std::string TCheckListEditor::KeyAt(int i) const {
 
 void TCheckListEditor::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
                                     const IXMLDOMElementPtr& AParamElement) {
-  TCaptionedFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+  TGuardedFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
   fLineCount = -1;
   fMaxLenStr = 1;
   fDefaultKeys = VarToStr(ParamElement->getAttribute("DEF_VALUE"));
@@ -77,7 +78,7 @@ void TCheckListEditor::LoadList() {
   Assert(fElemParams != nullptr, "Invalid XML task for the CheckList control",
          TSourcePosition::InUnit(kUnitName));
   fValuesList = StrToList(VarToStr(fElemParams->getAttribute("VALUES")), ',');
-  TCheckListBox* list = List();
+  TCheckListBox* list = List("LoadList");
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
   if (children->length() > 0) {
     if (fValuesList->Count() < children->length())
@@ -109,7 +110,7 @@ void TCheckListEditor::LoadList() {
 }
 
 Variant TCheckListEditor::GetValue() {
-  TCheckListBox* list = List();
+  TCheckListBox* list = List("GetValue");
   std::string value;
   bool first = true;
   for (int i = 0; i < list->Count(); ++i) {
@@ -125,7 +126,7 @@ void TCheckListEditor::SetValue(const Variant& Value) {
   if (VarIsNullOrEmpty(Value)) return;
   const std::string text = Value.AsString();
   const TKeySet keys(text);
-  TCheckListBox* list = List();
+  TCheckListBox* list = List("SetValue");
   for (int i = 0; i < list->Count(); ++i) {
     if (text == kAllKeys) {
       list->SetChecked(i, true);
@@ -137,32 +138,29 @@ void TCheckListEditor::SetValue(const Variant& Value) {
 }
 
 void TCheckListEditor::SetHeight(int Height) {
+  TCheckListBox* list = List("SetHeight");
   TCaptionedFieldEditor::SetHeight(Height);
-  List()->SetHeight(Height - CaptionLineHeight);
+  list->SetHeight(Height - CaptionLineHeight);
 }
 
 void TCheckListEditor::SetReadOnly(bool Value) {
+  TCheckListBox* list = List("SetReadOnly");
   TCaptionedFieldEditor::SetReadOnly(Value);
-  TCheckListBox* list = List();
   for (int i = 0; i < list->Count(); ++i) list->SetItemEnabled(i, !Value);
   list->SetEnabled(!Value);
 }
 
-void TCheckListEditor::UpdateEditorSettings() {
-  SetReadOnly(GetReadOnly());
-}
-
 void TCheckListEditor::setCheckedAll(bool Value) {
-  TCheckListBox* list = List();
+  TCheckListBox* list = List("setCheckedAll");
   for (int i = 0; i < list->Count(); ++i) list->SetChecked(i, Value);
 }
 
 void TCheckListEditor::Changed() {
-  SendChanged(List());
+  SendChanged(List("Changed"));
 }
 
 void TCheckListEditor::MouseMove(TObject*, TShiftState, int X, int Y) {
-  FOldLstFieldsIndex = ShowLongLineHint(*List(), X, Y, FOldLstFieldsIndex, 15);
+  FOldLstFieldsIndex = ShowLongLineHint(*List("MouseMove"), X, Y, FOldLstFieldsIndex, 15);
 }
 
 void TCheckListEditor::chkListClickCheck(TObject*) {

@@ -322,11 +322,10 @@ void TframCheckListMoving::chkListDragDrop(TObject*, TObject* Source, int X, int
 
 // --- TCheckListMovingRuntime ---
 
-void TCheckListMovingRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                           const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TframCheckListMoving* TCheckListMovingRuntime::BuildFrame(TWinControl* AParent,
+                                                          IClientObject* AClientObject,
+                                                          const IXMLDOMElementPtr& AParamElement) {
   TframCheckListMoving* frame = TframCheckListMoving::CreateCustom(AParent, AParamElement, this);
-  EditorControl = frame;
   frame->SetName(prepareName(ParamName) + "CheckListMoving");
   if (WidthChars == 0) WidthChars = frame->getMaxLenStr() + 9;
   const int captionWidth = Utf8Length(frame->CaptionStr()) + 9;
@@ -334,40 +333,7 @@ void TCheckListMovingRuntime::CreateEditor(TWinControl* AParent, IClientObject* 
   frame->chkList->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
     MouseMove(s, sh, x, y);
   };
-}
-
-Variant TCheckListMovingRuntime::GetValue() {
-  return Variant(Frame()->GetValue());
-}
-
-void TCheckListMovingRuntime::SetValue(const Variant& Value) {
-  Frame()->SetValue(VarToStr(Value));
-}
-
-void TCheckListMovingRuntime::SetHeight(int Height) {
-  TCustomFieldEditor::SetHeight(Height);
-  Frame()->SetHeight(Height);
-}
-
-void TCheckListMovingRuntime::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  Frame()->SetReadOnly(Value);
-}
-
-void TCheckListMovingRuntime::UpdateEditorSettings() {
-  TCustomFieldEditor::UpdateEditorSettings();
-  Frame()->SetReadOnly(GetReadOnly());
-}
-
-bool TCheckListMovingRuntime::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
-  IXMLDOMElementPtr field = AppendProfileField(Element);
-  Frame()->fillProfileElem(field);
-  return true;
-}
-
-bool TCheckListMovingRuntime::LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) {
-  Frame()->loadFromProfileElem(Element);
-  return true;
+  return frame;
 }
 
 void TCheckListMovingRuntime::MouseMove(TObject*, TShiftState, int X, int Y) {

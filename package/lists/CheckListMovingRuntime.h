@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/CustomFieldEditor.h"
+#include "package/common/FrameFieldEditor.h"
 #include "package/lists/ListSupport.h"
 #include "platform/rtl/ObjectList.h"
 #include "platform/rtl/StringList.h"
@@ -101,23 +102,17 @@ class TframCheckListMoving : public TFrame {
   TLineIndex fLineIndex;
 };
 
-class TCheckListMovingRuntime : public TCustomFieldEditor {
+class TCheckListMovingRuntime : public TFrameFieldEditor<TframCheckListMoving> {
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
-
-  Variant GetValue() override;
-  void SetValue(const Variant& Value) override;
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
-  void SetHeight(int Height) override;
-  void SetReadOnly(bool Value) override;
-  void UpdateEditorSettings() override;
-  bool UpdateReportProfileTask(const IXMLDOMElementPtr& Element) override;
-  bool LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) override;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
   void MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 
-  TframCheckListMoving* Frame() const { return static_cast<TframCheckListMoving*>(EditorControl); }
+  TframCheckListMoving* Frame() const { return FrameOrNull(); }
+
+ protected:
+  TframCheckListMoving* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                   const IXMLDOMElementPtr& AParamElement) override;
 
  private:
   int FOldLstFieldsIndex = 0;

@@ -202,11 +202,9 @@ void TframeListMoving::listBoxDragDrop(TObject*, TObject* Source, int X, int Y) 
 
 // --- TListMovingRuntime ---
 
-void TListMovingRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                      const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TframeListMoving* TListMovingRuntime::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                                 const IXMLDOMElementPtr& AParamElement) {
   TframeListMoving* frame = TframeListMoving::CreateCustom(AParent, AParamElement, this);
-  EditorControl = frame;
   frame->SetName(prepareName(ParamName) + "ListMoving");
   if (WidthChars == 0) WidthChars = Utf8Length(frame->getMaxLenStr()) + 9;
   const int captionWidth = Utf8Length(frame->CaptionStr()) + 9;
@@ -214,29 +212,7 @@ void TListMovingRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClie
   frame->listBox->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
     MouseMove(s, sh, x, y);
   };
-}
-
-Variant TListMovingRuntime::GetValue() {
-  return Frame()->GetValue();
-}
-
-void TListMovingRuntime::SetValue(const Variant& Value) {
-  Frame()->SetValue(Value);
-}
-
-void TListMovingRuntime::SetHeight(int Height) {
-  TCustomFieldEditor::SetHeight(Height);
-  Frame()->SetHeight(Height);
-}
-
-void TListMovingRuntime::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  Frame()->SetReadOnly(Value);
-}
-
-void TListMovingRuntime::UpdateEditorSettings() {
-  TCustomFieldEditor::UpdateEditorSettings();
-  Frame()->SetReadOnly(GetReadOnly());
+  return frame;
 }
 
 void TListMovingRuntime::MouseMove(TObject*, TShiftState, int X, int Y) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/CustomFieldEditor.h"
+#include "package/common/FrameFieldEditor.h"
 #include "package/lists/ListSupport.h"
 #include "platform/rtl/ObjectList.h"
 #include "platform/rtl/StringList.h"
@@ -85,21 +86,17 @@ class TframeListMoving : public TFrame {
   TLineIndex fLineIndex;
 };
 
-class TListMovingRuntime : public TCustomFieldEditor {
+class TListMovingRuntime : public TFrameFieldEditor<TframeListMoving> {
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
-
-  Variant GetValue() override;
-  void SetValue(const Variant& Value) override;
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
-  void SetHeight(int Height) override;
-  void SetReadOnly(bool Value) override;
-  void UpdateEditorSettings() override;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
   void MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 
-  TframeListMoving* Frame() const { return static_cast<TframeListMoving*>(EditorControl); }
+  TframeListMoving* Frame() const { return FrameOrNull(); }
+
+ protected:
+  TframeListMoving* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                               const IXMLDOMElementPtr& AParamElement) override;
 
  private:
   int FOldLstFieldsIndex = 0;
