@@ -9,12 +9,9 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
-
-IXMLDOMElementPtr AsElement(const IXMLDOMNodePtr& node) {
-  return std::dynamic_pointer_cast<IXMLDOMElement>(node);
-}
 
 std::vector<IXMLDOMElementPtr> ChildElements(const IXMLDOMNodePtr& node) {
   std::vector<IXMLDOMElementPtr> elements;
@@ -76,8 +73,8 @@ TReportDescription TReportDescription::Parse(const std::string& text, const std:
   IXMLDOMElementPtr root = description.Document->documentElement();
   if (root->tagName() != "report")
     throw Exception(source + ": the root element is <" + root->tagName() + ">, not <report>");
-  description.Name = VarToStr(root->getAttribute("name"));
-  description.Caption = VarToStr(root->getAttribute("caption"));
+  description.Name = AttributeText(root, "name");
+  description.Caption = AttributeText(root, "caption");
   if (description.Name.empty()) throw Exception(source + ": the <report> has no name");
 
   const std::vector<int> lines = ChildElementLines(text);
@@ -211,8 +208,7 @@ IXMLDOMElementPtr TReportForm::Profile() const {
 void TReportForm::LoadProfile(const IXMLDOMElementPtr& profile) const {
   for (const TEntry& entry : fEntries) {
     for (const IXMLDOMElementPtr& field : ChildElements(profile)) {
-      if (field->tagName() == "field" &&
-          VarToStr(field->getAttribute("name")) == entry.Editor->ParamName) {
+      if (field->tagName() == "field" && AttributeText(field, "name") == entry.Editor->ParamName) {
         ForParameter(entry.Editor->ParamName,
                      [&] { entry.Editor->LoadFromReportProfileTask(field); });
         break;

@@ -7,6 +7,7 @@
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -80,9 +81,8 @@ void CheckBuildsDistinctChildren(const std::string& paramStr, const TStringList&
 }
 
 std::string ParamStringOf(const IXMLDOMElementPtr& paramElement) {
-  auto params = std::dynamic_pointer_cast<IXMLDOMElement>(
-      paramElement->getElementsByTagName("params")->item(0));
-  return params ? VarToStr(params->getAttribute("VALUES")) : std::string();
+  auto params = AsElement(paramElement->getElementsByTagName("params")->item(0));
+  return params ? AttributeText(params, "VALUES") : std::string();
 }
 
 int LabelOrientOf(const IXMLDOMElementPtr& paramElement) {

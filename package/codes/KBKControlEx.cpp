@@ -9,6 +9,7 @@
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -226,8 +227,7 @@ TCodesTabSheet* TKBKControlEx::BuildFrame(TWinControl* AParent, IClientObject* A
                       OptionStringHasOption(options, "DISPLAY_FILTER=1");
   int labelOrient = OptionStringHasOption(options, "LABELS=TOP") ? 1 : 0;
   std::string prefix = OptionStringValue(options, "PREFIX");
-  fElemParams = std::dynamic_pointer_cast<IXMLDOMElement>(
-      AParamElement->getElementsByTagName("params")->item(0));
+  fElemParams = AsElement(AParamElement->getElementsByTagName("params")->item(0));
   if (!fElemParams) {
     throw Exception("tabkbk parameter " + ParamName +
                     ": no \"params\" element with the load string (VALUES)");
@@ -238,7 +238,7 @@ TCodesTabSheet* TKBKControlEx::BuildFrame(TWinControl* AParent, IClientObject* A
   frame->SetParent(AParent);
   frame->SetName(prepareName(ParamName) + "KBKTab");
   frame->PutParams(Factory->GetParamList());
-  frame->Load(VarToStr(fElemParams->getAttribute("VALUES")));
+  frame->Load(AttributeText(fElemParams, "VALUES"));
   WidthChars = frame->Width() / Factory->GetCharWidth() + 3;
   return frame;
 }

@@ -11,6 +11,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -163,8 +164,7 @@ void TKBKGroupFrame::SetReadOnly(const bool Value) {
 TKBKGroupFrame* TKBKGroupFilter::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
                                             const IXMLDOMElementPtr& AParamElement) {
   int labelOrient = OptionStringContains(GetOptionString(AParamElement), "LABELS=TOP") ? 1 : 0;
-  fElemParams = std::dynamic_pointer_cast<IXMLDOMElement>(
-      AParamElement->getElementsByTagName("params")->item(0));
+  fElemParams = AsElement(AParamElement->getElementsByTagName("params")->item(0));
   if (!fElemParams) {
     throw Exception("kbkgroup parameter " + ParamName +
                     ": no \"params\" element with the code list (VALUES)");
@@ -174,7 +174,7 @@ TKBKGroupFrame* TKBKGroupFilter::BuildFrame(TWinControl* AParent, IClientObject*
   frame->SetParent(AParent);
   frame->SetName(prepareName(ParamName) + "KBKGroup");
   frame->PutParams(Factory->GetParamList());
-  frame->CreateControls(VarToStr(fElemParams->getAttribute("VALUES")));
+  frame->CreateControls(AttributeText(fElemParams, "VALUES"));
   WidthChars = frame->Width() / Factory->GetCharWidth() + 3;
   return frame;
 }

@@ -3,6 +3,7 @@
 #include "host/BudgetDM.h"
 #include "host/HostEnvironment.h"
 #include "platform/rtl/Strings.h"
+#include "platform/xml/XmlHelpers.h"
 
 std::unique_ptr<TStringList> StrToList(const std::string& text, char separator) {
   std::string lines = text;
@@ -78,7 +79,7 @@ std::string GetReferenceCoordCaption(const std::string& refName) {
 }
 
 std::string GetOptionString(const IXMLDOMElementPtr& paramElement) {
-  return paramElement ? VarToStr(paramElement->getAttribute("params")) : std::string();
+  return paramElement ? AttributeText(paramElement, "params") : std::string();
 }
 
 bool OptionStringContains(const std::string& options, const std::string& option) {

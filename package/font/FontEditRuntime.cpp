@@ -7,6 +7,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -143,10 +144,5 @@ void TFontEditRuntime::SetValueXML(const IXMLDOMElementPtr& Element) {
 
 IXMLDOMElementPtr TFontEditRuntime::GetFontElement(const IXMLDOMElementPtr& Element) {
   if (!Element) throw Exception("font parameter " + ParamName + ": no element for the FONT value");
-  if (Element->tagName() == "FONT") return Element;
-  IXMLDOMNodeListPtr found = Element->getElementsByTagName("FONT");
-  if (found->length() > 0) return std::dynamic_pointer_cast<IXMLDOMElement>(found->item(0));
-  IXMLDOMElementPtr font = Element->ownerDocument()->createElement("FONT");
-  Element->appendChild(font);
-  return font;
+  return SelfOrElementByTagName(Element, "FONT");
 }

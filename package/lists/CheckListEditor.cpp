@@ -6,6 +6,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Menus.h"
+#include "platform/xml/XmlHelpers.h"
 
 // The unit name the assertion messages of this unit quote.
 constexpr const char* kUnitName = "client/RuntimeDesign/CheckListRunTime";
@@ -45,11 +46,9 @@ void TCheckListEditor::CreateEditor(TWinControl* AParent, IClientObject* AClient
   TGuardedFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
   fLineCount = -1;
   fMaxLenStr = 1;
-  fDefaultKeys = VarToStr(ParamElement->getAttribute("DEF_VALUE"));
+  fDefaultKeys = AttributeText(ParamElement, "DEF_VALUE");
   fAllChecked = fDefaultKeys == kAllKeys;
-  IXMLDOMNodeListPtr params = ParamElement->getElementsByTagName("params");
-  fElemParams =
-      params->length() > 0 ? std::dynamic_pointer_cast<IXMLDOMElement>(params->item(0)) : nullptr;
+  fElemParams = FirstElementByTagName(ParamElement, "params");
 
   auto* list = new TCheckListBox(AParent);
   EditorControl = list;
@@ -77,7 +76,7 @@ void TCheckListEditor::CreateEditor(TWinControl* AParent, IClientObject* AClient
 void TCheckListEditor::LoadList() {
   Assert(fElemParams != nullptr, "Invalid XML task for the CheckList control",
          TSourcePosition::InUnit(kUnitName));
-  fValuesList = StrToList(VarToStr(fElemParams->getAttribute("VALUES")), ',');
+  fValuesList = StrToList(AttributeText(fElemParams, "VALUES"), ',');
   TCheckListBox* list = List("LoadList");
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
   if (children->length() > 0) {
@@ -87,12 +86,12 @@ void TCheckListEditor::LoadList() {
                       std::to_string(fValuesList->Count()) + " keys");
     fLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
-      auto item = std::dynamic_pointer_cast<IXMLDOMElement>(children->item(i));
+      auto item = AsElement(children->item(i));
       if (!item)
         throw EIntfCastError("parameter " + ParamName + ": child node " + std::to_string(i) +
                              " of params is not an element");
-      const int line = list->Items().Add(VarToStr(item->getAttribute("CAPTION")));
-      list->SetChecked(line, isStringTrue(UpperCase(VarToStr(item->getAttribute("CHECKED")))));
+      const int line = list->Items().Add(AttributeText(item, "CAPTION"));
+      list->SetChecked(line, isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
       list->SetItemEnabled(line, !FReadOnly);
     }
     return;

@@ -8,6 +8,7 @@
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
+#include "platform/xml/XmlHelpers.h"
 
 // The unit name the assertion messages of this unit quote.
 constexpr const char* kUnitName = "client/RuntimeDesign/CheckListMoving";
@@ -43,13 +44,11 @@ TframCheckListMoving::TframCheckListMoving(TWinControl* AOwner, const IXMLDOMEle
   FMovingChecked = getAutoMoveFields();
   fLineCount = -1;
   fMaxLenStr = 1;
-  fDefaultKeys = VarToStr(Element->getAttribute("DEF_VALUE"));
+  fDefaultKeys = AttributeText(Element, "DEF_VALUE");
   fAllChecked = fDefaultKeys == kAllKeys;
-  auto parent = std::dynamic_pointer_cast<IXMLDOMElement>(Element->parentNode());
-  fCaptionStr = parent ? VarToStr(parent->getAttribute("caption")) : std::string();
-  IXMLDOMNodeListPtr params = Element->getElementsByTagName("params");
-  fElemParams =
-      params->length() > 0 ? std::dynamic_pointer_cast<IXMLDOMElement>(params->item(0)) : nullptr;
+  auto parent = AsElement(Element->parentNode());
+  fCaptionStr = parent ? AttributeText(parent, "caption") : std::string();
+  fElemParams = FirstElementByTagName(Element, "params");
   LoadList();
 }
 
@@ -77,7 +76,7 @@ void TframCheckListMoving::LoadList() {
   chkList->Clear();
   const TKeySet defaults(fDefaultKeys);
   DoIterations(
-      VarToStr(fElemParams->getAttribute("VALUES")),
+      AttributeText(fElemParams, "VALUES"),
       [this](const std::string& k, const std::string& v, int i) { GetLineCountItr(k, v, i); }, ',',
       '=');
   fLineCount = fValuesList.Count();
@@ -88,13 +87,13 @@ void TframCheckListMoving::LoadList() {
   if (children->length() > 0) {
     fLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
-      auto item = std::dynamic_pointer_cast<IXMLDOMElement>(children->item(i));
+      auto item = AsElement(children->item(i));
       if (!item)
         throw EIntfCastError("parameter " + FParentEditor->ParamName + ": child node " +
                              std::to_string(i) + " of params is not an element");
       if (KeyIsParam(item->tagName())) continue;
-      AddLine(item->tagName(), VarToStr(item->getAttribute("CAPTION")),
-              isStringTrue(UpperCase(VarToStr(item->getAttribute("CHECKED")))));
+      AddLine(item->tagName(), AttributeText(item, "CAPTION"),
+              isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
     }
   } else {
     for (int i = 0; i < fValuesList.Count(); ++i) {
@@ -214,7 +213,7 @@ void TframCheckListMoving::fillProfileElem(const IXMLDOMElementPtr& Field) {
 }
 
 void TframCheckListMoving::loadFromProfileElem(const IXMLDOMElementPtr& Field) {
-  SetValue(VarToStr(Field->getAttribute("value")));
+  SetValue(AttributeText(Field, "value"));
 }
 
 void TframCheckListMoving::moveAllSelected() {

@@ -6,6 +6,7 @@
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
+#include "platform/xml/XmlHelpers.h"
 
 // The unit name the assertion messages of this unit quote.
 constexpr const char* kUnitName = "client/RuntimeDesign/ListMoving";
@@ -31,11 +32,9 @@ TframeListMoving::TframeListMoving(TWinControl* AOwner, const IXMLDOMElementPtr&
       FParentEditor(Editor) {
   PublishHandlers();
   SetParent(AOwner);
-  auto parent = std::dynamic_pointer_cast<IXMLDOMElement>(Element->parentNode());
-  FCaptionStr = parent ? VarToStr(parent->getAttribute("caption")) : std::string();
-  IXMLDOMNodeListPtr params = Element->getElementsByTagName("params");
-  FElemParams =
-      params->length() > 0 ? std::dynamic_pointer_cast<IXMLDOMElement>(params->item(0)) : nullptr;
+  auto parent = AsElement(Element->parentNode());
+  FCaptionStr = parent ? AttributeText(parent, "caption") : std::string();
+  FElemParams = FirstElementByTagName(Element, "params");
   LoadList();
 }
 
@@ -60,7 +59,7 @@ void TframeListMoving::LoadList() {
   listBox->Clear();
   IXMLDOMNodeListPtr children = FElemParams->childNodes();
   if (children->length() == 0) {
-    FValuesList = StrToList(VarToStr(FElemParams->getAttribute("VALUES")), ',');
+    FValuesList = StrToList(AttributeText(FElemParams, "VALUES"), ',');
     for (int i = 0; i < FValuesList->Count(); ++i) {
       const std::string key = FValuesList->Names(i);
       const std::string caption = FValuesList->ValueFromIndex(i);
@@ -76,11 +75,11 @@ void TframeListMoving::LoadList() {
   } else {
     FLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
-      auto item = std::dynamic_pointer_cast<IXMLDOMElement>(children->item(i));
+      auto item = AsElement(children->item(i));
       if (!item)
         throw EIntfCastError("parameter " + FParentEditor->ParamName + ": child node " +
                              std::to_string(i) + " of params is not an element");
-      const std::string caption = VarToStr(item->getAttribute("CAPTION"));
+      const std::string caption = AttributeText(item, "CAPTION");
       fLineIndex.AddEntry(item->tagName(), caption);
       if (!KeyIsParam(item->tagName())) AddLine(item->tagName(), caption);
     }

@@ -14,6 +14,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TfrmFileUpload::TfrmFileUpload(TComponent* AOwner) : TFrame(AOwner, "FileUploadR
 
 void TfrmFileUpload::Init(const std::string& RepFormName, const IXMLDOMElementPtr& Params) {
   FRepFormName = RepFormName;
-  const std::string mask = VarToStr(Params->getAttribute("mask"));
+  const std::string mask = AttributeText(Params, "mask");
   dlgOpen->SetFilter(mask.empty() ? kFileUploadDefaultFilter : mask);
   TOpenOptions options = dlgOpen->Options();
   if (GetOptionString(Params).find("MULTISELECT=1") != std::string::npos) {
