@@ -86,10 +86,7 @@ void TCheckListEditor::LoadList() {
                       std::to_string(fValuesList->Count()) + " keys");
     fLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
-      auto item = AsElement(children->item(i));
-      if (!item)
-        throw EIntfCastError("parameter " + ParamName + ": child node " + std::to_string(i) +
-                             " of params is not an element");
+      IXMLDOMElementPtr item = ItemElement(children, i, ParamName);
       const int line = list->Items().Add(AttributeText(item, "CAPTION"));
       list->SetChecked(line, isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
       list->SetItemEnabled(line, !FReadOnly);

@@ -31,40 +31,24 @@ TframCheckListMoving* TframCheckListMoving::CreateCustom(TWinControl* AOwner,
 
 TframCheckListMoving::TframCheckListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
                                            TCustomFieldEditor* Editor)
-    : TFrame(AOwner, "CheckListMovingRuntime"),
-      lblCaption(FindChild<TLabel>("lblCaption")),
+    : TOrderedListFrame(AOwner, "CheckListMovingRuntime", "chkList", Editor),
       chkList(FindChild<TCheckListBox>("chkList")),
-      pnlListButtons(FindChild<TPanel>("pnlListButtons")),
-      UpButton(FindChild<TBitBtn>("UpButton")),
-      DownButton(FindChild<TBitBtn>("DownButton")),
-      popMenu(FindChild<TPopupMenu>("popMenu")),
-      FParentEditor(Editor) {
+      popMenu(FindChild<TPopupMenu>("popMenu")) {
   PublishHandlers();
-  SetParent(AOwner);
   FMovingChecked = getAutoMoveFields();
   fLineCount = -1;
   fMaxLenStr = 1;
   fDefaultKeys = AttributeText(Element, "DEF_VALUE");
   fAllChecked = fDefaultKeys == kAllKeys;
-  auto parent = AsElement(Element->parentNode());
-  fCaptionStr = parent ? AttributeText(parent, "caption") : std::string();
+  fCaptionStr = ParamCaption(Element);
   fElemParams = FirstElementByTagName(Element, "params");
   LoadList();
 }
 
 void TframCheckListMoving::PublishHandlers() {
   PublishHandler("chkListClickCheck", [this](TObject* s) { chkListClickCheck(s); });
-  PublishHandler("chkListClick", [this](TObject* s) { chkListClick(s); });
-  PublishHandler("UpButtonClick", [this](TObject* s) { UpButtonClick(s); });
-  PublishHandler("DownButtonClick", [this](TObject* s) { DownButtonClick(s); });
   PublishHandler("N1Click", [this](TObject* s) { N1Click(s); });
   PublishHandler("N2Click", [this](TObject* s) { N2Click(s); });
-  PublishHandler("chkListStartDrag",
-                 [this](TObject* s, TDragObject*& d) { chkListStartDrag(s, d); });
-  PublishHandler("chkListDragOver",
-                 [this](TObject* s, TObject* src, int x, int y, TDragState st, bool& accept) {
-                   chkListDragOver(s, src, x, y, st, accept);
-                 });
   PublishHandler("chkListDragDrop",
                  [this](TObject* s, TObject* src, int x, int y) { chkListDragDrop(s, src, x, y); });
 }
@@ -87,10 +71,7 @@ void TframCheckListMoving::LoadList() {
   if (children->length() > 0) {
     fLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
-      auto item = AsElement(children->item(i));
-      if (!item)
-        throw EIntfCastError("parameter " + FParentEditor->ParamName + ": child node " +
-                             std::to_string(i) + " of params is not an element");
+      IXMLDOMElementPtr item = ItemElement(children, i, FParentEditor->ParamName);
       if (KeyIsParam(item->tagName())) continue;
       AddLine(item->tagName(), AttributeText(item, "CAPTION"),
               isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
@@ -102,10 +83,9 @@ void TframCheckListMoving::LoadList() {
       AddLine(key, fValuesList.ValueFromIndex(i), fAllChecked || defaults.Contains(key));
     }
   }
-  SetHeight(OrderedListHeight(*FParentEditor, *chkList, fLineCount));
+  FitHeight(fLineCount);
   if (FMovingChecked) moveAllSelected();
-  if (chkList->Count() > 0) chkList->SetItemIndex(0);
-  UpDownDeactivator();
+  SelectFirstLine();
 }
 
 void TframCheckListMoving::GetLineCountItr(const std::string& Key, const std::string& Value, int) {
@@ -121,16 +101,9 @@ void TframCheckListMoving::GetLineCountItr(const std::string& Key, const std::st
 
 void TframCheckListMoving::AddLine(const std::string& Key, const std::string& Caption,
                                    bool Checked) {
-  auto* item = new TCheckItemObject(Key);
-  fItemsObject.Add(item);
-  const int line = chkList->Items().AddObject(Caption, item);
+  const int line = AddKeyedLine(Key, Caption);
   chkList->SetChecked(line, Checked);
   chkList->SetItemEnabled(line, !FReadOnly);
-  fLineIndex.AddLine(Key, Caption, item);
-}
-
-const std::string& TframCheckListMoving::KeyOf(int Line) const {
-  return static_cast<const TCheckItemObject*>(chkList->Items().GetObject(Line))->ParamName;
 }
 
 std::string TframCheckListMoving::GetValue() const {
@@ -237,16 +210,9 @@ void TframCheckListMoving::setCheckedAll(bool Checked) {
   Changed();
 }
 
-void TframCheckListMoving::UpDownDeactivator() {
-  EnableMoveButtons(*UpButton, *DownButton, *chkList, FReadOnly);
-}
-
 void TframCheckListMoving::SetReadOnly(bool Value) {
-  FReadOnly = Value;
-  UpDownDeactivator();
-  chkList->SetDragMode(Value ? TDragMode::dmManual : TDragMode::dmAutomatic);
+  TOrderedListFrame::SetReadOnly(Value);
   for (int i = 0; i < chkList->Count(); ++i) chkList->SetItemEnabled(i, !Value);
-  chkList->SetEnabled(!Value);
 }
 
 void TframCheckListMoving::chkListClickCheck(TObject*) {
@@ -266,41 +232,12 @@ void TframCheckListMoving::chkListClickCheck(TObject*) {
   Changed();
 }
 
-void TframCheckListMoving::chkListClick(TObject*) {
-  UpDownDeactivator();
-}
-
-void TframCheckListMoving::UpButtonClick(TObject*) {
-  MoveSelected(-1);
-}
-
-void TframCheckListMoving::DownButtonClick(TObject*) {
-  MoveSelected(+1);
-}
-
-void TframCheckListMoving::MoveSelected(int Step) {
-  if (!MoveSelectedLine(*chkList, Step)) return;
-  Changed();
-  UpDownDeactivator();
-}
-
 void TframCheckListMoving::N1Click(TObject*) {
   setCheckedAll(true);
 }
 
 void TframCheckListMoving::N2Click(TObject*) {
   setCheckedAll(false);
-}
-
-void TframCheckListMoving::chkListStartDrag(TObject*, TDragObject*& DragObject) {
-  auto* drag = new TListDragObject();
-  drag->Index = LineAtCursor(*chkList);
-  DragObject = drag;
-}
-
-void TframCheckListMoving::chkListDragOver(TObject*, TObject*, int X, int, TDragState,
-                                           bool& Accept) {
-  Accept = X <= chkList->ClientWidth();
 }
 
 void TframCheckListMoving::chkListDragDrop(TObject*, TObject* Source, int X, int Y) {

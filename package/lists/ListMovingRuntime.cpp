@@ -23,33 +23,13 @@ TframeListMoving* TframeListMoving::CreateCustom(TWinControl* AOwner,
 
 TframeListMoving::TframeListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
                                    TCustomFieldEditor* Editor)
-    : TFrame(AOwner, "ListMovingRuntime"),
-      lblCaption(FindChild<TLabel>("lblCaption")),
-      listBox(FindChild<TListBox>("listBox")),
-      pnlListButtons(FindChild<TPanel>("pnlListButtons")),
-      UpButton(FindChild<TBitBtn>("UpButton")),
-      DownButton(FindChild<TBitBtn>("DownButton")),
-      FParentEditor(Editor) {
-  PublishHandlers();
-  SetParent(AOwner);
-  auto parent = AsElement(Element->parentNode());
-  FCaptionStr = parent ? AttributeText(parent, "caption") : std::string();
-  FElemParams = FirstElementByTagName(Element, "params");
-  LoadList();
-}
-
-void TframeListMoving::PublishHandlers() {
-  PublishHandler("listBoxClick", [this](TObject* s) { listBoxClick(s); });
-  PublishHandler("UpButtonClick", [this](TObject* s) { UpButtonClick(s); });
-  PublishHandler("DownButtonClick", [this](TObject* s) { DownButtonClick(s); });
-  PublishHandler("listBoxStartDrag",
-                 [this](TObject* s, TDragObject*& d) { listBoxStartDrag(s, d); });
-  PublishHandler("listBoxDragOver",
-                 [this](TObject* s, TObject* src, int x, int y, TDragState st, bool& accept) {
-                   listBoxDragOver(s, src, x, y, st, accept);
-                 });
+    : TOrderedListFrame(AOwner, "ListMovingRuntime", "listBox", Editor),
+      listBox(FindChild<TListBox>("listBox")) {
   PublishHandler("listBoxDragDrop",
                  [this](TObject* s, TObject* src, int x, int y) { listBoxDragDrop(s, src, x, y); });
+  FCaptionStr = ParamCaption(Element);
+  FElemParams = FirstElementByTagName(Element, "params");
+  LoadList();
 }
 
 void TframeListMoving::LoadList() {
@@ -68,36 +48,21 @@ void TframeListMoving::LoadList() {
         SetParamValue(key, caption);
         continue;
       }
-      AddLine(key, caption);
+      AddKeyedLine(key, caption);
       if (Utf8Length(caption) > Utf8Length(FMaxLenStr)) FMaxLenStr = caption;
     }
     FLineCount = FValuesList->Count();
   } else {
     FLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
-      auto item = AsElement(children->item(i));
-      if (!item)
-        throw EIntfCastError("parameter " + FParentEditor->ParamName + ": child node " +
-                             std::to_string(i) + " of params is not an element");
+      IXMLDOMElementPtr item = ItemElement(children, i, FParentEditor->ParamName);
       const std::string caption = AttributeText(item, "CAPTION");
       fLineIndex.AddEntry(item->tagName(), caption);
-      if (!KeyIsParam(item->tagName())) AddLine(item->tagName(), caption);
+      if (!KeyIsParam(item->tagName())) AddKeyedLine(item->tagName(), caption);
     }
   }
-  SetHeight(OrderedListHeight(*FParentEditor, *listBox, FLineCount));
-  if (listBox->Count() > 0) listBox->SetItemIndex(0);
-  UpDownDeactivator();
-}
-
-void TframeListMoving::AddLine(const std::string& Key, const std::string& Caption) {
-  auto* item = new TCheckItemObject(Key);
-  FItemsObject.Add(item);
-  listBox->Items().AddObject(Caption, item);
-  fLineIndex.AddLine(Key, Caption, item);
-}
-
-const std::string& TframeListMoving::KeyOf(int Line) const {
-  return static_cast<const TCheckItemObject*>(listBox->Items().GetObject(Line))->ParamName;
+  FitHeight(FLineCount);
+  SelectFirstLine();
 }
 
 Variant TframeListMoving::GetValue() const {
@@ -149,45 +114,6 @@ bool TframeListMoving::SetValueAtOnce(const TStringList& Pieces) {
   }
   ReorderLines(*listBox, front);
   return true;
-}
-
-void TframeListMoving::UpDownDeactivator() {
-  EnableMoveButtons(*UpButton, *DownButton, *listBox, FReadOnly);
-}
-
-void TframeListMoving::SetReadOnly(bool Value) {
-  FReadOnly = Value;
-  UpDownDeactivator();
-  listBox->SetDragMode(Value ? TDragMode::dmManual : TDragMode::dmAutomatic);
-  listBox->SetEnabled(!Value);
-}
-
-void TframeListMoving::listBoxClick(TObject*) {
-  UpDownDeactivator();
-}
-
-void TframeListMoving::UpButtonClick(TObject*) {
-  MoveSelected(-1);
-}
-
-void TframeListMoving::DownButtonClick(TObject*) {
-  MoveSelected(+1);
-}
-
-void TframeListMoving::MoveSelected(int Step) {
-  if (!MoveSelectedLine(*listBox, Step)) return;
-  Changed();
-  UpDownDeactivator();
-}
-
-void TframeListMoving::listBoxStartDrag(TObject*, TDragObject*& DragObject) {
-  auto* drag = new TListDragObject();
-  drag->Index = LineAtCursor(*listBox);
-  DragObject = drag;
-}
-
-void TframeListMoving::listBoxDragOver(TObject*, TObject*, int X, int, TDragState, bool& Accept) {
-  Accept = X <= listBox->ClientWidth();
 }
 
 void TframeListMoving::listBoxDragDrop(TObject*, TObject* Source, int X, int Y) {
