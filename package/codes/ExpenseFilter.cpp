@@ -200,29 +200,6 @@ void TExpenseFilterFrame::setParams(const std::string& aItem, TStringList& aList
   aList.SetCommaText(StringReplace(Utf8Left(options, kMaxOptionsLength), ";", ","));
 }
 
-template <class F>
-void TExpenseFilterFrame::ForEachControl(F step) {
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* control = Supports<IRunTimeControlEx>(Components(i))) step(*control);
-}
-
-void TExpenseFilterFrame::FillTaskElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.fillTaskElem(aElem); });
-}
-
-void TExpenseFilterFrame::fillProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.fillProfileElem(aElem); });
-}
-
-void TExpenseFilterFrame::loadFromProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.loadFromProfileElem(aElem); });
-}
-
-void TExpenseFilterFrame::SetReadOnly(const bool Value) {
-  FReadOnly = Value;
-  ForEachControl([&](IRunTimeControlEx& control) { control.SetReadOnly(Value); });
-}
-
 TExpenseFilterFrame* TExpenseFilter::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
                                                 const IXMLDOMElementPtr& AParamElement) {
   if (AParamElement->getElementsByTagName("params")->length() == 0) {

@@ -196,28 +196,10 @@ void TCodesTabSheet::RecalcDimensions() {
   NotePad->SetHeight(sheets);
 }
 
-template <class F>
-void TCodesTabSheet::ForEachContent(F step) {
+void TCodesTabSheet::ForEachControl(const TStep& step) {
   if (fIncKBK) step(static_cast<IRunTimeControlEx&>(*fIncKBK));
   if (fExpControl) step(static_cast<IRunTimeControlEx&>(*fExpControl));
   if (fSrcKBK) step(static_cast<IRunTimeControlEx&>(*fSrcKBK));
-}
-
-void TCodesTabSheet::FillTaskElem(const IXMLDOMElementPtr& aElem) {
-  ForEachContent([&](IRunTimeControlEx& content) { content.fillTaskElem(aElem); });
-}
-
-void TCodesTabSheet::fillProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachContent([&](IRunTimeControlEx& content) { content.fillProfileElem(aElem); });
-}
-
-void TCodesTabSheet::loadFromProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachContent([&](IRunTimeControlEx& content) { content.loadFromProfileElem(aElem); });
-}
-
-void TCodesTabSheet::SetReadOnly(const bool Value) {
-  FReadOnly = Value;
-  ForEachContent([&](IRunTimeControlEx& content) { content.SetReadOnly(Value); });
 }
 
 TCodesTabSheet* TKBKControlEx::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,

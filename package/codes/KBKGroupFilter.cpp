@@ -136,29 +136,6 @@ void TKBKGroupFrame::CreateControls(const std::string& aKBK) {
   fLoaded = true;
 }
 
-template <class F>
-void TKBKGroupFrame::ForEachControl(F step) {
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* control = Supports<IRunTimeControlEx>(Components(i))) step(*control);
-}
-
-void TKBKGroupFrame::fillTaskElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.fillTaskElem(aElem); });
-}
-
-void TKBKGroupFrame::fillProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.fillProfileElem(aElem); });
-}
-
-void TKBKGroupFrame::loadFromProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.loadFromProfileElem(aElem); });
-}
-
-void TKBKGroupFrame::SetReadOnly(const bool Value) {
-  FReadOnly = Value;
-  ForEachControl([&](IRunTimeControlEx& control) { control.SetReadOnly(Value); });
-}
-
 // --- the "kbkgroup" editor ---
 
 TKBKGroupFrame* TKBKGroupFilter::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
