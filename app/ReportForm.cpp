@@ -9,12 +9,9 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
-
-IXMLDOMElementPtr AsElement(const IXMLDOMNodePtr& node) {
-  return std::dynamic_pointer_cast<IXMLDOMElement>(node);
-}
 
 std::vector<IXMLDOMElementPtr> ChildElements(const IXMLDOMNodePtr& node) {
   std::vector<IXMLDOMElementPtr> elements;
@@ -58,8 +55,8 @@ TReportDescription TReportDescription::Parse(const std::string& text, const std:
   IXMLDOMElementPtr root = description.Document->documentElement();
   if (root->tagName() != "report")
     throw Exception(source + ": the root element is <" + root->tagName() + ">, not <report>");
-  description.Name = VarToStr(root->getAttribute("name"));
-  description.Caption = VarToStr(root->getAttribute("caption"));
+  description.Name = AttributeText(root, "name");
+  description.Caption = AttributeText(root, "caption");
   if (description.Name.empty()) throw Exception(source + ": the <report> has no name");
 
   const std::vector<IXMLDOMElementPtr> children = ChildElements(root);
@@ -193,7 +190,7 @@ void TReportForm::LoadProfile(const IXMLDOMElementPtr& profile) const {
   // The first field of each name, found once for all editors.
   std::unordered_map<std::string, IXMLDOMElementPtr> fields;
   for (const IXMLDOMElementPtr& field : ChildElements(profile))
-    if (field->tagName() == "field") fields.emplace(VarToStr(field->getAttribute("name")), field);
+    if (field->tagName() == "field") fields.emplace(AttributeText(field, "name"), field);
   for (const TEntry& entry : fEntries) {
     const auto field = fields.find(entry.Editor->ParamName);
     if (field != fields.end())

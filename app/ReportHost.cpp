@@ -4,6 +4,7 @@
 #include "host/RecordFormObject.h"
 #include "host/ServerConnection.h"
 #include "host/ServerReferenceObject.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -120,5 +121,5 @@ void TReportHost::LoadSavedProfile(const std::string& name) {
   if (profiles->length() == 0)
     throw Exception("no saved profile" + (name.empty() ? std::string() : " '" + name + "'") +
                     " of report " + fDescription.Name + " for user " + fClient.GetUserName());
-  fForm->LoadProfile(std::dynamic_pointer_cast<IXMLDOMElement>(profiles->item(0)));
+  fForm->LoadProfile(AsElement(profiles->item(0)));
 }

@@ -4,6 +4,7 @@
 #include "host/CodeMasks.h"
 #include "host/ServerConnection.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/xml/XmlHelpers.h"
 
 std::string TBudgetDM::Find(const std::map<std::string, std::string>& table,
                             const std::string& key) {
@@ -39,12 +40,12 @@ void TBudgetDM::LoadFromServer(IClientObject& client) {
   IXMLDOMElementPtr answer =
       ParseResult(ExecXML(client, "<REPFORM action=\"get_classification\"/>"))->documentElement();
   auto text = [](const IXMLDOMElementPtr& element, const char* name) {
-    return VarToStr(element->getAttribute(name));
+    return AttributeText(element, name);
   };
   std::map<std::string, std::string> referenceCaptions, codeMasks, codeCaptions;
   IXMLDOMNodeListPtr references = answer->getElementsByTagName("REFERENCE");
   for (int i = 0; i < references->length(); ++i) {
-    auto reference = std::dynamic_pointer_cast<IXMLDOMElement>(references->item(i));
+    auto reference = AsElement(references->item(i));
     std::string name = text(reference, "NAME");
     if (name.empty())
       throw Exception("classification data: REFERENCE " + std::to_string(i + 1) + " has no NAME");
@@ -58,7 +59,7 @@ void TBudgetDM::LoadFromServer(IClientObject& client) {
   }
   IXMLDOMNodeListPtr codes = answer->getElementsByTagName("CODE");
   for (int i = 0; i < codes->length(); ++i) {
-    auto code = std::dynamic_pointer_cast<IXMLDOMElement>(codes->item(i));
+    auto code = AsElement(codes->item(i));
     codeCaptions[text(code, "COORD_NAME")] = text(code, "COORD_CAPTION");
   }
   fReferenceCaptions = std::move(referenceCaptions);

@@ -1,5 +1,6 @@
 #include "host/CustomFieldEditor.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/StdCtrls.h"
@@ -148,6 +149,12 @@ bool TCustomFieldEditor::LoadFromReportProfileTask(const IXMLDOMElementPtr& Elem
 void TCustomFieldEditor::NotifyEvent(TEvent) {}
 
 void TCustomFieldEditor::Notify(TCustomFieldEditor*, TEvent, const IXMLDOMElementPtr&) {}
+
+void TCustomFieldEditor::RequireControl(const char* call) const {
+  if (!EditorControl)
+    throw Exception("parameter " + ParamName + ": " + call +
+                    " before CreateEditor built the editor");
+}
 
 void TCustomFieldEditor::SendChanged(TControl* control) {
   if (!control) return;

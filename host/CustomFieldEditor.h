@@ -101,6 +101,9 @@ class TCustomFieldEditor {
   // Sends CM_CHANGED to the editor's control with the control's parent as LParam, so that the
   // host hears it at the parameter's parent control.
   void SendChanged(TControl* control);
+  // Raises a clear error naming the parameter and call unless CreateEditor has built the
+  // editor's control.
+  void RequireControl(const char* call) const;
 
   bool FReadOnly = false;
 
@@ -130,6 +133,45 @@ class TCaptionedFieldEditor : public TCustomFieldEditor {
 
  private:
   TLabel* fCaptionLabel = nullptr;  // owned by the parent control, freed with the editor
+};
+
+// An editor whose operations all need the control CreateEditor builds: before that, each is a
+// clear error naming the parameter and the call, never a step on a control that does not exist.
+// The framework's own steps are guarded here; the editor guards its value operations where it
+// reaches its control (RequireControl).
+template <class TBase>
+class TGuardedFieldEditor : public TBase {
+ public:
+  using TBase::TBase;
+
+  void SetHeight(int Height) override {
+    this->RequireControl("SetHeight");
+    TBase::SetHeight(Height);
+  }
+  void UpdateEditorSettings() override {
+    this->RequireControl("UpdateEditorSettings");
+    TBase::UpdateEditorSettings();
+  }
+  void PutParams(TStringList* Params) override {
+    this->RequireControl("PutParams");
+    TBase::PutParams(Params);
+  }
+  void SetDefault() override {
+    this->RequireControl("SetDefault");
+    TBase::SetDefault();
+  }
+  bool UpdateXMLTask(const IXMLDOMElementPtr& Element) override {
+    this->RequireControl("UpdateXMLTask");
+    return TBase::UpdateXMLTask(Element);
+  }
+  bool UpdateReportProfileTask(const IXMLDOMElementPtr& Element) override {
+    this->RequireControl("UpdateReportProfileTask");
+    return TBase::UpdateReportProfileTask(Element);
+  }
+  bool LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) override {
+    this->RequireControl("LoadFromReportProfileTask");
+    return TBase::LoadFromReportProfileTask(Element);
+  }
 };
 
 // A class reference of the framework: how the factory makes an editor of a registered class.

@@ -5,14 +5,15 @@
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/TextMetrics.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
 std::string ParameterNameOf(const IXMLDOMElementPtr& element) {
   IXMLDOMNodePtr parent = element->parentNode();
-  auto param = std::dynamic_pointer_cast<IXMLDOMElement>(parent);
-  if (param && param->tagName() == "param") return VarToStr(param->getAttribute("name"));
-  return VarToStr(element->getAttribute("name"));
+  auto param = AsElement(parent);
+  if (param && param->tagName() == "param") return AttributeText(param, "name");
+  return AttributeText(element, "name");
 }
 
 // Widths in characters and heights in lines beyond this are no form's, and would overflow the
@@ -32,19 +33,10 @@ int IntegerAttribute(const IXMLDOMElementPtr& param, const char* name, const std
   return result;
 }
 
-// The first child element of node, of that tag when one is given.
-IXMLDOMElementPtr FirstChildElement(const IXMLDOMNodePtr& node, const std::string& tag = "") {
-  for (IXMLDOMNodePtr child = node->firstChild(); child; child = child->nextSibling()) {
-    auto element = std::dynamic_pointer_cast<IXMLDOMElement>(child);
-    if (element && (tag.empty() || element->tagName() == tag)) return element;
-  }
-  return nullptr;
-}
-
 // Copies what a report description's <param> says of the parameter into the editor.
 void FillFromParam(TCustomFieldEditor& editor, const IXMLDOMElementPtr& param) {
-  editor.ParamName = VarToStr(param->getAttribute("name"));
-  editor.Caption = VarToStr(param->getAttribute("caption"));
+  editor.ParamName = AttributeText(param, "name");
+  editor.Caption = AttributeText(param, "caption");
   editor.WidthChars = IntegerAttribute(param, "width", editor.ParamName);
   editor.HeightLines = IntegerAttribute(param, "height", editor.ParamName);
   const Variant def = param->getAttribute("default");
@@ -95,7 +87,7 @@ std::unique_ptr<TCustomFieldEditor> TCustomFieldEditorFactory::createFieldEditor
   }
   std::unique_ptr<TCustomFieldEditor> editor =
       editorClass->Create(AParent, AClientObject, AParamElement, this);
-  auto param = std::dynamic_pointer_cast<IXMLDOMElement>(AParamElement->parentNode());
+  auto param = AsElement(AParamElement->parentNode());
   if (param && param->tagName() == "param") FillFromParam(*editor, param);
   return editor;
 }

@@ -1,10 +1,11 @@
+// The host's "edit" editor: a captioned single-line edit.
 #include "host/EditFieldEditor.h"
 
 #include "platform/vcl/StdCtrls.h"
 
 void TEditFieldEditor::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
                                     const IXMLDOMElementPtr& AParamElement) {
-  TCaptionedFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+  TGuardedFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
   fEdit = new TEdit(AParent);
   fEdit->SetName(prepareName(ParamName) + "Edit");
   fEdit->SetParent(AParent);
@@ -16,15 +17,21 @@ void TEditFieldEditor::CreateEditor(TWinControl* AParent, IClientObject* AClient
 }
 
 Variant TEditFieldEditor::GetValue() {
-  return Variant(fEdit->Text());
+  return Variant(Edit("GetValue")->Text());
 }
 
 // Null clears the field, as an empty value would.
 void TEditFieldEditor::SetValue(const Variant& Value) {
-  fEdit->SetText(VarToStr(Value));
+  Edit("SetValue")->SetText(VarToStr(Value));
 }
 
 void TEditFieldEditor::SetReadOnly(bool Value) {
-  TCaptionedFieldEditor::SetReadOnly(Value);
-  fEdit->SetReadOnly(Value);
+  TEdit* edit = Edit("SetReadOnly");
+  TGuardedFieldEditor::SetReadOnly(Value);
+  edit->SetReadOnly(Value);
+}
+
+TEdit* TEditFieldEditor::Edit(const char* call) const {
+  RequireControl(call);
+  return fEdit;
 }

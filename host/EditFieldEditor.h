@@ -7,9 +7,9 @@
 
 class TEdit;
 
-class TEditFieldEditor : public TCaptionedFieldEditor {
+class TEditFieldEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
  public:
-  using TCaptionedFieldEditor::TCaptionedFieldEditor;
+  using TGuardedFieldEditor::TGuardedFieldEditor;
 
   static constexpr int DefaultWidthChars = 20;
 
@@ -20,5 +20,7 @@ class TEditFieldEditor : public TCaptionedFieldEditor {
   void SetReadOnly(bool Value) override;
 
  private:
+  TEdit* Edit(const char* call) const;
+
   TEdit* fEdit = nullptr;  // owned by the parent control
 };

@@ -7,6 +7,7 @@
 #include "host/NDataSet.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/FormLoader.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -344,7 +345,7 @@ void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string
   int rowNumber = 0;
   try {
     for (IXMLDOMNodePtr node = element->firstChild(); node; node = node->nextSibling()) {
-      auto row = std::dynamic_pointer_cast<IXMLDOMElement>(node);
+      auto row = AsElement(node);
       if (!row || row->tagName() != rowTag) continue;
       std::vector<Variant> values = ValuesOf(row, ++rowNumber);
       if (!PassesIndexes(values, -1)) continue;

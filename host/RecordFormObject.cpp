@@ -9,6 +9,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TextMetrics.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr int kButtonHeight = 25;
 constexpr int kMaxFieldChars = 1000;
 
 std::string Attr(const IXMLDOMElementPtr& element, const char* name) {
-  return VarToStr(element->getAttribute(name));
+  return AttributeText(element, name);
 }
 
 // A name for a control of the form that no other component of it has yet.
@@ -70,8 +71,7 @@ void TRecordFormObject::SetFormData(IClientObject*, int kind, const Variant& dat
   fForm->SetCaption(Attr(preview, "CAPTION"));
   int top = kMargin;
   IXMLDOMNodeListPtr fields = preview->getElementsByTagName("FIELD");
-  for (int i = 0; i < fields->length(); ++i)
-    AddField(std::dynamic_pointer_cast<IXMLDOMElement>(fields->item(i)), top);
+  for (int i = 0; i < fields->length(); ++i) AddField(AsElement(fields->item(i)), top);
   int width = 0;
   for (int i = 0; i < fForm->ControlCount(); ++i)
     width = std::max(width, fForm->Controls(i)->Left() + fForm->Controls(i)->Width());
@@ -116,7 +116,7 @@ void TRecordFormObject::AddField(const IXMLDOMElementPtr& field, int& top) {
     combo->SetStyle(TComboBoxStyle::csDropDownList);
     IXMLDOMNodeListPtr codes = field->getElementsByTagName("CODE");
     for (int i = 0; i < codes->length(); ++i) {
-      auto code = std::dynamic_pointer_cast<IXMLDOMElement>(codes->item(i));
+      auto code = AsElement(codes->item(i));
       combo->Items().Add(Attr(code, "NAME"));
       entry.codes.push_back(Attr(code, "VALUE"));
     }

@@ -3,6 +3,7 @@
 #include "host/ClientObject.h"
 #include "host/NError.h"
 #include "platform/rtl/Strings.h"
+#include "platform/xml/XmlHelpers.h"
 
 std::string ExecXML(IClientObject& client, const std::string& requestXml) {
   return client.GetConnection().Execute(requestXml);
@@ -19,8 +20,7 @@ IXMLDOMDocumentPtr ParseResult(const std::string& answer) {
   IXMLDOMElementPtr root = document->documentElement();
   if (root && root->tagName() == "ERROR") {
     const Variant code = root->getAttribute("code");
-    throw ENError("server: " + VarToStr(root->getAttribute("message")),
-                  StrToIntDef(VarToStr(code), -1));
+    throw ENError("server: " + AttributeText(root, "message"), StrToIntDef(VarToStr(code), -1));
   }
   return document;
 }

@@ -4,6 +4,7 @@
 #include "host/ServerConnection.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/xml/XmlDom.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ namespace {
 constexpr const char* kRowLimit = "10000";
 
 std::string Attr(const IXMLDOMElementPtr& element, const char* name) {
-  return VarToStr(element->getAttribute(name));
+  return AttributeText(element, name);
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ std::vector<TRefRecord> TServerReferenceObject::Request(const std::string& filte
   std::vector<TRefRecord> rows;
   IXMLDOMNodeListPtr list = answer->getElementsByTagName("ROW");
   for (int i = 0; i < list->length(); ++i) {
-    auto row = std::dynamic_pointer_cast<IXMLDOMElement>(list->item(i));
+    auto row = AsElement(list->item(i));
     rows.push_back(
         {Attr(row, "ID"), Attr(row, "CODE"), Attr(row, "CAPTION"), Attr(row, "PARENT_ID")});
   }

@@ -7,6 +7,7 @@
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -80,9 +81,8 @@ void CheckBuildsDistinctChildren(const std::string& paramStr, const TStringList&
 }
 
 std::string ParamStringOf(const IXMLDOMElementPtr& paramElement) {
-  auto params = std::dynamic_pointer_cast<IXMLDOMElement>(
-      paramElement->getElementsByTagName("params")->item(0));
-  return params ? VarToStr(params->getAttribute("VALUES")) : std::string();
+  auto params = AsElement(paramElement->getElementsByTagName("params")->item(0));
+  return params ? AttributeText(params, "VALUES") : std::string();
 }
 
 int LabelOrientOf(const IXMLDOMElementPtr& paramElement) {
@@ -200,38 +200,15 @@ void TExpenseFilterFrame::setParams(const std::string& aItem, TStringList& aList
   aList.SetCommaText(StringReplace(Utf8Left(options, kMaxOptionsLength), ";", ","));
 }
 
-template <class F>
-void TExpenseFilterFrame::ForEachControl(F step) {
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* control = Supports<IRunTimeControlEx>(Components(i))) step(*control);
-}
-
-void TExpenseFilterFrame::FillTaskElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.fillTaskElem(aElem); });
-}
-
-void TExpenseFilterFrame::fillProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.fillProfileElem(aElem); });
-}
-
-void TExpenseFilterFrame::loadFromProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.loadFromProfileElem(aElem); });
-}
-
-void TExpenseFilterFrame::SetReadOnly(const bool Value) {
-  FReadOnly = Value;
-  ForEachControl([&](IRunTimeControlEx& control) { control.SetReadOnly(Value); });
-}
-
-void TExpenseFilter::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                  const IXMLDOMElementPtr& AParamElement) {
+TExpenseFilterFrame* TExpenseFilter::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                                const IXMLDOMElementPtr& AParamElement) {
   if (AParamElement->getElementsByTagName("params")->length() == 0) {
     throw Exception("expensefilter parameter " + ParamName +
                     ": no \"params\" element with the parameter string (VALUES)");
   }
-  fFrame = new TExpenseFilterFrame(AParent, AParent, AClientObject, Factory->GetCacheList(),
-                                   nullptr, AParamElement, Factory->GetParamList());
-  EditorControl = fFrame;
-  fFrame->SetName(prepareName(ParamName) + "ExpenseFilter");
-  WidthChars = fFrame->Width() / Factory->GetCharWidth() + 3;
+  auto* frame = new TExpenseFilterFrame(AParent, AParent, AClientObject, Factory->GetCacheList(),
+                                        nullptr, AParamElement, Factory->GetParamList());
+  frame->SetName(prepareName(ParamName) + "ExpenseFilter");
+  WidthChars = frame->Width() / Factory->GetCharWidth() + 3;
+  return frame;
 }

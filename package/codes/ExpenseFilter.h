@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/CustomFieldEditor.h"
+#include "package/codes/CompositeControlEx.h"
 #include "package/common/FrameFieldEditor.h"
 #include "package/common/RunTimeControlEx.h"
 #include "platform/rtl/StringList.h"
@@ -21,7 +22,7 @@ class TSheetValuesViewer;
 // Stands for "ESTIMATE,RECIPIENT,ESTKIND,KBK".
 inline const std::string ALL_EXPENSE = "ALL_EXPENSE";
 
-class TExpenseFilterFrame : public TFrame, public IRunTimeControlEx {
+class TExpenseFilterFrame : public TFrame, public TCompositeControlEx {
  public:
   // The editor's: the parameter string is the VALUES attribute of aParamElement's first
   // "params" element (none gives ""), captions above the fields when its options contain
@@ -54,11 +55,7 @@ class TExpenseFilterFrame : public TFrame, public IRunTimeControlEx {
   void SetPrefix(const std::string& aPrefix) { FPrefix = aPrefix; }
   void PutParams(TStringList* aParamList) { FParamList = aParamList; }
 
-  void FillTaskElem(const IXMLDOMElementPtr& aElem);
-  void fillProfileElem(const IXMLDOMElementPtr& aElem) override;
-  void loadFromProfileElem(const IXMLDOMElementPtr& aElem) override;
-  void SetReadOnly(const bool Value) override;
-  void fillTaskElem(const IXMLDOMElementPtr& aElem) override { FillTaskElem(aElem); }
+  void FillTaskElem(const IXMLDOMElementPtr& aElem) { fillTaskElem(aElem); }
 
   const std::string& ParamStr() const { return fParamStr; }
   TKBKGroupFrame* ExpenseKBK() const { return fExpenseKBK; }
@@ -67,13 +64,11 @@ class TExpenseFilterFrame : public TFrame, public IRunTimeControlEx {
 
  private:
   // Every owned component with IRunTimeControlEx, in component order.
-  template <class F>
-  void ForEachControl(F step);
+  void ForEachControl(const TStep& step) override { ForEachOwnedControl(*this, step); }
 
   IClientObject* fClientObj = nullptr;  // borrowed, not counted
   std::string fParamStr;
   int fTopShift = 0;
-  bool FReadOnly = false;
   TSheetValuesViewer* fFilterViewer = nullptr;  // borrowed, may be null
   TKBKGroupFrame* fExpenseKBK = nullptr;        // owned by this frame, may be null
   THashedStringList* fCacheList;                // borrowed
@@ -83,14 +78,14 @@ class TExpenseFilterFrame : public TFrame, public IRunTimeControlEx {
 };
 
 // The "expensefilter" editor: one expense filter frame built from the parameter description.
-class TExpenseFilter : public TBudgetFrameEditor<TExpenseFilterFrame> {
+class TExpenseFilter : public TFrameFieldEditor<TExpenseFilterFrame> {
  public:
-  using TBudgetFrameEditor::TBudgetFrameEditor;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
-  // Builds the frame without the base's step. Raises when the parameter has no "params"
-  // element (the parameter string is read from it).
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
+  TExpenseFilterFrame* Frame() const { return FrameOrNull(); }
 
-  TExpenseFilterFrame* Frame() const { return fFrame; }
+ protected:
+  // Raises when the parameter has no "params" element (the parameter string is read from it).
+  TExpenseFilterFrame* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                  const IXMLDOMElementPtr& AParamElement) override;
 };

@@ -9,6 +9,7 @@
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -195,51 +196,31 @@ void TCodesTabSheet::RecalcDimensions() {
   NotePad->SetHeight(sheets);
 }
 
-template <class F>
-void TCodesTabSheet::ForEachContent(F step) {
+void TCodesTabSheet::ForEachControl(const TStep& step) {
   if (fIncKBK) step(static_cast<IRunTimeControlEx&>(*fIncKBK));
   if (fExpControl) step(static_cast<IRunTimeControlEx&>(*fExpControl));
   if (fSrcKBK) step(static_cast<IRunTimeControlEx&>(*fSrcKBK));
 }
 
-void TCodesTabSheet::FillTaskElem(const IXMLDOMElementPtr& aElem) {
-  ForEachContent([&](IRunTimeControlEx& content) { content.fillTaskElem(aElem); });
-}
-
-void TCodesTabSheet::fillProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachContent([&](IRunTimeControlEx& content) { content.fillProfileElem(aElem); });
-}
-
-void TCodesTabSheet::loadFromProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachContent([&](IRunTimeControlEx& content) { content.loadFromProfileElem(aElem); });
-}
-
-void TCodesTabSheet::SetReadOnly(const bool Value) {
-  FReadOnly = Value;
-  ForEachContent([&](IRunTimeControlEx& content) { content.SetReadOnly(Value); });
-}
-
-void TKBKControlEx::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                 const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TCodesTabSheet* TKBKControlEx::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                          const IXMLDOMElementPtr& AParamElement) {
   std::string options = GetOptionString(AParamElement);
   fShowFilterViewer = OptionStringHasOption(options, "DISPLAY_FILTER=YES") ||
                       OptionStringHasOption(options, "DISPLAY_FILTER=1");
   int labelOrient = OptionStringHasOption(options, "LABELS=TOP") ? 1 : 0;
   std::string prefix = OptionStringValue(options, "PREFIX");
-  fElemParams = std::dynamic_pointer_cast<IXMLDOMElement>(
-      AParamElement->getElementsByTagName("params")->item(0));
+  fElemParams = AsElement(AParamElement->getElementsByTagName("params")->item(0));
   if (!fElemParams) {
     throw Exception("tabkbk parameter " + ParamName +
                     ": no \"params\" element with the load string (VALUES)");
   }
-  fFrame = new TCodesTabSheet(AParent, AClientObject, Factory->GetCacheList(), fShowFilterViewer,
-                              labelOrient);
-  EditorControl = fFrame;
-  fFrame->SetPrefix(prefix);
-  fFrame->SetParent(AParent);
-  fFrame->SetName(prepareName(ParamName) + "KBKTab");
-  fFrame->PutParams(Factory->GetParamList());
-  fFrame->Load(VarToStr(fElemParams->getAttribute("VALUES")));
-  WidthChars = fFrame->Width() / Factory->GetCharWidth() + 3;
+  auto* frame = new TCodesTabSheet(AParent, AClientObject, Factory->GetCacheList(),
+                                   fShowFilterViewer, labelOrient);
+  frame->SetPrefix(prefix);
+  frame->SetParent(AParent);
+  frame->SetName(prepareName(ParamName) + "KBKTab");
+  frame->PutParams(Factory->GetParamList());
+  frame->Load(AttributeText(fElemParams, "VALUES"));
+  WidthChars = frame->Width() / Factory->GetCharWidth() + 3;
+  return frame;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/CustomFieldEditor.h"
+#include "package/codes/CompositeControlEx.h"
 #include "package/common/FrameFieldEditor.h"
 #include "package/common/RunTimeControlEx.h"
 #include "platform/rtl/StringList.h"
@@ -18,7 +19,7 @@ class TPageControl;
 class TSheetValuesViewer;
 class TTabSheet;
 
-class TCodesTabSheet : public TFrame, public IRunTimeControlEx {
+class TCodesTabSheet : public TFrame, public TCompositeControlEx {
  public:
   TCodesTabSheet(TComponent* aOwner, IClientObject* aClientObj, THashedStringList* aCacheList,
                  bool aShowFilterViewer, int aLabelOrient);
@@ -46,11 +47,7 @@ class TCodesTabSheet : public TFrame, public IRunTimeControlEx {
   std::string GetFilterValueAsText() { return std::string(); }
 
   // Income, expense, sources, whatever order the tabs were created in.
-  void FillTaskElem(const IXMLDOMElementPtr& aElem);
-  void fillProfileElem(const IXMLDOMElementPtr& aElem) override;
-  void loadFromProfileElem(const IXMLDOMElementPtr& aElem) override;
-  void SetReadOnly(const bool Value) override;
-  void fillTaskElem(const IXMLDOMElementPtr& aElem) override { FillTaskElem(aElem); }
+  void FillTaskElem(const IXMLDOMElementPtr& aElem) { fillTaskElem(aElem); }
 
   TKBKGroupFrame* IncKBK() const { return fIncKBK; }
   TKBKGroupFrame* SrcKBK() const { return fSrcKBK; }
@@ -65,8 +62,7 @@ class TCodesTabSheet : public TFrame, public IRunTimeControlEx {
 
  private:
   // The contents that exist, in task order.
-  template <class F>
-  void ForEachContent(F step);
+  void ForEachControl(const TStep& step) override;
 
   IClientObject* fClientObj;      // borrowed, not counted
   THashedStringList* fCacheList;  // borrowed
@@ -74,7 +70,6 @@ class TCodesTabSheet : public TFrame, public IRunTimeControlEx {
   int fVisibleTabCount = 0;
   int fFilterViewerHeigth = 0;
   bool fShowFilterViewer;
-  bool FReadOnly = false;
   TKBKGroupFrame* fIncKBK = nullptr;           // owned by this frame, may be null
   TKBKGroupFrame* fSrcKBK = nullptr;           // owned by this frame, may be null
   TExpenseFilterFrame* fExpControl = nullptr;  // owned by this frame, may be null
@@ -84,20 +79,25 @@ class TCodesTabSheet : public TFrame, public IRunTimeControlEx {
 };
 
 // The "tabkbk" editor: one codes tab sheet built from the parameter description.
-class TKBKControlEx : public TBudgetFrameEditor<TCodesTabSheet> {
+class TKBKControlEx : public TFrameFieldEditor<TCodesTabSheet> {
  public:
-  using TBudgetFrameEditor::TBudgetFrameEditor;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
-  // Raises when the parameter has no "params" element (the load string is read from it).
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
   // The tab sheet's value is null, its text empty.
-  Variant GetValue() override { return Variant::Null(); }
+  Variant GetValue() override {
+    BuiltFrame("GetValue");
+    return Variant::Null();
+  }
   std::string GetText() override { return std::string(); }
   void SetText(const std::string& Text) override {}
 
-  TCodesTabSheet* TabSheet() const { return fFrame; }
+  TCodesTabSheet* TabSheet() const { return FrameOrNull(); }
   bool ShowFilterViewer() const { return fShowFilterViewer; }
+
+ protected:
+  // Raises when the parameter has no "params" element (the load string is read from it).
+  TCodesTabSheet* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                             const IXMLDOMElementPtr& AParamElement) override;
 
  private:
   IXMLDOMElementPtr fElemParams;

@@ -11,6 +11,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -135,47 +136,22 @@ void TKBKGroupFrame::CreateControls(const std::string& aKBK) {
   fLoaded = true;
 }
 
-template <class F>
-void TKBKGroupFrame::ForEachControl(F step) {
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* control = Supports<IRunTimeControlEx>(Components(i))) step(*control);
-}
-
-void TKBKGroupFrame::fillTaskElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.fillTaskElem(aElem); });
-}
-
-void TKBKGroupFrame::fillProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.fillProfileElem(aElem); });
-}
-
-void TKBKGroupFrame::loadFromProfileElem(const IXMLDOMElementPtr& aElem) {
-  ForEachControl([&](IRunTimeControlEx& control) { control.loadFromProfileElem(aElem); });
-}
-
-void TKBKGroupFrame::SetReadOnly(const bool Value) {
-  FReadOnly = Value;
-  ForEachControl([&](IRunTimeControlEx& control) { control.SetReadOnly(Value); });
-}
-
 // --- the "kbkgroup" editor ---
 
-void TKBKGroupFilter::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                   const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TKBKGroupFrame* TKBKGroupFilter::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                            const IXMLDOMElementPtr& AParamElement) {
   int labelOrient = OptionStringContains(GetOptionString(AParamElement), "LABELS=TOP") ? 1 : 0;
-  fElemParams = std::dynamic_pointer_cast<IXMLDOMElement>(
-      AParamElement->getElementsByTagName("params")->item(0));
+  fElemParams = AsElement(AParamElement->getElementsByTagName("params")->item(0));
   if (!fElemParams) {
     throw Exception("kbkgroup parameter " + ParamName +
                     ": no \"params\" element with the code list (VALUES)");
   }
-  fFrame =
+  auto* frame =
       new TKBKGroupFrame(AParent, AClientObject, Factory->GetCacheList(), nullptr, labelOrient);
-  EditorControl = fFrame;
-  fFrame->SetParent(AParent);
-  fFrame->SetName(prepareName(ParamName) + "KBKGroup");
-  fFrame->PutParams(Factory->GetParamList());
-  fFrame->CreateControls(VarToStr(fElemParams->getAttribute("VALUES")));
-  WidthChars = fFrame->Width() / Factory->GetCharWidth() + 3;
+  frame->SetParent(AParent);
+  frame->SetName(prepareName(ParamName) + "KBKGroup");
+  frame->PutParams(Factory->GetParamList());
+  frame->CreateControls(AttributeText(fElemParams, "VALUES"));
+  WidthChars = frame->Width() / Factory->GetCharWidth() + 3;
+  return frame;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/CustomFieldEditor.h"
+#include "package/codes/CompositeControlEx.h"
 #include "package/common/FrameFieldEditor.h"
 #include "package/common/RunTimeControlEx.h"
 #include "platform/vcl/Forms.h"
@@ -15,7 +16,7 @@ class IClientObject;
 class TPanel;
 class TSheetValuesViewer;
 
-class TKBKGroupFrame : public TFrame, public IRunTimeControlEx {
+class TKBKGroupFrame : public TFrame, public TCompositeControlEx {
  public:
   TKBKGroupFrame(TComponent* aOwner, IClientObject* aClientObj, THashedStringList* CacheList,
                  TSheetValuesViewer* aFilterViewer, int aLabelOrient);
@@ -35,10 +36,6 @@ class TKBKGroupFrame : public TFrame, public IRunTimeControlEx {
   int GetKBKFilterWidth();
 
   void FillTaskElem(const IXMLDOMElementPtr& aElem) { fillTaskElem(aElem); }
-  void fillTaskElem(const IXMLDOMElementPtr& aElem) override;
-  void fillProfileElem(const IXMLDOMElementPtr& aElem) override;
-  void loadFromProfileElem(const IXMLDOMElementPtr& aElem) override;
-  void SetReadOnly(const bool Value) override;
 
   int MaxRowsInSheet() const { return fMaxRowsInSheet; }
   bool IsLoaded() const { return fLoaded; }
@@ -49,31 +46,30 @@ class TKBKGroupFrame : public TFrame, public IRunTimeControlEx {
   // Measures a throw-away row of this group's caption orientation.
   void MeasureRow();
   // Every owned component with IRunTimeControlEx, in component order.
-  template <class F>
-  void ForEachControl(F step);
+  void ForEachControl(const TStep& step) override { ForEachOwnedControl(*this, step); }
 
   IClientObject* fClientObj;  // borrowed, not counted
   int fMaxRowsInSheet = 0;
   int fKBKFilterHeigth = 0;
   int fKBKFilterWidth = 0;
   TSheetValuesViewer* fFilterViewer;  // borrowed, may be null
-  bool FReadOnly = false;
-  THashedStringList* fCacheList;  // borrowed
+  THashedStringList* fCacheList;      // borrowed
   int fLabelOrient;
   TStringList* FParamList = nullptr;  // borrowed, may be null
   bool fLoaded = false;
   std::string FPrefix;
 };
 
-class TKBKGroupFilter : public TBudgetFrameEditor<TKBKGroupFrame> {
+class TKBKGroupFilter : public TFrameFieldEditor<TKBKGroupFrame> {
  public:
-  using TBudgetFrameEditor::TBudgetFrameEditor;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
+  TKBKGroupFrame* Group() const { return FrameOrNull(); }
+
+ protected:
   // Raises when the parameter has no "params" element (the code list is read from it).
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
-
-  TKBKGroupFrame* Group() const { return fFrame; }
+  TKBKGroupFrame* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                             const IXMLDOMElementPtr& AParamElement) override;
 
  private:
   IXMLDOMElementPtr fElemParams;

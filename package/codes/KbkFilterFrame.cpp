@@ -11,6 +11,7 @@
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -345,11 +346,8 @@ void TkbkFilterFrame::fillProfileElem(const IXMLDOMElementPtr& aElem) {
 }
 
 void TkbkFilterFrame::loadFromProfileElem(const IXMLDOMElementPtr& aElem) {
-  auto first = [&aElem](const std::string& tag) {
-    return std::dynamic_pointer_cast<IXMLDOMElement>(aElem->getElementsByTagName(tag)->item(0));
-  };
-  if (IXMLDOMElementPtr field = first("field_" + fCodeName))
-    SetValueEx(VarToStr(field->getAttribute("value")));
-  if (IXMLDOMElementPtr exclude = first("field_WO_" + fCodeName))
-    chk->SetChecked(VarToStr(exclude->getAttribute("value")) == "1");
+  if (IXMLDOMElementPtr field = FirstElementByTagName(aElem, "field_" + fCodeName))
+    SetValueEx(AttributeText(field, "value"));
+  if (IXMLDOMElementPtr exclude = FirstElementByTagName(aElem, "field_WO_" + fCodeName))
+    chk->SetChecked(AttributeText(exclude, "value") == "1");
 }

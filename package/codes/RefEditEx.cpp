@@ -5,6 +5,7 @@
 #include "host/ReferenceEdit.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ bool HasLine(const TStringList* list, const std::string& name) {
 bool FindProfileValue(const IXMLDOMElementPtr& aElem, const std::string& tag, std::string& value) {
   IXMLDOMNodeListPtr found = aElem->getElementsByTagName(tag);
   if (found->length() == 0) return false;
-  auto element = std::dynamic_pointer_cast<IXMLDOMElement>(found->item(0));
-  value = VarToStr(element->getAttribute("value"));
+  auto element = AsElement(found->item(0));
+  value = AttributeText(element, "value");
   return true;
 }
 

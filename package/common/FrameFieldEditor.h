@@ -1,48 +1,103 @@
-// The base of the budget-code editors whose control is one frame of the budget-code tree (a code
-// group, an expense filter, a codes tab sheet): task, profile and read-only calls travel down to
-// the frame through IRunTimeControlEx, and the host's parameter list reaches it through PutParams.
+// The base of every editor whose control is one frame: CreateEditor builds the frame (BuildFrame),
+// every call before that is a clear error naming the parameter and the call, and value, height,
+// read-only, task, profile and parameter-list calls reach the frame here, once. A frame takes the
+// calls it has members for (GetValue/SetValue, SetReadOnly, PutParams, and fillTaskElem,
+// fillProfileElem, loadFromProfileElem for its own task and profile, as IRunTimeControlEx has
+// them); the others are the base editor's.
 #pragma once
 
+#include <string>
+
 #include "host/CustomFieldEditor.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Variant.h"
 #include "platform/xml/XmlDom.h"
 
-template <class TFrameKind>
-class TBudgetFrameEditor : public TCustomFieldEditor {
+template <class TFrameKind, class TBase = TCustomFieldEditor>
+class TFrameFieldEditor : public TGuardedFieldEditor<TBase> {
+  using TGuarded = TGuardedFieldEditor<TBase>;
+
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
+  using TGuarded::TGuarded;
 
-  // The content travels only through the task and the profile.
-  Variant GetValue() override { return Variant(); }
-  void SetValue(const Variant&) override {}
+  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
+                    const IXMLDOMElementPtr& AParamElement) final {
+    TBase::CreateEditor(AParent, AClientObject, AParamElement);
+    TFrameKind* frame = BuildFrame(AParent, AClientObject, AParamElement);
+    this->EditorControl = frame;
+    fFrame = frame;
+  }
 
-  // The frame writes its attributes straight onto the task element.
-  bool UpdateXMLTask(const IXMLDOMElementPtr& Element) override {
-    if (fFrame) fFrame->fillTaskElem(Element);
-    return true;
+  // A frame without a value of its own has none: its content travels through task and profile.
+  Variant GetValue() override {
+    TFrameKind* frame = BuiltFrame("GetValue");
+    if constexpr (requires { Variant(frame->GetValue()); }) {
+      return Variant(frame->GetValue());
+    } else {
+      return Variant();
+    }
   }
-  // One "field" element named after the parameter holds the frame's profile elements.
-  bool UpdateReportProfileTask(const IXMLDOMElementPtr& Element) override {
-    IXMLDOMElementPtr field = AppendProfileField(Element);
-    if (fFrame) fFrame->fillProfileElem(field);
-    return true;
-  }
-  bool LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) override {
-    if (fFrame && Element) fFrame->loadFromProfileElem(Element);
-    return true;
+  void SetValue(const Variant& Value) override {
+    TFrameKind* frame = BuiltFrame("SetValue");
+    if constexpr (requires { frame->SetValue(Value); }) {
+      frame->SetValue(Value);
+    } else if constexpr (requires { frame->SetValue(std::string()); }) {
+      frame->SetValue(VarToStr(Value));
+    }
   }
   void SetReadOnly(bool Value) override {
-    TCustomFieldEditor::SetReadOnly(Value);
-    if (fFrame) fFrame->SetReadOnly(Value);
-  }
-  void UpdateEditorSettings() override {
-    TCustomFieldEditor::UpdateEditorSettings();
-    if (fFrame) fFrame->SetReadOnly(GetReadOnly());
+    TFrameKind* frame = BuiltFrame("SetReadOnly");
+    TBase::SetReadOnly(Value);
+    frame->SetReadOnly(Value);
   }
   void PutParams(TStringList* Params) override {
-    TCustomFieldEditor::PutParams(Params);
-    if (fFrame) fFrame->PutParams(Params);
+    TFrameKind* frame = BuiltFrame("PutParams");
+    TBase::PutParams(Params);
+    if constexpr (requires { frame->PutParams(Params); }) frame->PutParams(Params);
+  }
+  // A frame with a task of its own writes its attributes straight onto the task element.
+  bool UpdateXMLTask(const IXMLDOMElementPtr& Element) override {
+    TFrameKind* frame = BuiltFrame("UpdateXMLTask");
+    if constexpr (requires { frame->fillTaskElem(Element); }) {
+      frame->fillTaskElem(Element);
+      return true;
+    } else {
+      return TBase::UpdateXMLTask(Element);
+    }
+  }
+  // A frame with a profile of its own writes it below one "field" element named after the
+  // parameter, and reads it back from the field element it is handed.
+  bool UpdateReportProfileTask(const IXMLDOMElementPtr& Element) override {
+    TFrameKind* frame = BuiltFrame("UpdateReportProfileTask");
+    if constexpr (requires { frame->fillProfileElem(Element); }) {
+      frame->fillProfileElem(this->AppendProfileField(Element));
+      return true;
+    } else {
+      return TBase::UpdateReportProfileTask(Element);
+    }
+  }
+  bool LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) override {
+    TFrameKind* frame = BuiltFrame("LoadFromReportProfileTask");
+    if constexpr (requires { frame->loadFromProfileElem(Element); }) {
+      if (Element) frame->loadFromProfileElem(Element);
+      return true;
+    } else {
+      return TBase::LoadFromReportProfileTask(Element);
+    }
   }
 
  protected:
-  TFrameKind* fFrame = nullptr;  // made by CreateEditor; owned by the parent control
+  // Builds the editor's frame in AParent; the frame is owned by the parent control.
+  virtual TFrameKind* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                 const IXMLDOMElementPtr& AParamElement) = 0;
+  // The frame CreateEditor built; before that a clear error naming the parameter and call.
+  TFrameKind* BuiltFrame(const char* call) const {
+    this->RequireControl(call);
+    return fFrame;
+  }
+  // The frame, null before CreateEditor.
+  TFrameKind* FrameOrNull() const { return fFrame; }
+
+ private:
+  TFrameKind* fFrame = nullptr;
 };

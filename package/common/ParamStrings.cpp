@@ -3,6 +3,7 @@
 #include "host/BudgetDM.h"
 #include "host/HostEnvironment.h"
 #include "platform/rtl/Strings.h"
+#include "platform/xml/XmlHelpers.h"
 
 // One pass: the separator ends an entry as a CR does, so "x,\n" is one break (CR LF) and a
 // break at the very end adds no empty entry. Each entry is copied once, trimmed, into the list.
@@ -87,7 +88,7 @@ std::string GetReferenceCoordCaption(const std::string& refName) {
 }
 
 std::string GetOptionString(const IXMLDOMElementPtr& paramElement) {
-  return paramElement ? VarToStr(paramElement->getAttribute("params")) : std::string();
+  return paramElement ? AttributeText(paramElement, "params") : std::string();
 }
 
 bool OptionStringContains(const std::string& options, const std::string& option) {

@@ -11,6 +11,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ int RequiredIntAttribute(const IXMLDOMElementPtr& element, const std::string& na
 // Child node i of parent, which must be an element.
 IXMLDOMElementPtr ChildElement(const IXMLDOMNodePtr& parent, int i, const std::string& where) {
   IXMLDOMNodePtr node = parent->childNodes()->item(i);
-  auto element = std::dynamic_pointer_cast<IXMLDOMElement>(node);
+  auto element = AsElement(node);
   if (!element)
     throw EIntfCastError(where + ": child " + std::to_string(i + 1) + " is " + node->nodeName() +
                          ", not an element");
@@ -139,8 +140,7 @@ void TfrmDividerEdit::UpdateSettingsFromXml() {
     IXMLDOMElementPtr child = ChildElement(FParams, i, where);
     const std::string place = where + ": " + child->tagName() + " " + std::to_string(i + 1);
     if (child->tagName() == "DIVIDE") {
-      AddUnit(VarToStr(child->getAttribute("CAPTION")),
-              RequiredIntAttribute(child, "VALUE", place));
+      AddUnit(AttributeText(child, "CAPTION"), RequiredIntAttribute(child, "VALUE", place));
     } else if (child->tagName() == "SCALE") {
       const int min = IntAttribute(child, "MIN", kDefaultMinScale, place);
       const int max = IntAttribute(child, "MAX", kDefaultMaxScale, place);
@@ -163,7 +163,7 @@ void TfrmDividerEdit::UpdateSettingsOfUser() {
     IXMLDOMElementPtr entry = ChildElement(entries, i, where);
     const std::string place = where + ": " + entry->tagName() + " " + std::to_string(i + 1);
     const int index = IndexOfDivisor(RequiredIntAttribute(entry, "VALUE", place));
-    if (index >= 0) cmbDivider->Items().Put(index, VarToStr(entry->getAttribute("CAPTION")));
+    if (index >= 0) cmbDivider->Items().Put(index, AttributeText(entry, "CAPTION"));
   }
 }
 
@@ -244,7 +244,7 @@ void TfrmDividerEdit::actDefValueExecute(TObject*) {
       unit = child;
   }
   if (!unit) throw Exception(where + ": no DIVIDE of VALUE " + std::to_string(divisor));
-  cmbDivider->Items().Put(index, VarToStr(unit->getAttribute("CAPTION")));
+  cmbDivider->Items().Put(index, AttributeText(unit, "CAPTION"));
   cmbDivider->SetItemIndex(index);
   SaveDividerName(divisor, "");
 }
@@ -285,59 +285,42 @@ IXMLDOMDocumentPtr TfrmDividerEdit::Request(
 // --- TDividerEditRuntime ---
 
 Variant TDividerEditRuntime::GetValue() {
-  const std::string value = GetEditor()->GetValue();
+  const std::string value = GetEditor("GetValue")->GetValue();
   return value.empty() ? Variant::Null() : Variant(value);
 }
 
 void TDividerEditRuntime::SetValue(const Variant& Value) {
-  GetEditor()->SetValue(Value.AsString());
+  GetEditor("SetValue")->SetValue(Value.AsString());
 }
 
-void TDividerEditRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                       const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TfrmDividerEdit* TDividerEditRuntime::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                                 const IXMLDOMElementPtr& AParamElement) {
   if (!AClientObject)
     throw Exception("divider parameter " + ParamName + ": no client object to reach the server");
   auto* frame = new TfrmDividerEdit(AParent);
-  EditorControl = frame;
   IXMLDOMNodeListPtr params = AParamElement->getElementsByTagName("PARAMS");
-  frame->Init(AClientObject, AClientObject->GetReportFormName(),
-              std::dynamic_pointer_cast<IXMLDOMElement>(params->item(0)));
+  frame->Init(AClientObject, AClientObject->GetReportFormName(), AsElement(params->item(0)));
   frame->SetName(prepareName(ParamName) + "_DividerEdit");
   frame->SetParent(AParent);
   frame->lblCaption->SetCaption(Caption + ":");
-}
-
-void TDividerEditRuntime::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  GetEditor()->SetReadOnly(Value);
+  return frame;
 }
 
 void TDividerEditRuntime::UpdateEditorSettings() {
-  TCustomFieldEditor::UpdateEditorSettings();
-  if (auto* frame = dynamic_cast<TfrmDividerEdit*>(EditorControl)) frame->UpdateSettings();
+  TfrmDividerEdit* frame = GetEditor("UpdateEditorSettings");
+  TFrameFieldEditor::UpdateEditorSettings();
+  frame->UpdateSettings();
 }
 
 void TDividerEditRuntime::GetValueXML(const IXMLDOMElementPtr& Element) {
-  GetEditor()->GetValueXML(GetDividerElement(Element));
+  GetEditor("GetValueXML")->GetValueXML(GetDividerElement(Element));
 }
 
 void TDividerEditRuntime::SetValueXML(const IXMLDOMElementPtr& Element) {
-  GetEditor()->SetValueXML(GetDividerElement(Element));
-}
-
-TfrmDividerEdit* TDividerEditRuntime::GetEditor() const {
-  auto* frame = dynamic_cast<TfrmDividerEdit*>(EditorControl);
-  if (!frame) throw Exception("divider parameter " + ParamName + ": the editor is not built");
-  return frame;
+  GetEditor("SetValueXML")->SetValueXML(GetDividerElement(Element));
 }
 
 IXMLDOMElementPtr TDividerEditRuntime::GetDividerElement(const IXMLDOMElementPtr& Element) {
   if (!Element) throw Exception("divider parameter " + ParamName + ": no element for the value");
-  if (Element->tagName() == "DIVIDE") return Element;
-  IXMLDOMNodeListPtr found = Element->getElementsByTagName("DIVIDE");
-  if (found->length() > 0) return std::dynamic_pointer_cast<IXMLDOMElement>(found->item(0));
-  IXMLDOMElementPtr divide = Element->ownerDocument()->createElement("DIVIDE");
-  Element->appendChild(divide);
-  return divide;
+  return SelfOrElementByTagName(Element, "DIVIDE");
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/CustomFieldEditor.h"
+#include "package/common/FrameFieldEditor.h"
 #include "platform/rtl/ObjectList.h"
 #include "platform/vcl/Forms.h"
 
@@ -75,23 +76,26 @@ class TfrmDividerEdit : public TFrame {
   TObjectList fItemObjects;                // the items' divisors, owned here
 };
 
-class TDividerEditRuntime : public TCustomFieldEditor, public IXmlValue {
+class TDividerEditRuntime : public TFrameFieldEditor<TfrmDividerEdit>, public IXmlValue {
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
   // The plain value; null with no unit selected.
   Variant GetValue() override;
   void SetValue(const Variant& Value) override;
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
-  void SetReadOnly(bool Value) override;
   void UpdateEditorSettings() override;
 
   void GetValueXML(const IXMLDOMElementPtr& Element) override;
   void SetValueXML(const IXMLDOMElementPtr& Element) override;
 
-  TfrmDividerEdit* GetEditor() const;
+  // The frame; before CreateEditor a clear error naming the parameter and call.
+  TfrmDividerEdit* GetEditor(const char* call = "GetEditor") const { return BuiltFrame(call); }
   // Element itself when it is a DIVIDE element, else the first DIVIDE below it, or a new one
   // appended to it.
   IXMLDOMElementPtr GetDividerElement(const IXMLDOMElementPtr& Element);
+
+ protected:
+  // Raises without a client object: the frame reaches the server through it.
+  TfrmDividerEdit* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                              const IXMLDOMElementPtr& AParamElement) override;
 };

@@ -7,6 +7,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -103,10 +104,12 @@ void TfrmFontEdit::AfterFontChange() {
 // --- TFontEditRuntime ---
 
 Variant TFontEditRuntime::GetValue() {
+  GetEditor("GetValue");
   throw Exception("Not implemented yet.");
 }
 
 void TFontEditRuntime::SetValue(const Variant& Value) {
+  TfrmFontEdit* editor = GetEditor("SetValue");
   TStringList pairs;
   pairs.SetCommaText(Value.AsString());
   IXMLDOMElementPtr font = GetFontElement(ParamElement);
@@ -119,44 +122,27 @@ void TFontEditRuntime::SetValue(const Variant& Value) {
   if (pairs.Values("UNDERLINE") == "1") style.Include(TFontStyle::fsUnderline);
   if (pairs.Values("STRIKEOUT") == "1") style.Include(TFontStyle::fsStrikeOut);
   font->setAttribute("FST", Variant(FontStyleToBits(style)));
-  GetEditor()->SetValue(font);
+  editor->SetValue(font);
 }
 
-void TFontEditRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                    const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TfrmFontEdit* TFontEditRuntime::BuildFrame(TWinControl* AParent, IClientObject*,
+                                           const IXMLDOMElementPtr&) {
   auto* frame = new TfrmFontEdit(AParent);
-  EditorControl = frame;
   frame->SetName(prepareName(ParamName) + "FontEdit");
   frame->SetParent(AParent);
   frame->GrBox->SetCaption(Caption);
-}
-
-void TFontEditRuntime::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  GetEditor()->SetReadOnly(Value);
+  return frame;
 }
 
 void TFontEditRuntime::GetValueXML(const IXMLDOMElementPtr& Element) {
-  GetEditor()->GetValue(GetFontElement(Element));
+  GetEditor("GetValueXML")->GetValue(GetFontElement(Element));
 }
 
 void TFontEditRuntime::SetValueXML(const IXMLDOMElementPtr& Element) {
-  GetEditor()->SetValue(GetFontElement(Element));
-}
-
-TfrmFontEdit* TFontEditRuntime::GetEditor() const {
-  auto* frame = dynamic_cast<TfrmFontEdit*>(EditorControl);
-  if (!frame) throw Exception("font parameter " + ParamName + ": the editor is not built");
-  return frame;
+  GetEditor("SetValueXML")->SetValue(GetFontElement(Element));
 }
 
 IXMLDOMElementPtr TFontEditRuntime::GetFontElement(const IXMLDOMElementPtr& Element) {
   if (!Element) throw Exception("font parameter " + ParamName + ": no element for the FONT value");
-  if (Element->tagName() == "FONT") return Element;
-  IXMLDOMNodeListPtr found = Element->getElementsByTagName("FONT");
-  if (found->length() > 0) return std::dynamic_pointer_cast<IXMLDOMElement>(found->item(0));
-  IXMLDOMElementPtr font = Element->ownerDocument()->createElement("FONT");
-  Element->appendChild(font);
-  return font;
+  return SelfOrElementByTagName(Element, "FONT");
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/CustomFieldEditor.h"
+#include "package/common/FrameFieldEditor.h"
 #include "platform/vcl/Forms.h"
 
 class TGroupBox;
@@ -53,24 +54,26 @@ class TfrmFontEdit : public TFrame {
   IXMLDOMElementPtr fFontElement;
 };
 
-class TFontEditRuntime : public TCustomFieldEditor, public IXmlValue {
+class TFontEditRuntime : public TFrameFieldEditor<TfrmFontEdit>, public IXmlValue {
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
   // Raises "Not implemented yet.": the value is taken through GetValueXML.
   Variant GetValue() override;
   // Comma text of NAME, SIZE, COLOR, BOLD, ITALIC, UNDERLINE, STRIKEOUT (keys in any case),
   // written into the parameter element's FONT and loaded from there.
   void SetValue(const Variant& Value) override;
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
-  void SetReadOnly(bool Value) override;
 
   void GetValueXML(const IXMLDOMElementPtr& Element) override;
   void SetValueXML(const IXMLDOMElementPtr& Element) override;
 
-  TfrmFontEdit* GetEditor() const;
+  // The frame; before CreateEditor a clear error naming the parameter and call.
+  TfrmFontEdit* GetEditor(const char* call = "GetEditor") const { return BuiltFrame(call); }
   // Element itself when it is a FONT element, else the first FONT below it, or a new one
   // appended to it.
   IXMLDOMElementPtr GetFontElement(const IXMLDOMElementPtr& Element);
+
+ protected:
+  TfrmFontEdit* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                           const IXMLDOMElementPtr& AParamElement) override;
 };

@@ -12,6 +12,7 @@
 #include "host/fr_List.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr int kFormAccepted = 1;
 const char* const kDuplicateMessage = "Вводимая строка уже присутствует в списке";
 
 std::string Attr(const IXMLDOMElementPtr& element, const char* name) {
-  return VarToStr(element->getAttribute(name));
+  return AttributeText(element, name);
 }
 
 // A decimal or hexadecimal integer; anything else gives the default.
@@ -39,16 +40,11 @@ bool BoolAttr(const IXMLDOMElementPtr& element, const char* name) {
   return SameText(text, "true");
 }
 
-IXMLDOMElementPtr FirstElement(const IXMLDOMElementPtr& root, const std::string& tag) {
-  return std::dynamic_pointer_cast<IXMLDOMElement>(root->getElementsByTagName(tag)->item(0));
-}
-
 std::vector<IXMLDOMElementPtr> Elements(const IXMLDOMElementPtr& root, const std::string& tag) {
   std::vector<IXMLDOMElementPtr> elements;
   IXMLDOMNodeListPtr list = root->getElementsByTagName(tag);
   elements.reserve(list->length());
-  for (int i = 0; i < list->length(); ++i)
-    elements.push_back(std::dynamic_pointer_cast<IXMLDOMElement>(list->item(i)));
+  for (int i = 0; i < list->length(); ++i) elements.push_back(AsElement(list->item(i)));
   return elements;
 }
 
@@ -141,7 +137,7 @@ TframeGridControl::TframeGridControl(TWinControl* aOwner, const IXMLDOMElementPt
   DataStore = FindChild<TNDataStore>("DataStore");
   SetParent(aOwner);
 
-  auto param = std::dynamic_pointer_cast<IXMLDOMElement>(aParams->parentNode());
+  auto param = AsElement(aParams->parentNode());
   if (param) {
     FCaptionStr = Attr(param, "caption");
     FParamName = Attr(param, "name");
@@ -154,7 +150,7 @@ TframeGridControl::TframeGridControl(TWinControl* aOwner, const IXMLDOMElementPt
   FTextValues.SetDuplicates(TDuplicates::dupAccept);
   FRepFormXml = CreateXmlDocument()->createElement("LINES");
 
-  IXMLDOMElementPtr params = FirstElement(aParams, "params");
+  IXMLDOMElementPtr params = FirstElementByTagName(aParams, "params");
   if (!params) throw Exception(Where() + ": the description has no params element");
   const std::string uniqueFields = Attr(params, "UNIQUE_FIELDS");
   const Variant allowed = params->getAttribute("ALLOWED_ACTIONS");
@@ -236,7 +232,7 @@ void TframeGridControl::AddColumn(const IXMLDOMElementPtr& field) {
 
 // Each Name=Code pair of the PARAMS text caches Name as the display text of Code.
 void TframeGridControl::ReadCodeList(const std::string& fieldName, const IXMLDOMElementPtr& field) {
-  IXMLDOMElementPtr codes = FirstElement(field, "PARAMS");
+  IXMLDOMElementPtr codes = FirstElementByTagName(field, "PARAMS");
   if (!codes) return;
   TStringList pairs;
   pairs.SetCommaText(codes->text());
@@ -356,7 +352,7 @@ IXMLDOMElementPtr TframeGridControl::RequestPreview(const IXMLDOMDocumentPtr& re
   }
   IXMLDOMDocumentPtr answer = ParseResult(ExecXML(*FObj, root->xml()));
   IXMLDOMElementPtr answerRoot = answer->documentElement();
-  IXMLDOMElementPtr preview = answerRoot ? FirstElement(answerRoot, "PREVIEW") : nullptr;
+  IXMLDOMElementPtr preview = answerRoot ? FirstElementByTagName(answerRoot, "PREVIEW") : nullptr;
   if (!preview) throw Exception(Where() + ": the server's answer holds no PREVIEW element");
   return preview;
 }
@@ -407,64 +403,37 @@ void TframeGridControl::CreateOrEditRecord(bool Edit, bool Copy) {
 }
 
 Variant TGridControlRuntime::GetValue() {
+  Frame("GetValue");
   throw Exception("Not implemented yet.");
 }
 
 void TGridControlRuntime::SetValue(const Variant& Value) {
+  TframeGridControl* frame = Frame("SetValue");
   if (!VarIsNullOrEmpty(Value) && !(Value.Type() == TVarType::String && Value.AsString().empty()))
     return;
-  Frame()->DataStore->Clear();
-  Frame()->NotifyChanged();
+  frame->DataStore->Clear();
+  frame->NotifyChanged();
 }
 
-void TGridControlRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                       const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TframeGridControl* TGridControlRuntime::BuildFrame(TWinControl* AParent,
+                                                   IClientObject* AClientObject,
+                                                   const IXMLDOMElementPtr& AParamElement) {
   auto* frame = new TframeGridControl(AParent, AParamElement, AClientObject);
-  EditorControl = frame;
   frame->SetName(prepareName(ParamName) + "GridControl");
   if (WidthChars == 0) WidthChars = -1;
-}
-
-void TGridControlRuntime::SetHeight(int Height) {
-  TCustomFieldEditor::SetHeight(Height);
-  Frame()->SetHeight(Height);
-}
-
-void TGridControlRuntime::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  Frame()->SetReadOnly(Value);
+  return frame;
 }
 
 void TGridControlRuntime::SetDefault() {
-  if (DefaultXml)
-    SetValueXML(DefaultXml);
-  else
-    SetValue(DefaultValue);
-  Frame()->NotifyChanged();
-}
-
-void TGridControlRuntime::UpdateEditorSettings() {
-  Frame()->SetReadOnly(GetReadOnly());
-}
-
-bool TGridControlRuntime::UpdateXMLTask(const IXMLDOMElementPtr& aElem) {
-  IXMLDOMElementPtr element = aElem->ownerDocument()->createElement(ParamName);
-  aElem->appendChild(element);
-  Frame()->GetValue(element);
-  return true;
+  TframeGridControl* frame = Frame("SetDefault");
+  TFrameFieldEditor::SetDefault();
+  frame->NotifyChanged();
 }
 
 void TGridControlRuntime::GetValueXML(const IXMLDOMElementPtr& Element) {
-  Frame()->GetValue(Element);
+  Frame("GetValueXML")->GetValue(Element);
 }
 
 void TGridControlRuntime::SetValueXML(const IXMLDOMElementPtr& Element) {
-  Frame()->SetValue(Element);
-}
-
-TframeGridControl* TGridControlRuntime::Frame() const {
-  auto* frame = dynamic_cast<TframeGridControl*>(EditorControl);
-  if (!frame) throw Exception("grid parameter " + ParamName + ": the editor is not built yet");
-  return frame;
+  Frame("SetValueXML")->SetValue(Element);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/CustomFieldEditor.h"
+#include "package/common/FrameFieldEditor.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/xml/XmlDom.h"
@@ -93,25 +94,24 @@ class TframeGridControl : public TFrame {
   bool FReadOnly = false;
 };
 
-class TGridControlRuntime : public TCustomFieldEditor, public IXmlValue {
+// Its task is an element named ParamName holding the rows (the base editor's XML value task).
+class TGridControlRuntime : public TFrameFieldEditor<TframeGridControl>, public IXmlValue {
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
   // Always raises "Not implemented yet.": the value is XML only (GetValueXML).
   Variant GetValue() override;
   // Null or "" empties the table and notifies; anything else is ignored.
   void SetValue(const Variant& Value) override;
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
-  void SetHeight(int Height) override;
-  void SetReadOnly(bool Value) override;
   void SetDefault() override;
-  void UpdateEditorSettings() override;
-  // Appends an element named ParamName holding the rows.
-  bool UpdateXMLTask(const IXMLDOMElementPtr& aElem) override;
 
   void GetValueXML(const IXMLDOMElementPtr& Element) override;
   void SetValueXML(const IXMLDOMElementPtr& Element) override;
 
-  TframeGridControl* Frame() const;
+  // The frame; before CreateEditor a clear error naming the parameter and call.
+  TframeGridControl* Frame(const char* call = "Frame") const { return BuiltFrame(call); }
+
+ protected:
+  TframeGridControl* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                const IXMLDOMElementPtr& AParamElement) override;
 };

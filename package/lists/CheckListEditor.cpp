@@ -6,6 +6,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Menus.h"
+#include "platform/xml/XmlHelpers.h"
 
 // The unit name the assertion messages of this unit quote.
 constexpr const char* kUnitName = "client/RuntimeDesign/CheckListRunTime";
@@ -31,7 +32,8 @@ TMenuItem* AddMenuItem(TPopupMenu* menu, const char* name, const char* caption,
 
 }  // namespace
 
-TCheckListBox* TCheckListEditor::List() const {
+TCheckListBox* TCheckListEditor::List(const char* call) const {
+  RequireControl(call);
   return static_cast<TCheckListBox*>(EditorControl);
 }
 
@@ -41,14 +43,12 @@ std::string TCheckListEditor::KeyAt(int i) const {
 
 void TCheckListEditor::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
                                     const IXMLDOMElementPtr& AParamElement) {
-  TCaptionedFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+  TGuardedFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
   fLineCount = -1;
   fMaxLenStr = 1;
-  fDefaultKeys = VarToStr(ParamElement->getAttribute("DEF_VALUE"));
+  fDefaultKeys = AttributeText(ParamElement, "DEF_VALUE");
   fAllChecked = fDefaultKeys == kAllKeys;
-  IXMLDOMNodeListPtr params = ParamElement->getElementsByTagName("params");
-  fElemParams =
-      params->length() > 0 ? std::dynamic_pointer_cast<IXMLDOMElement>(params->item(0)) : nullptr;
+  fElemParams = FirstElementByTagName(ParamElement, "params");
 
   auto* list = new TCheckListBox(AParent);
   EditorControl = list;
@@ -76,8 +76,8 @@ void TCheckListEditor::CreateEditor(TWinControl* AParent, IClientObject* AClient
 void TCheckListEditor::LoadList() {
   Assert(fElemParams != nullptr, "Invalid XML task for the CheckList control",
          TSourcePosition::InUnit(kUnitName));
-  fValuesList = StrToList(VarToStr(fElemParams->getAttribute("VALUES")), ',');
-  TCheckListBox* list = List();
+  fValuesList = StrToList(AttributeText(fElemParams, "VALUES"), ',');
+  TCheckListBox* list = List("LoadList");
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
   if (children->length() > 0) {
     if (fValuesList->Count() < children->length())
@@ -86,12 +86,9 @@ void TCheckListEditor::LoadList() {
                       std::to_string(fValuesList->Count()) + " keys");
     fLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
-      auto item = std::dynamic_pointer_cast<IXMLDOMElement>(children->item(i));
-      if (!item)
-        throw EIntfCastError("parameter " + ParamName + ": child node " + std::to_string(i) +
-                             " of params is not an element");
-      const int line = list->Items().Add(VarToStr(item->getAttribute("CAPTION")));
-      list->SetChecked(line, isStringTrue(UpperCase(VarToStr(item->getAttribute("CHECKED")))));
+      IXMLDOMElementPtr item = ItemElement(children, i, ParamName);
+      const int line = list->Items().Add(AttributeText(item, "CAPTION"));
+      list->SetChecked(line, isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
       list->SetItemEnabled(line, !FReadOnly);
     }
     return;
@@ -109,7 +106,7 @@ void TCheckListEditor::LoadList() {
 }
 
 Variant TCheckListEditor::GetValue() {
-  TCheckListBox* list = List();
+  TCheckListBox* list = List("GetValue");
   std::string value;
   bool first = true;
   for (int i = 0; i < list->Count(); ++i) {
@@ -125,7 +122,7 @@ void TCheckListEditor::SetValue(const Variant& Value) {
   if (VarIsNullOrEmpty(Value)) return;
   const std::string text = Value.AsString();
   const TKeySet keys(text);
-  TCheckListBox* list = List();
+  TCheckListBox* list = List("SetValue");
   for (int i = 0; i < list->Count(); ++i) {
     if (text == kAllKeys) {
       list->SetChecked(i, true);
@@ -137,32 +134,29 @@ void TCheckListEditor::SetValue(const Variant& Value) {
 }
 
 void TCheckListEditor::SetHeight(int Height) {
+  TCheckListBox* list = List("SetHeight");
   TCaptionedFieldEditor::SetHeight(Height);
-  List()->SetHeight(Height - CaptionLineHeight);
+  list->SetHeight(Height - CaptionLineHeight);
 }
 
 void TCheckListEditor::SetReadOnly(bool Value) {
+  TCheckListBox* list = List("SetReadOnly");
   TCaptionedFieldEditor::SetReadOnly(Value);
-  TCheckListBox* list = List();
   for (int i = 0; i < list->Count(); ++i) list->SetItemEnabled(i, !Value);
   list->SetEnabled(!Value);
 }
 
-void TCheckListEditor::UpdateEditorSettings() {
-  SetReadOnly(GetReadOnly());
-}
-
 void TCheckListEditor::setCheckedAll(bool Value) {
-  TCheckListBox* list = List();
+  TCheckListBox* list = List("setCheckedAll");
   for (int i = 0; i < list->Count(); ++i) list->SetChecked(i, Value);
 }
 
 void TCheckListEditor::Changed() {
-  SendChanged(List());
+  SendChanged(List("Changed"));
 }
 
 void TCheckListEditor::MouseMove(TObject*, TShiftState, int X, int Y) {
-  FOldLstFieldsIndex = ShowLongLineHint(*List(), X, Y, FOldLstFieldsIndex, 15);
+  FOldLstFieldsIndex = ShowLongLineHint(*List("MouseMove"), X, Y, FOldLstFieldsIndex, 15);
 }
 
 void TCheckListEditor::chkListClickCheck(TObject*) {

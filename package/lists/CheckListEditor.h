@@ -13,9 +13,9 @@
 class TCheckListBox;
 class TPopupMenu;
 
-class TCheckListEditor : public TCaptionedFieldEditor {
+class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
  public:
-  using TCaptionedFieldEditor::TCaptionedFieldEditor;
+  using TGuardedFieldEditor::TGuardedFieldEditor;
 
   Variant GetValue() override;
   void SetValue(const Variant& Value) override;
@@ -25,7 +25,6 @@ class TCheckListEditor : public TCaptionedFieldEditor {
                     const IXMLDOMElementPtr& AParamElement) override;
   void SetHeight(int Height) override;
   void SetReadOnly(bool Value) override;
-  void UpdateEditorSettings() override;
 
   void LoadList();
   void setCheckedAll(bool Value);
@@ -36,7 +35,8 @@ class TCheckListEditor : public TCaptionedFieldEditor {
   void N2Click(TObject* Sender);
 
  private:
-  TCheckListBox* List() const;
+  // The list box; before CreateEditor a clear error naming the parameter and call.
+  TCheckListBox* List(const char* call) const;
   // The key of line i: that of VALUES entry i (LoadList makes sure there is one per line).
   std::string KeyAt(int i) const;
   void Changed();

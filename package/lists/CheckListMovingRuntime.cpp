@@ -8,6 +8,7 @@
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
+#include "platform/xml/XmlHelpers.h"
 
 // The unit name the assertion messages of this unit quote.
 constexpr const char* kUnitName = "client/RuntimeDesign/CheckListMoving";
@@ -30,42 +31,24 @@ TframCheckListMoving* TframCheckListMoving::CreateCustom(TWinControl* AOwner,
 
 TframCheckListMoving::TframCheckListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
                                            TCustomFieldEditor* Editor)
-    : TFrame(AOwner, "CheckListMovingRuntime"),
-      lblCaption(FindChild<TLabel>("lblCaption")),
+    : TOrderedListFrame(AOwner, "CheckListMovingRuntime", "chkList", Editor),
       chkList(FindChild<TCheckListBox>("chkList")),
-      pnlListButtons(FindChild<TPanel>("pnlListButtons")),
-      UpButton(FindChild<TBitBtn>("UpButton")),
-      DownButton(FindChild<TBitBtn>("DownButton")),
-      popMenu(FindChild<TPopupMenu>("popMenu")),
-      FParentEditor(Editor) {
+      popMenu(FindChild<TPopupMenu>("popMenu")) {
   PublishHandlers();
-  SetParent(AOwner);
   FMovingChecked = getAutoMoveFields();
   fLineCount = -1;
   fMaxLenStr = 1;
-  fDefaultKeys = VarToStr(Element->getAttribute("DEF_VALUE"));
+  fDefaultKeys = AttributeText(Element, "DEF_VALUE");
   fAllChecked = fDefaultKeys == kAllKeys;
-  auto parent = std::dynamic_pointer_cast<IXMLDOMElement>(Element->parentNode());
-  fCaptionStr = parent ? VarToStr(parent->getAttribute("caption")) : std::string();
-  IXMLDOMNodeListPtr params = Element->getElementsByTagName("params");
-  fElemParams =
-      params->length() > 0 ? std::dynamic_pointer_cast<IXMLDOMElement>(params->item(0)) : nullptr;
+  fCaptionStr = ParamCaption(Element);
+  fElemParams = FirstElementByTagName(Element, "params");
   LoadList();
 }
 
 void TframCheckListMoving::PublishHandlers() {
   PublishHandler("chkListClickCheck", [this](TObject* s) { chkListClickCheck(s); });
-  PublishHandler("chkListClick", [this](TObject* s) { chkListClick(s); });
-  PublishHandler("UpButtonClick", [this](TObject* s) { UpButtonClick(s); });
-  PublishHandler("DownButtonClick", [this](TObject* s) { DownButtonClick(s); });
   PublishHandler("N1Click", [this](TObject* s) { N1Click(s); });
   PublishHandler("N2Click", [this](TObject* s) { N2Click(s); });
-  PublishHandler("chkListStartDrag",
-                 [this](TObject* s, TDragObject*& d) { chkListStartDrag(s, d); });
-  PublishHandler("chkListDragOver",
-                 [this](TObject* s, TObject* src, int x, int y, TDragState st, bool& accept) {
-                   chkListDragOver(s, src, x, y, st, accept);
-                 });
   PublishHandler("chkListDragDrop",
                  [this](TObject* s, TObject* src, int x, int y) { chkListDragDrop(s, src, x, y); });
 }
@@ -77,7 +60,7 @@ void TframCheckListMoving::LoadList() {
   chkList->Clear();
   const TKeySet defaults(fDefaultKeys);
   DoIterations(
-      VarToStr(fElemParams->getAttribute("VALUES")),
+      AttributeText(fElemParams, "VALUES"),
       [this](const std::string& k, const std::string& v, int i) { GetLineCountItr(k, v, i); }, ',',
       '=');
   fLineCount = fValuesList.Count();
@@ -88,13 +71,10 @@ void TframCheckListMoving::LoadList() {
   if (children->length() > 0) {
     fLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
-      auto item = std::dynamic_pointer_cast<IXMLDOMElement>(children->item(i));
-      if (!item)
-        throw EIntfCastError("parameter " + FParentEditor->ParamName + ": child node " +
-                             std::to_string(i) + " of params is not an element");
+      IXMLDOMElementPtr item = ItemElement(children, i, FParentEditor->ParamName);
       if (KeyIsParam(item->tagName())) continue;
-      AddLine(item->tagName(), VarToStr(item->getAttribute("CAPTION")),
-              isStringTrue(UpperCase(VarToStr(item->getAttribute("CHECKED")))));
+      AddLine(item->tagName(), AttributeText(item, "CAPTION"),
+              isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
     }
   } else {
     for (int i = 0; i < fValuesList.Count(); ++i) {
@@ -103,10 +83,9 @@ void TframCheckListMoving::LoadList() {
       AddLine(key, fValuesList.ValueFromIndex(i), fAllChecked || defaults.Contains(key));
     }
   }
-  SetHeight(OrderedListHeight(*FParentEditor, *chkList, fLineCount));
+  FitHeight(fLineCount);
   if (FMovingChecked) moveAllSelected();
-  if (chkList->Count() > 0) chkList->SetItemIndex(0);
-  UpDownDeactivator();
+  SelectFirstLine();
 }
 
 void TframCheckListMoving::GetLineCountItr(const std::string& Key, const std::string& Value, int) {
@@ -122,16 +101,9 @@ void TframCheckListMoving::GetLineCountItr(const std::string& Key, const std::st
 
 void TframCheckListMoving::AddLine(const std::string& Key, const std::string& Caption,
                                    bool Checked) {
-  auto* item = new TCheckItemObject(Key);
-  fItemsObject.Add(item);
-  const int line = chkList->Items().AddObject(Caption, item);
+  const int line = AddKeyedLine(Key, Caption);
   chkList->SetChecked(line, Checked);
   chkList->SetItemEnabled(line, !FReadOnly);
-  fLineIndex.AddLine(Key, Caption, item);
-}
-
-const std::string& TframCheckListMoving::KeyOf(int Line) const {
-  return static_cast<const TCheckItemObject*>(chkList->Items().GetObject(Line))->ParamName;
 }
 
 std::string TframCheckListMoving::GetValue() const {
@@ -214,7 +186,7 @@ void TframCheckListMoving::fillProfileElem(const IXMLDOMElementPtr& Field) {
 }
 
 void TframCheckListMoving::loadFromProfileElem(const IXMLDOMElementPtr& Field) {
-  SetValue(VarToStr(Field->getAttribute("value")));
+  SetValue(AttributeText(Field, "value"));
 }
 
 void TframCheckListMoving::moveAllSelected() {
@@ -238,16 +210,9 @@ void TframCheckListMoving::setCheckedAll(bool Checked) {
   Changed();
 }
 
-void TframCheckListMoving::UpDownDeactivator() {
-  EnableMoveButtons(*UpButton, *DownButton, *chkList, FReadOnly);
-}
-
 void TframCheckListMoving::SetReadOnly(bool Value) {
-  FReadOnly = Value;
-  UpDownDeactivator();
-  chkList->SetDragMode(Value ? TDragMode::dmManual : TDragMode::dmAutomatic);
+  TOrderedListFrame::SetReadOnly(Value);
   for (int i = 0; i < chkList->Count(); ++i) chkList->SetItemEnabled(i, !Value);
-  chkList->SetEnabled(!Value);
 }
 
 void TframCheckListMoving::chkListClickCheck(TObject*) {
@@ -267,41 +232,12 @@ void TframCheckListMoving::chkListClickCheck(TObject*) {
   Changed();
 }
 
-void TframCheckListMoving::chkListClick(TObject*) {
-  UpDownDeactivator();
-}
-
-void TframCheckListMoving::UpButtonClick(TObject*) {
-  MoveSelected(-1);
-}
-
-void TframCheckListMoving::DownButtonClick(TObject*) {
-  MoveSelected(+1);
-}
-
-void TframCheckListMoving::MoveSelected(int Step) {
-  if (!MoveSelectedLine(*chkList, Step)) return;
-  Changed();
-  UpDownDeactivator();
-}
-
 void TframCheckListMoving::N1Click(TObject*) {
   setCheckedAll(true);
 }
 
 void TframCheckListMoving::N2Click(TObject*) {
   setCheckedAll(false);
-}
-
-void TframCheckListMoving::chkListStartDrag(TObject*, TDragObject*& DragObject) {
-  auto* drag = new TListDragObject();
-  drag->Index = LineAtCursor(*chkList);
-  DragObject = drag;
-}
-
-void TframCheckListMoving::chkListDragOver(TObject*, TObject*, int X, int, TDragState,
-                                           bool& Accept) {
-  Accept = X <= chkList->ClientWidth();
 }
 
 void TframCheckListMoving::chkListDragDrop(TObject*, TObject* Source, int X, int Y) {
@@ -322,11 +258,10 @@ void TframCheckListMoving::chkListDragDrop(TObject*, TObject* Source, int X, int
 
 // --- TCheckListMovingRuntime ---
 
-void TCheckListMovingRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                           const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TframCheckListMoving* TCheckListMovingRuntime::BuildFrame(TWinControl* AParent,
+                                                          IClientObject* AClientObject,
+                                                          const IXMLDOMElementPtr& AParamElement) {
   TframCheckListMoving* frame = TframCheckListMoving::CreateCustom(AParent, AParamElement, this);
-  EditorControl = frame;
   frame->SetName(prepareName(ParamName) + "CheckListMoving");
   if (WidthChars == 0) WidthChars = frame->getMaxLenStr() + 9;
   const int captionWidth = Utf8Length(frame->CaptionStr()) + 9;
@@ -334,40 +269,7 @@ void TCheckListMovingRuntime::CreateEditor(TWinControl* AParent, IClientObject* 
   frame->chkList->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
     MouseMove(s, sh, x, y);
   };
-}
-
-Variant TCheckListMovingRuntime::GetValue() {
-  return Variant(Frame()->GetValue());
-}
-
-void TCheckListMovingRuntime::SetValue(const Variant& Value) {
-  Frame()->SetValue(VarToStr(Value));
-}
-
-void TCheckListMovingRuntime::SetHeight(int Height) {
-  TCustomFieldEditor::SetHeight(Height);
-  Frame()->SetHeight(Height);
-}
-
-void TCheckListMovingRuntime::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  Frame()->SetReadOnly(Value);
-}
-
-void TCheckListMovingRuntime::UpdateEditorSettings() {
-  TCustomFieldEditor::UpdateEditorSettings();
-  Frame()->SetReadOnly(GetReadOnly());
-}
-
-bool TCheckListMovingRuntime::UpdateReportProfileTask(const IXMLDOMElementPtr& Element) {
-  IXMLDOMElementPtr field = AppendProfileField(Element);
-  Frame()->fillProfileElem(field);
-  return true;
-}
-
-bool TCheckListMovingRuntime::LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) {
-  Frame()->loadFromProfileElem(Element);
-  return true;
+  return frame;
 }
 
 void TCheckListMovingRuntime::MouseMove(TObject*, TShiftState, int X, int Y) {

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "host/CustomFieldEditor.h"
+#include "package/common/FrameFieldEditor.h"
 #include "package/lists/ListSupport.h"
+#include "package/lists/OrderedListFrame.h"
 #include "platform/rtl/ObjectList.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
@@ -24,7 +26,8 @@ class TListDragObject : public TDragObjectEx {
 };
 }  // namespace Checklistmoving
 
-class TframCheckListMoving : public TFrame {
+class TframCheckListMoving
+    : public TOrderedListFrame<TCheckListBox, Checklistmoving::TListDragObject> {
  public:
   // Builds the frame in AOwner (its owner and parent) from the parameter element and loads
   // the entries; Editor is the editor that builds it (borrowed).
@@ -46,27 +49,19 @@ class TframCheckListMoving : public TFrame {
   void moveAllSelected();
   int getLastChecked(const TCheckListBox& List) const;
   void setCheckedAll(bool Checked);
-  void UpDownDeactivator();
-  static bool KeyIsParam(const std::string& Key) { return !Key.empty() && Key[0] == '_'; }
-  void SetParamValue(const std::string&, const std::string&) {}
 
   void chkListClickCheck(TObject* Sender);
-  void chkListClick(TObject* Sender);
-  void UpButtonClick(TObject* Sender);
-  void DownButtonClick(TObject* Sender);
+  void chkListClick(TObject*) { UpDownDeactivator(); }
   void N1Click(TObject* Sender);
   void N2Click(TObject* Sender);
-  void chkListStartDrag(TObject* Sender, TDragObject*& DragObject);
-  void chkListDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
-                       bool& Accept);
+  void chkListStartDrag(TObject*, TDragObject*& DragObject) { StartLineDrag(DragObject); }
+  void chkListDragOver(TObject*, TObject*, int X, int, TDragState, bool& Accept) {
+    Accept = AcceptsDropAt(X);
+  }
   void chkListDragDrop(TObject* Sender, TObject* Source, int X, int Y);
 
-  // The components of the form resource; owned by the frame.
-  TLabel* lblCaption;
+  // The components of the form resource besides the ordered lists' own; owned by the frame.
   TCheckListBox* chkList;
-  TPanel* pnlListButtons;
-  TBitBtn* UpButton;
-  TBitBtn* DownButton;
   TPopupMenu* popMenu;
 
  private:
@@ -74,8 +69,6 @@ class TframCheckListMoving : public TFrame {
                        TCustomFieldEditor* Editor);
   void PublishHandlers();
   void AddLine(const std::string& Key, const std::string& Caption, bool Checked);
-  void MoveSelected(int Step);
-  const std::string& KeyOf(int Line) const;
   // The line a value's piece names: the first line carrying the key, else the first line whose
   // caption is the key's caption in the values list (or the key itself), letter case ignored.
   // Resolving by the lines' own keys first keeps lines of equal or empty captions reachable.
@@ -86,7 +79,6 @@ class TframCheckListMoving : public TFrame {
   // twice, the result being the one of placing the pieces one by one; false when it cannot.
   bool SetValueAtOnce(const std::string& Value);
 
-  TObjectList fItemsObject{true};  // every TCheckItemObject of the lines
   std::string fCaptionStr;
   int fLastSelectedIndex = 0;
   TStringList fValuesList;  // key=caption per VALUES entry, parameter entries included
@@ -95,29 +87,20 @@ class TframCheckListMoving : public TFrame {
   IXMLDOMElementPtr fElemParams;
   int fLineCount = -1;
   int fMaxLenStr = 1;
-  bool FReadOnly = false;
   bool FMovingChecked = false;
-  TCustomFieldEditor* FParentEditor;  // borrowed: the editor that built the frame
-  TLineIndex fLineIndex;
 };
 
-class TCheckListMovingRuntime : public TCustomFieldEditor {
+class TCheckListMovingRuntime : public TFrameFieldEditor<TframCheckListMoving> {
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
-
-  Variant GetValue() override;
-  void SetValue(const Variant& Value) override;
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
-  void SetHeight(int Height) override;
-  void SetReadOnly(bool Value) override;
-  void UpdateEditorSettings() override;
-  bool UpdateReportProfileTask(const IXMLDOMElementPtr& Element) override;
-  bool LoadFromReportProfileTask(const IXMLDOMElementPtr& Element) override;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
   void MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 
-  TframCheckListMoving* Frame() const { return static_cast<TframCheckListMoving*>(EditorControl); }
+  TframCheckListMoving* Frame() const { return FrameOrNull(); }
+
+ protected:
+  TframCheckListMoving* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                   const IXMLDOMElementPtr& AParamElement) override;
 
  private:
   int FOldLstFieldsIndex = 0;

@@ -6,6 +6,7 @@
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
+#include "platform/xml/XmlHelpers.h"
 
 // The unit name the assertion messages of this unit quote.
 constexpr const char* kUnitName = "client/RuntimeDesign/ListMoving";
@@ -22,35 +23,13 @@ TframeListMoving* TframeListMoving::CreateCustom(TWinControl* AOwner,
 
 TframeListMoving::TframeListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
                                    TCustomFieldEditor* Editor)
-    : TFrame(AOwner, "ListMovingRuntime"),
-      lblCaption(FindChild<TLabel>("lblCaption")),
-      listBox(FindChild<TListBox>("listBox")),
-      pnlListButtons(FindChild<TPanel>("pnlListButtons")),
-      UpButton(FindChild<TBitBtn>("UpButton")),
-      DownButton(FindChild<TBitBtn>("DownButton")),
-      FParentEditor(Editor) {
-  PublishHandlers();
-  SetParent(AOwner);
-  auto parent = std::dynamic_pointer_cast<IXMLDOMElement>(Element->parentNode());
-  FCaptionStr = parent ? VarToStr(parent->getAttribute("caption")) : std::string();
-  IXMLDOMNodeListPtr params = Element->getElementsByTagName("params");
-  FElemParams =
-      params->length() > 0 ? std::dynamic_pointer_cast<IXMLDOMElement>(params->item(0)) : nullptr;
-  LoadList();
-}
-
-void TframeListMoving::PublishHandlers() {
-  PublishHandler("listBoxClick", [this](TObject* s) { listBoxClick(s); });
-  PublishHandler("UpButtonClick", [this](TObject* s) { UpButtonClick(s); });
-  PublishHandler("DownButtonClick", [this](TObject* s) { DownButtonClick(s); });
-  PublishHandler("listBoxStartDrag",
-                 [this](TObject* s, TDragObject*& d) { listBoxStartDrag(s, d); });
-  PublishHandler("listBoxDragOver",
-                 [this](TObject* s, TObject* src, int x, int y, TDragState st, bool& accept) {
-                   listBoxDragOver(s, src, x, y, st, accept);
-                 });
+    : TOrderedListFrame(AOwner, "ListMovingRuntime", "listBox", Editor),
+      listBox(FindChild<TListBox>("listBox")) {
   PublishHandler("listBoxDragDrop",
                  [this](TObject* s, TObject* src, int x, int y) { listBoxDragDrop(s, src, x, y); });
+  FCaptionStr = ParamCaption(Element);
+  FElemParams = FirstElementByTagName(Element, "params");
+  LoadList();
 }
 
 void TframeListMoving::LoadList() {
@@ -60,7 +39,7 @@ void TframeListMoving::LoadList() {
   listBox->Clear();
   IXMLDOMNodeListPtr children = FElemParams->childNodes();
   if (children->length() == 0) {
-    FValuesList = StrToList(VarToStr(FElemParams->getAttribute("VALUES")), ',');
+    FValuesList = StrToList(AttributeText(FElemParams, "VALUES"), ',');
     for (int i = 0; i < FValuesList->Count(); ++i) {
       const std::string key = FValuesList->Names(i);
       const std::string caption = FValuesList->ValueFromIndex(i);
@@ -69,36 +48,21 @@ void TframeListMoving::LoadList() {
         SetParamValue(key, caption);
         continue;
       }
-      AddLine(key, caption);
+      AddKeyedLine(key, caption);
       if (Utf8Length(caption) > Utf8Length(FMaxLenStr)) FMaxLenStr = caption;
     }
     FLineCount = FValuesList->Count();
   } else {
     FLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
-      auto item = std::dynamic_pointer_cast<IXMLDOMElement>(children->item(i));
-      if (!item)
-        throw EIntfCastError("parameter " + FParentEditor->ParamName + ": child node " +
-                             std::to_string(i) + " of params is not an element");
-      const std::string caption = VarToStr(item->getAttribute("CAPTION"));
+      IXMLDOMElementPtr item = ItemElement(children, i, FParentEditor->ParamName);
+      const std::string caption = AttributeText(item, "CAPTION");
       fLineIndex.AddEntry(item->tagName(), caption);
-      if (!KeyIsParam(item->tagName())) AddLine(item->tagName(), caption);
+      if (!KeyIsParam(item->tagName())) AddKeyedLine(item->tagName(), caption);
     }
   }
-  SetHeight(OrderedListHeight(*FParentEditor, *listBox, FLineCount));
-  if (listBox->Count() > 0) listBox->SetItemIndex(0);
-  UpDownDeactivator();
-}
-
-void TframeListMoving::AddLine(const std::string& Key, const std::string& Caption) {
-  auto* item = new TCheckItemObject(Key);
-  FItemsObject.Add(item);
-  listBox->Items().AddObject(Caption, item);
-  fLineIndex.AddLine(Key, Caption, item);
-}
-
-const std::string& TframeListMoving::KeyOf(int Line) const {
-  return static_cast<const TCheckItemObject*>(listBox->Items().GetObject(Line))->ParamName;
+  FitHeight(FLineCount);
+  SelectFirstLine();
 }
 
 Variant TframeListMoving::GetValue() const {
@@ -152,45 +116,6 @@ bool TframeListMoving::SetValueAtOnce(const TStringList& Pieces) {
   return true;
 }
 
-void TframeListMoving::UpDownDeactivator() {
-  EnableMoveButtons(*UpButton, *DownButton, *listBox, FReadOnly);
-}
-
-void TframeListMoving::SetReadOnly(bool Value) {
-  FReadOnly = Value;
-  UpDownDeactivator();
-  listBox->SetDragMode(Value ? TDragMode::dmManual : TDragMode::dmAutomatic);
-  listBox->SetEnabled(!Value);
-}
-
-void TframeListMoving::listBoxClick(TObject*) {
-  UpDownDeactivator();
-}
-
-void TframeListMoving::UpButtonClick(TObject*) {
-  MoveSelected(-1);
-}
-
-void TframeListMoving::DownButtonClick(TObject*) {
-  MoveSelected(+1);
-}
-
-void TframeListMoving::MoveSelected(int Step) {
-  if (!MoveSelectedLine(*listBox, Step)) return;
-  Changed();
-  UpDownDeactivator();
-}
-
-void TframeListMoving::listBoxStartDrag(TObject*, TDragObject*& DragObject) {
-  auto* drag = new TListDragObject();
-  drag->Index = LineAtCursor(*listBox);
-  DragObject = drag;
-}
-
-void TframeListMoving::listBoxDragOver(TObject*, TObject*, int X, int, TDragState, bool& Accept) {
-  Accept = X <= listBox->ClientWidth();
-}
-
 void TframeListMoving::listBoxDragDrop(TObject*, TObject* Source, int X, int Y) {
   auto* drag = dynamic_cast<TListDragObject*>(Source);
   if (FReadOnly || !drag || drag->Index == -1) return;
@@ -202,11 +127,9 @@ void TframeListMoving::listBoxDragDrop(TObject*, TObject* Source, int X, int Y) 
 
 // --- TListMovingRuntime ---
 
-void TListMovingRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                      const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TframeListMoving* TListMovingRuntime::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                                 const IXMLDOMElementPtr& AParamElement) {
   TframeListMoving* frame = TframeListMoving::CreateCustom(AParent, AParamElement, this);
-  EditorControl = frame;
   frame->SetName(prepareName(ParamName) + "ListMoving");
   if (WidthChars == 0) WidthChars = Utf8Length(frame->getMaxLenStr()) + 9;
   const int captionWidth = Utf8Length(frame->CaptionStr()) + 9;
@@ -214,29 +137,7 @@ void TListMovingRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClie
   frame->listBox->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
     MouseMove(s, sh, x, y);
   };
-}
-
-Variant TListMovingRuntime::GetValue() {
-  return Frame()->GetValue();
-}
-
-void TListMovingRuntime::SetValue(const Variant& Value) {
-  Frame()->SetValue(Value);
-}
-
-void TListMovingRuntime::SetHeight(int Height) {
-  TCustomFieldEditor::SetHeight(Height);
-  Frame()->SetHeight(Height);
-}
-
-void TListMovingRuntime::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  Frame()->SetReadOnly(Value);
-}
-
-void TListMovingRuntime::UpdateEditorSettings() {
-  TCustomFieldEditor::UpdateEditorSettings();
-  Frame()->SetReadOnly(GetReadOnly());
+  return frame;
 }
 
 void TListMovingRuntime::MouseMove(TObject*, TShiftState, int X, int Y) {

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "host/CustomFieldEditor.h"
+#include "package/common/FrameFieldEditor.h"
 #include "package/lists/ListSupport.h"
+#include "package/lists/OrderedListFrame.h"
 #include "platform/rtl/ObjectList.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
@@ -24,7 +26,7 @@ class TListDragObject : public TDragObjectEx {
 };
 }  // namespace Listmoving
 
-class TframeListMoving : public TFrame {
+class TframeListMoving : public TOrderedListFrame<TListBox, Listmoving::TListDragObject> {
  public:
   // Builds the frame in AOwner (its owner and parent) from the parameter element and loads
   // the entries; Editor is the editor that builds it (borrowed).
@@ -35,36 +37,23 @@ class TframeListMoving : public TFrame {
   Variant GetValue() const;
   void SetValue(const Variant& Value);
   std::string getMaxLenStr() const { return FMaxLenStr + "  "; }
-  void SetReadOnly(bool Value);
   const std::string& CaptionStr() const { return FCaptionStr; }
 
   void LoadList();
-  void UpDownDeactivator();
-  static bool KeyIsParam(const std::string& Key) { return !Key.empty() && Key[0] == '_'; }
-  void SetParamValue(const std::string&, const std::string&) {}
 
-  void listBoxClick(TObject* Sender);
-  void UpButtonClick(TObject* Sender);
-  void DownButtonClick(TObject* Sender);
-  void listBoxStartDrag(TObject* Sender, TDragObject*& DragObject);
-  void listBoxDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
-                       bool& Accept);
+  void listBoxClick(TObject*) { UpDownDeactivator(); }
+  void listBoxStartDrag(TObject*, TDragObject*& DragObject) { StartLineDrag(DragObject); }
+  void listBoxDragOver(TObject*, TObject*, int X, int, TDragState, bool& Accept) {
+    Accept = AcceptsDropAt(X);
+  }
   void listBoxDragDrop(TObject* Sender, TObject* Source, int X, int Y);
 
-  // The components of the form resource; owned by the frame.
-  TLabel* lblCaption;
+  // The list of the form resource; owned by the frame.
   TListBox* listBox;
-  TPanel* pnlListButtons;
-  TBitBtn* UpButton;
-  TBitBtn* DownButton;
 
  private:
   TframeListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
                    TCustomFieldEditor* Editor);
-  void PublishHandlers();
-  void AddLine(const std::string& Key, const std::string& Caption);
-  void MoveSelected(int Step);
-  const std::string& KeyOf(int Line) const;
   // The line a value's piece names: the first line carrying the key, else the first line whose
   // caption is that of the key's entry, letter case ignored; -1 when no entry has the key.
   int FindLine(const std::string& Key, int Guess) const;
@@ -77,29 +66,19 @@ class TframeListMoving : public TFrame {
   IXMLDOMElementPtr FElemParams;
   int FLineCount = -1;
   std::string FMaxLenStr;
-  bool FReadOnly = false;
-  TCustomFieldEditor* FParentEditor;  // borrowed: the editor that built the frame
-  // The key of every line, attached to the line as its object, so that lines of equal captions
-  // and element-form lines keep their own keys.
-  TObjectList FItemsObject{true};
-  TLineIndex fLineIndex;
 };
 
-class TListMovingRuntime : public TCustomFieldEditor {
+class TListMovingRuntime : public TFrameFieldEditor<TframeListMoving> {
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
-
-  Variant GetValue() override;
-  void SetValue(const Variant& Value) override;
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
-  void SetHeight(int Height) override;
-  void SetReadOnly(bool Value) override;
-  void UpdateEditorSettings() override;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
   void MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 
-  TframeListMoving* Frame() const { return static_cast<TframeListMoving*>(EditorControl); }
+  TframeListMoving* Frame() const { return FrameOrNull(); }
+
+ protected:
+  TframeListMoving* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                               const IXMLDOMElementPtr& AParamElement) override;
 
  private:
   int FOldLstFieldsIndex = 0;

@@ -1,12 +1,16 @@
+// The list editors' shared pieces: key sets, the line index, the one-pass reorder, the long-line
+// hint and the ordered lists' buttons, drag start and height.
 #include "package/lists/ListSupport.h"
 
 #include <algorithm>
 
 #include "host/CustomFieldEditor.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 TKeySet::TKeySet(const std::string& commaText) {
   size_t start = 0;
@@ -159,4 +163,13 @@ int OrderedListHeight(TCustomFieldEditor& editor, const TCustomListBox& list, in
   const int height = lines >= 1 ? editor.Factory->GetLineHeight() * lines + list.Top() + 6
                                 : list.ItemHeight() * lineCount + list.Top() + 10;
   return std::max(height, kMinHeight);
+}
+
+IXMLDOMElementPtr ItemElement(const IXMLDOMNodeListPtr& children, int i,
+                              const std::string& paramName) {
+  IXMLDOMElementPtr item = AsElement(children->item(i));
+  if (!item)
+    throw EIntfCastError("parameter " + paramName + ": child node " + std::to_string(i) +
+                         " of params is not an element");
+  return item;
 }

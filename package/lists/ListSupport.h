@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rtl/Object.h"
+#include "platform/xml/XmlDom.h"
 
 class TControl;
 class TCustomFieldEditor;
@@ -79,6 +80,11 @@ void ReorderLines(TCustomListBox& list, const std::vector<TObject*>& front);
 // text the list's hint and shows it at the cursor; a narrower one hides the application's hint;
 // no line or the same line clears the list's hint. Gives the line under the pointer, or -1.
 int ShowLongLineHint(TCustomListBox& list, int x, int y, int oldIndex, int margin);
+
+// Item element i of the "params" children of the list-values format; a child that is not an
+// element raises EIntfCastError naming the parameter.
+IXMLDOMElementPtr ItemElement(const IXMLDOMNodeListPtr& children, int i,
+                              const std::string& paramName);
 
 // --- the ordered lists ---
 

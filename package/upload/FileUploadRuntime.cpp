@@ -14,6 +14,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TfrmFileUpload::TfrmFileUpload(TComponent* AOwner) : TFrame(AOwner, "FileUploadR
 
 void TfrmFileUpload::Init(const std::string& RepFormName, const IXMLDOMElementPtr& Params) {
   FRepFormName = RepFormName;
-  const std::string mask = VarToStr(Params->getAttribute("mask"));
+  const std::string mask = AttributeText(Params, "mask");
   dlgOpen->SetFilter(mask.empty() ? kFileUploadDefaultFilter : mask);
   TOpenOptions options = dlgOpen->Options();
   if (GetOptionString(Params).find("MULTISELECT=1") != std::string::npos) {
@@ -103,33 +104,27 @@ void TfrmFileUpload::actClearExecute(TObject*) {
 // --- TFileUploadRuntime ---
 
 Variant TFileUploadRuntime::GetValue() {
-  const std::string value = GetEditor()->GetValue();
+  const std::string value = GetEditor("GetValue")->GetValue();
   return value.empty() ? Variant::Null() : Variant(value);
 }
 
 void TFileUploadRuntime::SetValue(const Variant& Value) {
-  GetEditor()->SetValue(Value.AsString());
+  GetEditor("SetValue")->SetValue(Value.AsString());
 }
 
-void TFileUploadRuntime::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                                      const IXMLDOMElementPtr& AParamElement) {
-  TCustomFieldEditor::CreateEditor(AParent, AClientObject, AParamElement);
+TfrmFileUpload* TFileUploadRuntime::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                                               const IXMLDOMElementPtr& AParamElement) {
   auto* frame = new TfrmFileUpload(AParent);
-  EditorControl = frame;
   frame->Init(AClientObject ? AClientObject->GetReportFormName() : std::string(), AParamElement);
   frame->SetName(ParamName + "_FileUpload");
   frame->SetParent(AParent);
   frame->lblCaption->SetCaption(Caption + ":");
-}
-
-void TFileUploadRuntime::SetReadOnly(bool Value) {
-  TCustomFieldEditor::SetReadOnly(Value);
-  GetEditor()->SetReadOnly(Value);
+  return frame;
 }
 
 bool TFileUploadRuntime::UpdateXMLTask(const IXMLDOMElementPtr& aElem) {
   TStringList names;
-  names.SetCommaText(GetEditor()->GetValue());
+  names.SetCommaText(GetEditor("UpdateXMLTask")->GetValue());
   if (names.Count() == 0) return true;
   IXMLDOMDocumentPtr document = aElem->ownerDocument();
   IXMLDOMElementPtr outer = document->createElement(ParamName);
@@ -144,17 +139,11 @@ bool TFileUploadRuntime::UpdateXMLTask(const IXMLDOMElementPtr& aElem) {
 }
 
 void TFileUploadRuntime::GetValueXML(const IXMLDOMElementPtr& Element) {
-  GetEditor()->GetValueXML(Element);
+  GetEditor("GetValueXML")->GetValueXML(Element);
 }
 
 void TFileUploadRuntime::SetValueXML(const IXMLDOMElementPtr& Element) {
-  GetEditor()->SetValueXML(Element);
-}
-
-TfrmFileUpload* TFileUploadRuntime::GetEditor() const {
-  auto* frame = dynamic_cast<TfrmFileUpload*>(EditorControl);
-  if (!frame) throw Exception("file upload parameter " + ParamName + ": the editor is not built");
-  return frame;
+  GetEditor("SetValueXML")->SetValueXML(Element);
 }
 
 std::string TFileUploadRuntime::getZipStream(const std::string& AFileName) {

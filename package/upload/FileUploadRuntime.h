@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/CustomFieldEditor.h"
+#include "package/common/FrameFieldEditor.h"
 #include "platform/vcl/Forms.h"
 
 class TLabel;
@@ -51,16 +52,13 @@ class TfrmFileUpload : public TFrame {
   std::string FRepFormName;
 };
 
-class TFileUploadRuntime : public TCustomFieldEditor, public IXmlValue {
+class TFileUploadRuntime : public TFrameFieldEditor<TfrmFileUpload>, public IXmlValue {
  public:
-  using TCustomFieldEditor::TCustomFieldEditor;
+  using TFrameFieldEditor::TFrameFieldEditor;
 
   // The names' comma text; null when empty.
   Variant GetValue() override;
   void SetValue(const Variant& Value) override;
-  void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
-                    const IXMLDOMElementPtr& AParamElement) override;
-  void SetReadOnly(bool Value) override;
   // Appends <ParamName> with one <ParamName FILENAME="..."> per listed file holding its encoded
   // content; nothing when no file is listed.
   bool UpdateXMLTask(const IXMLDOMElementPtr& aElem) override;
@@ -68,9 +66,14 @@ class TFileUploadRuntime : public TCustomFieldEditor, public IXmlValue {
   void GetValueXML(const IXMLDOMElementPtr& Element) override;
   void SetValueXML(const IXMLDOMElementPtr& Element) override;
 
-  TfrmFileUpload* GetEditor() const;
+  // The frame; before CreateEditor a clear error naming the parameter and call.
+  TfrmFileUpload* GetEditor(const char* call = "GetEditor") const { return BuiltFrame(call); }
   // The file's bytes as Base64 in lines of 76 characters, compressed by
   // Base64EncodeAndZipBytes; "" when no file of that name exists. Raises when the file exists
   // but cannot be read.
   std::string getZipStream(const std::string& AFileName);
+
+ protected:
+  TfrmFileUpload* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+                             const IXMLDOMElementPtr& AParamElement) override;
 };

@@ -1,0 +1,112 @@
+// What the ordered check list's and the ordered list's frames share: building from their form
+// resource with the handlers every ordered list binds, the caption and "params" element of the
+// parameter, the lines with their keys, the up and down buttons, the start of a drag and the
+// drop test, and read-only. TList is the frame's list box class; TDrag the payload of its drags,
+// a class of each kind's own, so that no drag crosses from one kind of ordered list to the other.
+#pragma once
+
+#include <string>
+
+#include "host/CustomFieldEditor.h"
+#include "package/lists/ListSupport.h"
+#include "platform/rtl/ObjectList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/xml/XmlHelpers.h"
+
+template <class TList, class TDrag>
+class TOrderedListFrame : public TFrame {
+ public:
+  // Enables the buttons for the selection and the read-only state.
+  void UpDownDeactivator() { EnableMoveButtons(*UpButton, *DownButton, *fList, FReadOnly); }
+  static bool KeyIsParam(const std::string& Key) { return !Key.empty() && Key[0] == '_'; }
+  // Receives each parameter entry of VALUES; has no effect.
+  void SetParamValue(const std::string&, const std::string&) {}
+
+  // Read-only: the buttons off, no dragging, the list disabled.
+  void SetReadOnly(bool Value) {
+    FReadOnly = Value;
+    UpDownDeactivator();
+    fList->SetDragMode(Value ? TDragMode::dmManual : TDragMode::dmAutomatic);
+    fList->SetEnabled(!Value);
+  }
+
+  void UpButtonClick(TObject*) { MoveSelected(-1); }
+  void DownButtonClick(TObject*) { MoveSelected(+1); }
+
+  // The components of the form resource every ordered list has; owned by the frame.
+  TLabel* lblCaption;
+  TPanel* pnlListButtons;
+  TBitBtn* UpButton;
+  TBitBtn* DownButton;
+
+ protected:
+  // Loads the resource, finds the list named listName and publishes the handlers of the list
+  // (listName + "Click", "StartDrag", "DragOver") and of the buttons; AOwner becomes the
+  // frame's parent too. Editor is the editor that builds the frame (borrowed).
+  TOrderedListFrame(TWinControl* AOwner, const char* resource, const std::string& listName,
+                    TCustomFieldEditor* Editor)
+      : TFrame(AOwner, resource),
+        lblCaption(FindChild<TLabel>("lblCaption")),
+        pnlListButtons(FindChild<TPanel>("pnlListButtons")),
+        UpButton(FindChild<TBitBtn>("UpButton")),
+        DownButton(FindChild<TBitBtn>("DownButton")),
+        FParentEditor(Editor),
+        fList(FindChild<TList>(listName)) {
+    PublishHandler(listName + "Click", [this](TObject*) { UpDownDeactivator(); });
+    PublishHandler("UpButtonClick", [this](TObject* s) { UpButtonClick(s); });
+    PublishHandler("DownButtonClick", [this](TObject* s) { DownButtonClick(s); });
+    PublishHandler(listName + "StartDrag",
+                   [this](TObject*, TDragObject*& drag) { StartLineDrag(drag); });
+    PublishHandler(listName + "DragOver", [this](TObject*, TObject*, int x, int, TDragState,
+                                                 bool& accept) { accept = AcceptsDropAt(x); });
+    SetParent(AOwner);
+  }
+
+  // The caption of the parameter whose editor element is Element; "" outside a parameter.
+  static std::string ParamCaption(const IXMLDOMElementPtr& Element) {
+    IXMLDOMElementPtr parent = AsElement(Element->parentNode());
+    return parent ? AttributeText(parent, "caption") : std::string();
+  }
+
+  // Adds a line of that caption with its key attached (owned by the frame) and indexed.
+  int AddKeyedLine(const std::string& Key, const std::string& Caption) {
+    auto* item = new TCheckItemObject(Key);
+    fItemsObject.Add(item);
+    const int line = fList->Items().AddObject(Caption, item);
+    fLineIndex.AddLine(Key, Caption, item);
+    return line;
+  }
+  const std::string& KeyOf(int Line) const {
+    return static_cast<const TCheckItemObject*>(fList->Items().GetObject(Line))->ParamName;
+  }
+  // The height for lineCount lines, the first line selected and the buttons set: the end of
+  // loading.
+  void FitHeight(int lineCount) { SetHeight(OrderedListHeight(*FParentEditor, *fList, lineCount)); }
+  void SelectFirstLine() {
+    if (fList->Count() > 0) fList->SetItemIndex(0);
+    UpDownDeactivator();
+  }
+
+  void MoveSelected(int Step) {
+    if (!MoveSelectedLine(*fList, Step)) return;
+    Changed();
+    UpDownDeactivator();
+  }
+  void StartLineDrag(TDragObject*& DragObject) {
+    auto* drag = new TDrag();
+    drag->Index = LineAtCursor(*fList);
+    DragObject = drag;
+  }
+  bool AcceptsDropAt(int X) const { return X <= fList->ClientWidth(); }
+
+  bool FReadOnly = false;
+  TCustomFieldEditor* FParentEditor;  // borrowed: the editor that built the frame
+  TLineIndex fLineIndex;
+
+ private:
+  TList* fList;                    // the frame's list, owned by the frame
+  TObjectList fItemsObject{true};  // every TCheckItemObject of the lines
+};
