@@ -85,9 +85,13 @@ const App = (() => {
     popup(node, menu, clientX, clientY, x, y) { showMenu(node, menu, clientX, clientY, x, y); },
   };
 
+  // What the session cannot do yet (an action a control does not take, a key it does not know)
+  // is told in the status line; an editor's error is a message box, as on the desktop.
+  const NOT_SUPPORTED = /which cannot do that|unknown action|"key" is one character/;
+
   async function afterAction(answer) {
     if (!answer.ok) {
-      await Dialogs.error(answer.error);
+      if (!NOT_SUPPORTED.test(answer.error)) await Dialogs.error(answer.error);
       status(answer.error, true);
     } else {
       status('');

@@ -157,7 +157,9 @@ const Render = (() => {
       if (!menu) return;
       ev.preventDefault();
       const r = e.getBoundingClientRect();
-      ctx.popup(node, menu, ev.clientX, ev.clientY, Math.round(ev.clientX - r.left), Math.round(ev.clientY - r.top));
+      // From the keyboard (no pointer position): at the control's top left corner.
+      const [cx, cy] = ev.clientX || ev.clientY ? [ev.clientX, ev.clientY] : [r.left + 4, r.top + 4];
+      ctx.popup(node, menu, cx, cy, Math.round(cx - r.left), Math.round(cy - r.top));
     });
   }
 
@@ -236,21 +238,21 @@ const Render = (() => {
       return;
     }
     input.addEventListener('keydown', (ev) => {
-      if (ev.ctrlKey || ev.altKey || ev.metaKey || ev.key === 'Tab') return;
-      if (ev.key.length === 1) {
-        ev.preventDefault();
-        ctx.act(node, 'type', { text: ev.key });
-      } else if (NAMED_KEYS[ev.key]) {
-        ev.preventDefault();
-        ctx.act(node, 'keyPress', { key: NAMED_KEYS[ev.key] });
-      }
+      if (ev.ctrlKey || ev.altKey || ev.metaKey || !NAMED_KEYS[ev.key]) return;
+      ev.preventDefault();
+      ctx.act(node, 'keyPress', { key: NAMED_KEYS[ev.key] });
+    });
+    // Typed text (a key, or what a keyboard layout or input method composed) is typed there.
+    input.addEventListener('beforeinput', (ev) => {
+      ev.preventDefault();
+      if (ev.data && (ev.inputType === 'insertText' || ev.inputType === 'insertCompositionText'))
+        ctx.act(node, 'type', { text: ev.data });
     });
     input.addEventListener('paste', (ev) => {
       ev.preventDefault();
       const text = ev.clipboardData.getData('text/plain');
       if (text) ctx.act(node, 'type', { text });
     });
-    input.addEventListener('beforeinput', (ev) => ev.preventDefault());
     focusEvents(input, node, ctx);
   }
 
