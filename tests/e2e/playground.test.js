@@ -130,6 +130,60 @@ test('every editor kind works from the page, dialogs included, and writes the ta
   await page.close();
 });
 
+test('the grid: a new record through its form, a deletion confirmed in a message box, hints', async () => {
+  const page = await pg.page('grid.xml');
+  const rows = ctl(page, 'Grid').locator('tr[role=row]');
+  assert.equal(await rows.count(), 2);
+  await ctl(page, 'btnNew').locator('button').click();
+  const record = page.locator('dialog.modal');
+  await record.locator('[data-path="NAME"] input').fill('Новая запись');
+  await record.locator('[data-path="SUMMA"] input').fill('100');
+  await record.locator('[data-path="btnOK"] button').click();
+  await settle(page);
+  assert.equal(await rows.count(), 3);
+  await ctl(page, 'btnDelete').locator('button').click();
+  const confirm = page.locator('dialog.modal');
+  assert.match(await confirm.textContent(), /Удалить запись\?/);
+  await confirm.locator('button', { hasText: 'Нет' }).click();
+  await settle(page);
+  assert.equal(await rows.count(), 3);
+  await ctl(page, 'btnDelete').locator('button').click();
+  await page.locator('dialog.modal button', { hasText: 'Да' }).click();
+  await settle(page);
+  assert.equal(await rows.count(), 2);
+  await ctl(page, 'btnEdit').locator('button').hover();
+  await page.waitForSelector('#hint:not([hidden])');
+  assert.equal(await page.textContent('#hint'), 'Изменить запись');
+  assert.equal(replayTask(await page.evaluate(() => App.state.log)), await sessionTask(page));
+  await page.close();
+});
+
+test('the keyboard alone: Tab, typing, Space, arrow keys, Enter and Escape in dialogs', async () => {
+  const page = await pg.page('all_editors.xml');
+  await page.locator('[data-path="PERIOD_BEGINEdit"] input').focus();
+  await settle(page);
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('Пётр');
+  await settle(page);
+  assert.match(await page.textContent('#taskXml'), /SIGNER="Пётр"/);
+  await page.keyboard.press('Tab');
+  await settle(page);
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('role')), 'listbox');
+  await page.keyboard.press('ArrowDown');
+  await settle(page);
+  await page.keyboard.press('Space');
+  await settle(page);
+  assert.equal(await ctl(page, 'ORGSCheckList').locator('.line').nth(0).getAttribute('aria-checked'), 'false');
+  await ctl(page, 'btnFontChange').locator('button').focus();
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('dialog.modal');
+  await page.keyboard.press('Escape');
+  await settle(page);
+  assert.equal(await page.locator('dialog.modal').count(), 0);
+  await page.close();
+});
+
 test('profiles are saved, listed and loaded back; read-only switches refuse input', async () => {
   const page = await pg.page('basic_edit.xml');
   await ctl(page, 'SIGNEREdit').locator('input').click();
