@@ -7,6 +7,7 @@
 #include "app/HostOptions.h"
 #include "app/ReportHost.h"
 #include "app/Session.h"
+#include "app/WebServer.h"
 #include "package/factory/EditorFactoryEx.h"
 #include "platform/vcl/Forms.h"
 #include "server/AppServer.h"
@@ -18,7 +19,7 @@ constexpr int kUsage = 2;
 
 const char* const kUsageLine =
     "usage: repform kinds | describe|values|task|profile REPORT.xml [options] | "
-    "session [options] | serve [--port N] [options]";
+    "session [options] | serve [--port N] [--samples DIR] [options]";
 
 std::string Kinds() {
   TForm form(nullptr);
@@ -83,7 +84,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
       return 0;
     }
     if (command == "session") return RunSession(args, in, out);
-    if (command == "serve") throw EUsage("serve: the web playground is not built yet");
+    if (command == "serve") return RunServe(args, err);
     throw EUsage("unknown command '" + command + "'; " + kUsageLine);
   } catch (const EUsage& e) {
     err << "repform: " << OneLine(e.Message()) << "\n";

@@ -30,6 +30,7 @@ class TReportHost {
 
   TReportForm& Form() { return *fForm; }
   IClientObject& Client() { return fClient; }
+  THostEnvironment& Environment() { return fEnvironment; }
 
   // Every parameter's value: {"NAME": value, ...} in parameter order; a GetValue that raises
   // gives {"error": message}.

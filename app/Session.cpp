@@ -190,8 +190,24 @@ TJson Ok(const char* key, TJson value) {
 
 TSession::TSession(THostOptions defaults)
     : fDefaults(std::move(defaults)),
-      fServer(std::make_unique<TAppServer>(fDefaults.Db ? *fDefaults.Db : DefaultDatabasePath())) {
+      fOwnServer(
+          std::make_unique<TAppServer>(fDefaults.Db ? *fDefaults.Db : DefaultDatabasePath())),
+      fServer(fOwnServer.get()) {
   fDefaults.Answers.clear();
+}
+
+TSession::TSession(THostOptions defaults, TAppServer& server)
+    : fDefaults(std::move(defaults)), fServer(&server) {
+  fDefaults.Answers.clear();
+}
+
+void TSession::Activate() {
+  SetDialogsProvider(&fDialogs);
+  SetHostEnvironment(fHost ? &fHost->Environment() : nullptr);
+}
+
+TComponent* TSession::Form() {
+  return fHost ? &fHost->Form().Form() : nullptr;
 }
 
 TSession::~TSession() {

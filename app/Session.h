@@ -12,6 +12,7 @@
 #include "app/HostOptions.h"
 
 class TAppServer;
+class TComponent;
 class TReportHost;
 
 class TSession {
@@ -19,6 +20,8 @@ class TSession {
   // defaults: the options every "open" starts from; the database is opened here, once.
   // Installs the session's dialogs provider for its lifetime.
   explicit TSession(THostOptions defaults);
+  // The same on a server shared with other sessions (borrowed; it outlives the session).
+  TSession(THostOptions defaults, TAppServer& server);
   ~TSession();
   TSession(const TSession&) = delete;
   TSession& operator=(const TSession&) = delete;
@@ -28,6 +31,11 @@ class TSession {
   TJson Handle(const TJson& request);
   // The same for one line of text, which may be anything.
   std::string HandleLine(const std::string& line);
+  // Installs this session's dialogs provider and its open report's environment. Several
+  // sessions in one process take turns: each activates itself before it handles a request.
+  void Activate();
+  // The open report's form; nullptr when none is open.
+  TComponent* Form();
   // Answers every non-empty line of in on out, one line each, until the end of in.
   void Run(std::istream& in, std::ostream& out);
 
@@ -39,7 +47,8 @@ class TSession {
   void CollectChanges();
 
   THostOptions fDefaults;
-  std::unique_ptr<TAppServer> fServer;
+  std::unique_ptr<TAppServer> fOwnServer;  // when the session opened the database itself
+  TAppServer* fServer;                     // fOwnServer or a shared one (borrowed)
   TAnswerDialogs fDialogs;
   std::unique_ptr<TReportHost> fHost;  // the open report, if any
   std::vector<std::string> fChanges;   // heard since the last "changes"

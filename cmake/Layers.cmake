@@ -67,3 +67,18 @@ function(repform_embed_forms target)
   # out of the archive.
   target_link_options(${target} INTERFACE "LINKER:--undefined=${symbol}")
 endfunction()
+
+# repform_embed_assets(TARGET DIR): compiles every file below DIR into TARGET, served by
+# FindWebAsset (app/WebAssets.h) at its path relative to DIR.
+function(repform_embed_assets target dir)
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*")
+  set(out "${CMAKE_BINARY_DIR}/generated/WebAssets.cpp")
+  string(REPLACE ";" "|" asset_list "${assets}")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DROOT=${CMAKE_SOURCE_DIR}/${dir}" "-DASSETS=${asset_list}" -P "${CMAKE_SOURCE_DIR}/cmake/EmbedAssets.cmake"
+    DEPENDS ${assets} "${CMAKE_SOURCE_DIR}/cmake/EmbedAssets.cmake"
+    COMMENT "Embedding the web playground"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${out}")
+endfunction()

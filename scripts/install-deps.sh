@@ -8,7 +8,12 @@ packages=(
   libpugixml-dev zlib1g-dev libsqlite3-dev libcpp-httplib-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy
+  chromium
 )
+# Node.js and npm for the end-to-end tests, unless a Node.js is there already (one from another
+# source brings its own npm).
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,158 @@
+// The playground's server over loopback: its doors, sessions that do not touch one another,
+// uploads kept in their session's folder.
+#include "app/WebServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+#include "AppTestSupport.h"
+#include "app/FormJson.h"
+
+namespace {
+
+class WebServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TWebServerOptions options;
+    options.Defaults.Db = dir.File("s.db");
+    options.Port = 0;
+    options.SamplesDir = REPFORM_SAMPLES_DIR;
+    options.MaxRequestBytes = 1 << 20;
+    options.IdleTimeout = idle;
+    server = std::make_unique<TWebServer>(options);
+    listener = std::thread([this] { server->Listen(); });
+    client = std::make_unique<httplib::Client>("127.0.0.1", server->Port());
+    ASSERT_TRUE(client->Get("/"));  // the server runs: Stop() takes effect from here on
+  }
+  void TearDown() override {
+    server->Stop();
+    listener.join();
+  }
+
+  httplib::Headers Token() const { return {{"X-Repform-Token", server->Token()}}; }
+  std::string NewSession() {
+    auto answer = client->Post("/api/sessions", Token(), "", "application/json");
+    return TJson::parse(answer->body)["session"];
+  }
+  TJson Send(const std::string& session, const TJson& request) {
+    auto answer =
+        client->Post("/api/sessions/" + session, Token(), request.dump(), "application/json");
+    return TJson::parse(answer->body);
+  }
+  TJson OpenSample(const std::string& session, const std::string& name) {
+    auto sample = client->Get("/api/samples/" + name, Token());
+    return Send(session, {{"cmd", "open"}, {"report", TJson::parse(sample->body)["text"]}});
+  }
+
+  std::chrono::milliseconds idle = std::chrono::minutes(5);
+  TTempDir dir;
+  std::unique_ptr<TWebServer> server;
+  std::thread listener;
+  std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(WebServer, DoorsRefuseRequestsWithoutTokenFromElsewhereOrTooLarge) {
+  const std::string self = "127.0.0.1:" + std::to_string(server->Port());
+  struct Case {
+    const char* what;
+    std::string path;
+    httplib::Headers headers;
+    std::string body;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"the page needs no token", "/", {}, "", 200},
+           {"no token", "/api/samples", {}, "", 401},
+           {"a wrong token", "/api/samples", {{"X-Repform-Token", "0"}}, "", 401},
+           {"the token", "/api/samples", Token(), "", 200},
+           {"this origin", "/api/samples", {{"Origin", "http://" + self}}, "", 401},
+           {"a foreign origin", "/", {{"Origin", "http://evil.example"}}, "", 403},
+           {"a foreign host",
+            "/",
+            {{"Host", "evil.example:" + std::to_string(server->Port())}},
+            "",
+            403},
+           {"localhost by name",
+            "/",
+            {{"Host", "localhost:" + std::to_string(server->Port())}},
+            "",
+            403},
+           {"too large", "/api/sessions", Token(), std::string(2 << 20, 'x'), 413},
+           {"an unknown page", "/nothing.html", {}, "", 404},
+       }) {
+    SCOPED_TRACE(c.what);
+    auto answer = c.body.empty() ? client->Get(c.path, c.headers)
+                                 : client->Post(c.path, c.headers, c.body, "text/plain");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.status);
+  }
+}
+
+TEST_F(WebServer, SessionsAreIndependentAndAnErrorInOneLeavesTheOther) {
+  const std::string a = NewSession();
+  const std::string b = NewSession();
+  ASSERT_EQ(OpenSample(a, "basic_edit.xml")["ok"], true);
+  ASSERT_EQ(OpenSample(b, "basic_edit.xml")["ok"], true);
+  EXPECT_EQ(Send(a, {{"cmd", "action"},
+                     {"component", "SIGNEREdit"},
+                     {"action", "type"},
+                     {"text", "Ив"}})["changes"],
+            TJson({"SIGNER", "SIGNER"}));
+  for (const TJson& bad : {TJson{{"cmd", "action"}, {"component", "NOSUCH"}, {"action", "click"}},
+                           TJson{{"cmd", "nosuch"}}, TJson("not an object")})
+    EXPECT_EQ(Send(b, bad)["ok"], false) << bad;
+  EXPECT_EQ(Send(b, {{"cmd", "getValue"}, {"name", "SIGNER"}})["value"], "");
+  EXPECT_EQ(Send(a, {{"cmd", "getValue"}, {"name", "SIGNER"}})["value"], "Ив");
+  client->Delete("/api/sessions/" + b, Token());
+  EXPECT_EQ(Send(a, {{"cmd", "getValue"}, {"name", "SIGNER"}})["value"], "Ив");
+  EXPECT_EQ(server->SessionCount(), 1);
+}
+
+TEST_F(WebServer, TheTreeCarriesTheButtonsPictures) {
+  const std::string s = NewSession();
+  ASSERT_EQ(OpenSample(s, "checklistmoving.xml")["ok"], true);
+  const std::string tree = Send(s, {{"cmd", "tree"}})["tree"].dump();
+  EXPECT_NE(tree.find("data:image/bmp;base64,Qk"), std::string::npos);
+}
+
+TEST_F(WebServer, UploadsStayInTheSessionFolderAndGoWithIt) {
+  const std::string s = NewSession();
+  ASSERT_EQ(OpenSample(s, "fileupload.xml")["ok"], true);
+  auto stored = client->Post("/api/sessions/" + s + "/files?name=..%2F..%2Fetc%2Fpasswd", Token(),
+                             "a;b\n", "application/octet-stream");
+  const std::string path = TJson::parse(stored->body)["path"];
+  EXPECT_EQ(std::filesystem::path(path).filename(), "passwd");
+  EXPECT_EQ(ReadAll(path), "a;b\n");
+  const TJson click = {{"cmd", "action"}, {"component", "btnOpen"}, {"action", "click"}};
+  TJson foreign = click;
+  foreign["answer"] = {{"open", {dir.Write("x.csv", "x")}}};
+  EXPECT_EQ(Send(s, foreign)["ok"], false);
+  TJson own = click;
+  own["answer"] = {{"open", {path}}};
+  EXPECT_EQ(Send(s, own)["ok"], true);
+  EXPECT_NE(Send(s, {{"cmd", "task"}})["xml"].get<std::string>().find("passwd"), std::string::npos);
+  for (const TJson& open : {TJson{{"cmd", "open"}, {"report", Sample("basic_edit.xml")}},
+                            TJson{{"cmd", "open"},
+                                  {"report", "<report/>"},
+                                  {"options", {{"profile", dir.File("p.xml")}}}}})
+    EXPECT_EQ(Send(s, open)["ok"], false) << open;
+  client->Delete("/api/sessions/" + s, Token());
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+class IdleWebServer : public WebServer {
+ protected:
+  IdleWebServer() { idle = std::chrono::milliseconds(50); }
+};
+
+TEST_F(IdleWebServer, IdleSessionsEnd) {
+  const std::string s = NewSession();
+  for (int i = 0; i < 200 && server->SessionCount() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(server->SessionCount(), 0);
+  EXPECT_EQ(Send(s, {{"cmd", "close"}})["ok"], false);
+}
+
+}  // namespace
