@@ -66,16 +66,12 @@ void Tfr_List::SetEditEnabled(bool value) {
   UpdateActions();
 }
 
-void Tfr_List::InitListFrame(const std::string& ObjectName, IClientObject* Client,
-                             const std::string&, const std::string&, int,
-                             const std::string& KeyFieldName, const std::string&,
-                             const std::string& VersionFieldName, const std::string&,
-                             const std::string&, int, bool Ready) {
-  fObjectName = ObjectName;
-  fClient = Client;
-  fKeyFieldName = KeyFieldName;
-  fVersionFieldName = VersionFieldName;
-  fReady = Ready;
+void Tfr_List::InitListFrame(const TListFrameSettings& Settings) {
+  fObjectName = Settings.ObjectName;
+  fClient = Settings.Client;
+  fKeyFieldName = Settings.KeyFieldName;
+  fVersionFieldName = Settings.VersionFieldName;
+  fReady = Settings.Ready;
   UpdateActions();
 }
 

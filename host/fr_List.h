@@ -42,13 +42,15 @@ class Tfr_List : public TFrame {
   bool EditEnabled() const { return fEditEnabled; }
   void SetEditEnabled(bool value);
 
-  // Names the host object the list shows and its key and version fields; ready turns the
-  // actions on.
-  void InitListFrame(const std::string& ObjectName, IClientObject* Client,
-                     const std::string& ListParams, const std::string& FilterText, int ImageIndex,
-                     const std::string& KeyFieldName, const std::string& ParentFieldName,
-                     const std::string& VersionFieldName, const std::string& OrderFields,
-                     const std::string& Title, int Options, bool Ready);
+  // What InitListFrame sets up.
+  struct TListFrameSettings {
+    std::string ObjectName;  // the host object the list shows
+    IClientObject* Client = nullptr;
+    std::string KeyFieldName;
+    std::string VersionFieldName;
+    bool Ready = false;  // turns the actions on
+  };
+  void InitListFrame(const TListFrameSettings& Settings);
   const std::string& ObjectName() const { return fObjectName; }
   const std::string& KeyFieldName() const { return fKeyFieldName; }
   const std::string& VersionFieldName() const { return fVersionFieldName; }

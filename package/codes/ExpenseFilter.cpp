@@ -85,8 +85,10 @@ std::string ParamStringOf(const IXMLDOMElementPtr& paramElement) {
   return params ? AttributeText(params, "VALUES") : std::string();
 }
 
-int LabelOrientOf(const IXMLDOMElementPtr& paramElement) {
-  return GetOptionString(paramElement).find("LABELS=TOP") != std::string::npos ? 1 : 0;
+TLabelOrientation LabelOrientOf(const IXMLDOMElementPtr& paramElement) {
+  return GetOptionString(paramElement).find("LABELS=TOP") != std::string::npos
+             ? TLabelOrientation::Top
+             : TLabelOrientation::Left;
 }
 
 }  // namespace
@@ -103,16 +105,17 @@ TExpenseFilterFrame::TExpenseFilterFrame(TComponent* aOwner, TWinControl* aParen
 TExpenseFilterFrame::TExpenseFilterFrame(TComponent* aOwner, TWinControl* aParent,
                                          IClientObject* aClientObj, THashedStringList* aCacheList,
                                          TSheetValuesViewer* aFilterViewer,
-                                         const std::string& aParamStr, int aLabelOrient,
-                                         TStringList* aParamList)
+                                         const std::string& aParamStr,
+                                         TLabelOrientation aLabelOrient, TStringList* aParamList)
     : TExpenseFilterFrame(aOwner, aParent, aClientObj, aCacheList, aFilterViewer, aParamStr,
                           aLabelOrient, aParamList, std::string()) {}
 
 TExpenseFilterFrame::TExpenseFilterFrame(TComponent* aOwner, TWinControl* aParent,
                                          IClientObject* aClientObj, THashedStringList* aCacheList,
                                          TSheetValuesViewer* aFilterViewer,
-                                         const std::string& aParamStr, int aLabelOrient,
-                                         TStringList* aParamList, const std::string& aPrefix)
+                                         const std::string& aParamStr,
+                                         TLabelOrientation aLabelOrient, TStringList* aParamList,
+                                         const std::string& aPrefix)
     : TFrame(aOwner, "ExpenseFilter"),
       fCacheList(aCacheList),
       FParamList(aParamList),
@@ -127,7 +130,7 @@ TExpenseFilterFrame::~TExpenseFilterFrame() {
 }
 
 void TExpenseFilterFrame::Init(IClientObject* aClientObj, TSheetValuesViewer* aFilterViewer,
-                               const std::string& aParamStr, int aLabelOrient) {
+                               const std::string& aParamStr, TLabelOrientation aLabelOrient) {
   fClientObj = aClientObj;
   fFilterViewer = aFilterViewer;
   fParamStr = aParamStr;

@@ -8,6 +8,7 @@
 
 #include "host/CustomFieldEditor.h"
 #include "package/codes/CompositeControlEx.h"
+#include "package/codes/LabelOrientation.h"
 #include "package/common/FrameFieldEditor.h"
 #include "package/common/RunTimeControlEx.h"
 #include "platform/rtl/StringList.h"
@@ -32,17 +33,18 @@ class TExpenseFilterFrame : public TFrame, public TCompositeControlEx {
                       const IXMLDOMElementPtr& aParamElement, TStringList* aParamList);
   TExpenseFilterFrame(TComponent* aOwner, TWinControl* aParent, IClientObject* aClientObj,
                       THashedStringList* aCacheList, TSheetValuesViewer* aFilterViewer,
-                      const std::string& aParamStr, int aLabelOrient, TStringList* aParamList);
+                      const std::string& aParamStr, TLabelOrientation aLabelOrient,
+                      TStringList* aParamList);
   // The codes tab sheet's: aPrefix goes in front of the code rows' task attributes.
   TExpenseFilterFrame(TComponent* aOwner, TWinControl* aParent, IClientObject* aClientObj,
                       THashedStringList* aCacheList, TSheetValuesViewer* aFilterViewer,
-                      const std::string& aParamStr, int aLabelOrient, TStringList* aParamList,
-                      const std::string& aPrefix);
+                      const std::string& aParamStr, TLabelOrientation aLabelOrient,
+                      TStringList* aParamList, const std::string& aPrefix);
   ~TExpenseFilterFrame() override;
   std::string ClassName() const override { return "TExpenseFilterFrame"; }
 
   void Init(IClientObject* aClientObj, TSheetValuesViewer* aFilterViewer,
-            const std::string& aParamStr, int aLabelOrient);
+            const std::string& aParamStr, TLabelOrientation aLabelOrient);
   // Builds the children; returns the width the frame needs. Raises, before building anything,
   // for a string that names a reference kind twice or would build two code groups.
   int Load();
@@ -73,7 +75,7 @@ class TExpenseFilterFrame : public TFrame, public TCompositeControlEx {
   TKBKGroupFrame* fExpenseKBK = nullptr;        // owned by this frame, may be null
   THashedStringList* fCacheList;                // borrowed
   TStringList* FParamList;                      // borrowed, may be null
-  int FLabelOrient = 0;
+  TLabelOrientation FLabelOrient = TLabelOrientation::Left;
   std::string FPrefix;
 };
 
@@ -85,6 +87,8 @@ class TExpenseFilter : public TFrameFieldEditor<TExpenseFilterFrame> {
   TExpenseFilterFrame* Frame() const { return FrameOrNull(); }
 
  protected:
+  // The expense filter builds its frame without the base editor's step.
+  void CreateBaseEditor(TWinControl*, IClientObject*, const IXMLDOMElementPtr&) override {}
   // Raises when the parameter has no "params" element (the parameter string is read from it).
   TExpenseFilterFrame* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
                                   const IXMLDOMElementPtr& AParamElement) override;

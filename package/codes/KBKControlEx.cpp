@@ -13,6 +13,16 @@
 
 namespace {
 
+// The page control is the tallest content grown by a fifth and 10 pixels: room for the row of
+// tabs and the pages' borders.
+constexpr double kSheetHeightFactor = 1.2;
+constexpr int kSheetExtraHeight = 10;
+// The viewers' strip below the pages holds one viewer per visible tab and one line to spare,
+// grown by a tenth for the gaps between them.
+constexpr double kViewerStripFactor = 1.1;
+// Without viewers the frame ends a little below the page control.
+constexpr int kBottomMargin = 3;
+
 enum class TTab { Income, Expense, Sources };
 
 struct TTabKey {
@@ -75,7 +85,7 @@ int RoundEven(double value) {
 
 TCodesTabSheet::TCodesTabSheet(TComponent* aOwner, IClientObject* aClientObj,
                                THashedStringList* aCacheList, bool aShowFilterViewer,
-                               int aLabelOrient)
+                               TLabelOrientation aLabelOrient)
     : TFrame(aOwner, "KBKControlEx"),
       fClientObj(aClientObj),
       fCacheList(aCacheList),
@@ -188,11 +198,12 @@ int TCodesTabSheet::GetFilterViewerHeigth() {
 }
 
 void TCodesTabSheet::RecalcDimensions() {
-  int sheets = RoundEven(fMaxSheetHeight * 1.2) + 10;
+  const int sheets = RoundEven(fMaxSheetHeight * kSheetHeightFactor) + kSheetExtraHeight;
   if (fShowFilterViewer)
-    SetHeight(RoundEven(GetFilterViewerHeigth() * (fVisibleTabCount + 1) * 1.1) + sheets);
+    SetHeight(RoundEven(GetFilterViewerHeigth() * (fVisibleTabCount + 1) * kViewerStripFactor) +
+              sheets);
   else
-    SetHeight(sheets + 3);
+    SetHeight(sheets + kBottomMargin);
   NotePad->SetHeight(sheets);
 }
 
@@ -207,7 +218,9 @@ TCodesTabSheet* TKBKControlEx::BuildFrame(TWinControl* AParent, IClientObject* A
   std::string options = GetOptionString(AParamElement);
   fShowFilterViewer = OptionStringHasOption(options, "DISPLAY_FILTER=YES") ||
                       OptionStringHasOption(options, "DISPLAY_FILTER=1");
-  int labelOrient = OptionStringHasOption(options, "LABELS=TOP") ? 1 : 0;
+  TLabelOrientation labelOrient = OptionStringHasOption(options, "LABELS=TOP")
+                                      ? TLabelOrientation::Top
+                                      : TLabelOrientation::Left;
   std::string prefix = OptionStringValue(options, "PREFIX");
   fElemParams = AsElement(AParamElement->getElementsByTagName("params")->item(0));
   if (!fElemParams) {

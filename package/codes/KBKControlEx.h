@@ -7,6 +7,7 @@
 
 #include "host/CustomFieldEditor.h"
 #include "package/codes/CompositeControlEx.h"
+#include "package/codes/LabelOrientation.h"
 #include "package/common/FrameFieldEditor.h"
 #include "package/common/RunTimeControlEx.h"
 #include "platform/rtl/StringList.h"
@@ -22,7 +23,7 @@ class TTabSheet;
 class TCodesTabSheet : public TFrame, public TCompositeControlEx {
  public:
   TCodesTabSheet(TComponent* aOwner, IClientObject* aClientObj, THashedStringList* aCacheList,
-                 bool aShowFilterViewer, int aLabelOrient);
+                 bool aShowFilterViewer, TLabelOrientation aLabelOrient);
   ~TCodesTabSheet() override;
   std::string ClassName() const override { return "TCodesTabSheet"; }
 
@@ -74,7 +75,7 @@ class TCodesTabSheet : public TFrame, public TCompositeControlEx {
   TKBKGroupFrame* fSrcKBK = nullptr;           // owned by this frame, may be null
   TExpenseFilterFrame* fExpControl = nullptr;  // owned by this frame, may be null
   TStringList* FParamList = nullptr;           // borrowed, may be null
-  int fLabelOrient;
+  TLabelOrientation fLabelOrient;
   std::string FPrefix;
 };
 

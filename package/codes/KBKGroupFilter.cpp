@@ -48,7 +48,7 @@ void ApplyOverrides(TCodeItem& item, TStringList* params) {
 
 TKBKGroupFrame::TKBKGroupFrame(TComponent* aOwner, IClientObject* aClientObj,
                                THashedStringList* CacheList, TSheetValuesViewer* aFilterViewer,
-                               int aLabelOrient)
+                               TLabelOrientation aLabelOrient)
     : TFrame(aOwner, "KBKGroupFilter"),
       fClientObj(aClientObj),
       fFilterViewer(aFilterViewer),
@@ -140,7 +140,9 @@ void TKBKGroupFrame::CreateControls(const std::string& aKBK) {
 
 TKBKGroupFrame* TKBKGroupFilter::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
                                             const IXMLDOMElementPtr& AParamElement) {
-  int labelOrient = OptionStringContains(GetOptionString(AParamElement), "LABELS=TOP") ? 1 : 0;
+  TLabelOrientation labelOrient = OptionStringContains(GetOptionString(AParamElement), "LABELS=TOP")
+                                      ? TLabelOrientation::Top
+                                      : TLabelOrientation::Left;
   fElemParams = AsElement(AParamElement->getElementsByTagName("params")->item(0));
   if (!fElemParams) {
     throw Exception("kbkgroup parameter " + ParamName +

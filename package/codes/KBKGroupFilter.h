@@ -8,6 +8,7 @@
 
 #include "host/CustomFieldEditor.h"
 #include "package/codes/CompositeControlEx.h"
+#include "package/codes/LabelOrientation.h"
 #include "package/common/FrameFieldEditor.h"
 #include "package/common/RunTimeControlEx.h"
 #include "platform/vcl/Forms.h"
@@ -19,7 +20,7 @@ class TSheetValuesViewer;
 class TKBKGroupFrame : public TFrame, public TCompositeControlEx {
  public:
   TKBKGroupFrame(TComponent* aOwner, IClientObject* aClientObj, THashedStringList* CacheList,
-                 TSheetValuesViewer* aFilterViewer, int aLabelOrient);
+                 TSheetValuesViewer* aFilterViewer, TLabelOrientation aLabelOrient);
   ~TKBKGroupFrame() override;
   std::string ClassName() const override { return "TKBKGroupFrame"; }
 
@@ -54,7 +55,7 @@ class TKBKGroupFrame : public TFrame, public TCompositeControlEx {
   int fKBKFilterWidth = 0;
   TSheetValuesViewer* fFilterViewer;  // borrowed, may be null
   THashedStringList* fCacheList;      // borrowed
-  int fLabelOrient;
+  TLabelOrientation fLabelOrient;
   TStringList* FParamList = nullptr;  // borrowed, may be null
   bool fLoaded = false;
   std::string FPrefix;

@@ -15,6 +15,17 @@
 
 namespace {
 
+// The layout of a row with its caption above the field. The row grows from its design height by
+// this factor (27 pixels give 46) to take the caption's line over the field.
+constexpr double kCaptionAboveHeightFactor = 1.7;
+constexpr int kCaptionRaise = 2;       // the caption moves up towards the row's top edge
+constexpr int kFieldBelowCaption = 5;  // the field starts this far below the caption's height
+// The check box sits 2 pixels lower than the field, level with the field's text.
+constexpr int kCheckBoxBelowCaption = kFieldBelowCaption + 2;
+constexpr int kFieldLeft = 1;       // inside the row's left border
+constexpr int kCheckBoxGap = 4;     // between the field and the check box
+constexpr int kRowRightMargin = 5;  // after the check box
+
 struct TCaptionRow {
   const char* RefName;
   const char* Caption;
@@ -71,7 +82,7 @@ void CheckCodeName(const std::string& code) {
 
 TkbkFilterFrame::TkbkFilterFrame(TComponent* aOwner, TWinControl* aParent,
                                  THashedStringList* CacheList, TSheetValuesViewer* aFilterViewer,
-                                 const std::string& APrefix, int aLabelOrientation)
+                                 const std::string& APrefix, TLabelOrientation aLabelOrientation)
     : TFrame(aOwner, "KbkFilterFrame") {
   PublishHandler("chkClick", [this](TObject* sender) { chkClick(sender); });
   PublishHandler("edtDictChange", [this](TObject* sender) { edtDictChange(sender); });
@@ -94,26 +105,26 @@ TkbkFilterFrame::TkbkFilterFrame(TComponent* aOwner, TWinControl* aParent,
   fMaskedKBKEditor = getKbkRefMode();
   FFormattedValues->MaskedMode = fMaskedKBKEditor;
   fLabelOrientation = aLabelOrientation;
-  if (fLabelOrientation != 0) LayOutCaptionAbove();
+  if (fLabelOrientation == TLabelOrientation::Top) LayOutCaptionAbove();
 }
 
 TkbkFilterFrame::TkbkFilterFrame(TComponent* aOwner, TWinControl* aParent,
                                  THashedStringList* CacheList, TSheetValuesViewer* aFilterViewer,
-                                 int aLabelOrientation)
+                                 TLabelOrientation aLabelOrientation)
     : TkbkFilterFrame(aOwner, aParent, CacheList, aFilterViewer, std::string(), aLabelOrientation) {
 }
 
 TkbkFilterFrame::~TkbkFilterFrame() = default;
 
 void TkbkFilterFrame::LayOutCaptionAbove() {
-  SetHeight(static_cast<int>(std::lround(Height() * 1.7)));
+  SetHeight(static_cast<int>(std::lround(Height() * kCaptionAboveHeightFactor)));
   lblCaption->SetAlignment(TAlignment::taLeftJustify);
-  lblCaption->SetTop(lblCaption->Top() - 2);
-  edtDict->SetTop(lblCaption->Height() + 5);
-  edtDict->SetLeft(1);
-  chk->SetTop(lblCaption->Height() + 7);
-  chk->SetLeft(edtDict->Width() + 4);
-  SetWidth(edtDict->Width() + chk->Width() + 5);
+  lblCaption->SetTop(lblCaption->Top() - kCaptionRaise);
+  edtDict->SetTop(lblCaption->Height() + kFieldBelowCaption);
+  edtDict->SetLeft(kFieldLeft);
+  chk->SetTop(lblCaption->Height() + kCheckBoxBelowCaption);
+  chk->SetLeft(edtDict->Width() + kCheckBoxGap);
+  SetWidth(edtDict->Width() + chk->Width() + kRowRightMargin);
 }
 
 int TkbkFilterFrame::init(IClientObject* aObj, const std::string& aCodeStr,
@@ -130,7 +141,7 @@ int TkbkFilterFrame::init(IClientObject* aObj, const std::string& aCodeStr,
   lblCaption->SetCaption(getCaption(edtDict));
   if (!FSimpleRef) customize();
   displaySelfValues();
-  if (fLabelOrientation == 0) {
+  if (fLabelOrientation == TLabelOrientation::Left) {
     TForm* form = GetParentForm(this);
     TCanvas& canvas = form ? form->Canvas() : lblCaption->Canvas();
     setWidth(canvas.TextWidth(lblCaption->Caption()));

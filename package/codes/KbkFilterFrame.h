@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "package/codes/LabelOrientation.h"
 #include "package/common/RunTimeControlEx.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
@@ -25,10 +26,10 @@ class TkbkFilterFrame : public TFrame, public IRunTimeControlEx {
  public:
   TkbkFilterFrame(TComponent* aOwner, TWinControl* aParent, THashedStringList* CacheList,
                   TSheetValuesViewer* aFilterViewer, const std::string& APrefix,
-                  int aLabelOrientation);
+                  TLabelOrientation aLabelOrientation);
   // The same with an empty prefix (the group's measuring rows: no owner, no parent).
   TkbkFilterFrame(TComponent* aOwner, TWinControl* aParent, THashedStringList* CacheList,
-                  TSheetValuesViewer* aFilterViewer, int aLabelOrientation);
+                  TSheetValuesViewer* aFilterViewer, TLabelOrientation aLabelOrientation);
   ~TkbkFilterFrame() override;
   std::string ClassName() const override { return "TkbkFilterFrame"; }
 
@@ -70,7 +71,7 @@ class TkbkFilterFrame : public TFrame, public IRunTimeControlEx {
   const std::string& Prefix() const { return FPrefix; }
   bool SimpleRef() const { return FSimpleRef; }
   bool CodeResult() const { return FCodeResult; }
-  int LabelOrientation() const { return fLabelOrientation; }
+  TLabelOrientation LabelOrientation() const { return fLabelOrientation; }
 
   TLabel* lblCaption;
   TCheckBox* chk;
@@ -88,7 +89,7 @@ class TkbkFilterFrame : public TFrame, public IRunTimeControlEx {
   TNotifyEvent fSelfChangeNotify;
   TSheetValuesViewer* fFilterViewer = nullptr;  // borrowed, may be null
   bool fMaskedKBKEditor = false;
-  int fLabelOrientation = 0;
+  TLabelOrientation fLabelOrientation = TLabelOrientation::Left;
   std::unique_ptr<TBudgetCodeValues> FFormattedValues;
   bool FSimpleRef = false;
   bool FCodeResult = true;

@@ -22,7 +22,7 @@ class TFrameFieldEditor : public TGuardedFieldEditor<TBase> {
 
   void CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
                     const IXMLDOMElementPtr& AParamElement) final {
-    TBase::CreateEditor(AParent, AClientObject, AParamElement);
+    CreateBaseEditor(AParent, AClientObject, AParamElement);
     TFrameKind* frame = BuildFrame(AParent, AClientObject, AParamElement);
     this->EditorControl = frame;
     fFrame = frame;
@@ -87,6 +87,11 @@ class TFrameFieldEditor : public TGuardedFieldEditor<TBase> {
   }
 
  protected:
+  // The base editor's step of CreateEditor, taken before the frame is built.
+  virtual void CreateBaseEditor(TWinControl* AParent, IClientObject* AClientObject,
+                                const IXMLDOMElementPtr& AParamElement) {
+    TBase::CreateEditor(AParent, AClientObject, AParamElement);
+  }
   // Builds the editor's frame in AParent; the frame is owned by the parent control.
   virtual TFrameKind* BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
                                  const IXMLDOMElementPtr& AParamElement) = 0;

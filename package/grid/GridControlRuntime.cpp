@@ -8,6 +8,7 @@
 #include "host/NDataStore.h"
 #include "host/NError.h"
 #include "host/ObjectManager.h"
+#include "host/RecordFormObject.h"
 #include "host/ServerConnection.h"
 #include "host/fr_List.h"
 #include "platform/rtl/Strings.h"
@@ -50,6 +51,17 @@ std::vector<IXMLDOMElementPtr> Elements(const IXMLDOMElementPtr& root, const std
 
 enum class TFieldClass { WideString, Memo, BCD };
 
+// The column kinds of FIELD_TYPE (text and number have two codes each, which make the same
+// column); any other number makes no column.
+enum TFieldType : int {
+  ftText = 0,
+  ftNumber = 1,
+  ftNumberAlt = 3,
+  ftReference = 5,
+  ftCodedNumber = 6,
+  ftTextAlt = 8,
+};
+
 // What a column kind (FIELD_TYPE) makes: store type and size, data set field, display.
 struct TColumnKind {
   TNDataType storeType;
@@ -62,19 +74,19 @@ struct TColumnKind {
 std::optional<TColumnKind> ColumnKindOf(int kind, int maxLength, int ctrlWidth) {
   const auto left = TAlignment::taLeftJustify;
   switch (kind) {
-    case 0:
-    case 8:
+    case ftText:
+    case ftTextAlt:
       return TColumnKind{TNDataType::dtString, maxLength,
                          maxLength != 0 ? TFieldClass::WideString : TFieldClass::Memo, left,
                          ctrlWidth / 2};
-    case 5:
+    case ftReference:
       return TColumnKind{TNDataType::dtString, kReferenceSize, TFieldClass::WideString, left,
                          ctrlWidth / 2};
-    case 1:
-    case 3:
+    case ftNumber:
+    case ftNumberAlt:
       return TColumnKind{TNDataType::dtNumber, maxLength, TFieldClass::BCD,
                          TAlignment::taRightJustify, ctrlWidth};
-    case 6:
+    case ftCodedNumber:
       return TColumnKind{TNDataType::dtNumber, maxLength, TFieldClass::BCD, left, ctrlWidth};
     default:
       return std::nullopt;
@@ -185,7 +197,11 @@ TframeGridControl::TframeGridControl(TWinControl* aOwner, const IXMLDOMElementPt
     cds->SetIndexFields(uniqueFields);
     fr_List->Grid->SetMainIndex(uniqueFields);
   }
-  fr_List->InitListFrame("REPFORMPARAMS", FObj, "", "", 0, "ID", "", "VERSION", "", "", 0, true);
+  fr_List->InitListFrame({.ObjectName = "REPFORMPARAMS",
+                          .Client = FObj,
+                          .KeyFieldName = "ID",
+                          .VersionFieldName = "VERSION",
+                          .Ready = true});
 }
 
 TframeGridControl::~TframeGridControl() = default;
@@ -206,7 +222,7 @@ void TframeGridControl::AddColumn(const IXMLDOMElementPtr& field) {
 
   TField* dataField = NewField(column->fieldClass, cds);
   if (!FindComponent("cds" + prepareName(name))) dataField->SetName("cds" + prepareName(name));
-  if (kind == 5) {
+  if (kind == ftReference) {
     auto* ref = new TRefField;
     ref->RefName = Attr(field, "REF_NAME");
     ref->RefParams = Attr(field, "REF_PARAMS");
@@ -216,7 +232,7 @@ void TframeGridControl::AddColumn(const IXMLDOMElementPtr& field) {
     if (ref->RefKeyFields != ref->RefResultField)
       dataField->OnGetText = [this](TField* s, std::string& t, bool d) { FOnRefGetText(s, t, d); };
   }
-  if (kind == 6) {
+  if (kind == ftCodedNumber) {
     ReadCodeList(name, field);
     dataField->OnGetText = [this](TField* s, std::string& t, bool d) { FOnRefGetText(s, t, d); };
   }
@@ -388,7 +404,7 @@ void TframeGridControl::CreateOrEditRecord(bool Edit, bool Copy) {
   TReleaseGuard release(form);
   IXMLDOMDocumentPtr request = CreateXmlDocument();
   IXMLDOMElementPtr preview = RequestPreview(request, Edit, Copy);
-  form->SetFormData(FObj, 9, Variant(preview->xml()));
+  form->SetFormData(FObj, kRecordFormPreview, Variant(preview->xml()));
   if (form->ShowModalForm() != kFormAccepted) return;
   IXMLDOMElementPtr row = ResultRow(request, form->GetResultXml(), Edit);
   {

@@ -137,8 +137,11 @@ TEST_F(ExpenseFilterTest, ReferenceOptionsAreCommaText) {
 }
 
 TEST_F(ExpenseFilterTest, CaptionsAboveOnlyForTheUpperCaseOption) {
-  for (auto [options, orient] : std::initializer_list<std::pair<const char*, int>>{
-           {"LABELS=TOP", 1}, {"X,LABELS=TOPMOST", 1}, {"labels=top", 0}, {"", 0}}) {
+  for (auto [options, orient] : std::initializer_list<std::pair<const char*, TLabelOrientation>>{
+           {"LABELS=TOP", TLabelOrientation::Top},
+           {"X,LABELS=TOPMOST", TLabelOrientation::Top},
+           {"labels=top", TLabelOrientation::Left},
+           {"", TLabelOrientation::Left}}) {
     SCOPED_TRACE(options);
     Build(Param("KFSR", options));
     EXPECT_EQ(Row(0)->LabelOrientation(), orient);

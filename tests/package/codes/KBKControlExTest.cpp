@@ -123,14 +123,14 @@ TEST_F(TabSheetCodesTest, OptionsAreReadWholeAndInAnyCase) {
   struct Case {
     const char* options;
     bool viewers;
-    int orient;
+    TLabelOrientation orient;
     const char* firstAttribute;
   };
   for (const Case& c : std::initializer_list<Case>{
-           {"display_filter=yes,labels=top,prefix=ab", true, 1, "ABKFSR"},
-           {"DISPLAY_FILTER=1,PREFIX=P_", true, 0, "P_KFSR"},
-           {"DISPLAY_FILTER=YESNO,LABELS=TOPS", false, 0, "KFSR"},
-           {"XDISPLAY_FILTER=YES,NOPREFIX=Q", false, 0, "KFSR"},
+           {"display_filter=yes,labels=top,prefix=ab", true, TLabelOrientation::Top, "ABKFSR"},
+           {"DISPLAY_FILTER=1,PREFIX=P_", true, TLabelOrientation::Left, "P_KFSR"},
+           {"DISPLAY_FILTER=YESNO,LABELS=TOPS", false, TLabelOrientation::Left, "KFSR"},
+           {"XDISPLAY_FILTER=YES,NOPREFIX=Q", false, TLabelOrientation::Left, "KFSR"},
        }) {
     SCOPED_TRACE(c.options);
     Build(Param("EXPENSE:KFSR", c.options));
