@@ -37,8 +37,9 @@ template <class F>
 void ForParameter(const std::string& paramName, F step) {
   try {
     step();
-  } catch (const Exception& e) {
-    throw Exception(NamingParameter(paramName, e.Message()));
+  } catch (Exception& e) {
+    e.SetMessage(NamingParameter(paramName, e.Message()));
+    throw;
   }
 }
 
@@ -109,9 +110,10 @@ void TReportForm::Build(const TReportDescription::TParam& param, IClientObject* 
     editor.PutParams(fFactory->GetParamList());
     editor.UpdateEditorSettings();
     if (HasDefault(editor)) editor.SetDefault();
-  } catch (const Exception& e) {
+  } catch (Exception& e) {
     entry.Editor.reset();
-    throw Exception(fDescription.Where(param.Line) + NamingParameter(param.Name, e.Message()));
+    e.SetMessage(fDescription.Where(param.Line) + NamingParameter(param.Name, e.Message()));
+    throw;
   }
   fEntries.push_back(std::move(entry));
 }

@@ -13,8 +13,9 @@ template <class F>
 void Applying(const std::string& what, F step) {
   try {
     step();
-  } catch (const Exception& e) {
-    throw Exception(what + ": " + e.Message());
+  } catch (Exception& e) {
+    e.SetMessage(what + ": " + e.Message());
+    throw;
   }
 }
 

@@ -82,8 +82,9 @@ std::unique_ptr<TCustomFieldEditor> TCustomFieldEditorFactory::createFieldEditor
   const TFieldEditorClass* editorClass = nullptr;
   try {
     editorClass = &getEditorClass(kind.AsString());
-  } catch (const Exception& e) {
-    throw Exception("parameter " + ParameterNameOf(AParamElement) + ": " + e.Message());
+  } catch (Exception& e) {
+    e.SetMessage("parameter " + ParameterNameOf(AParamElement) + ": " + e.Message());
+    throw;
   }
   std::unique_ptr<TCustomFieldEditor> editor =
       editorClass->Create(AParent, AClientObject, AParamElement, this);

@@ -5,12 +5,16 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class Exception : public std::exception {
  public:
   explicit Exception(std::string message);
   const std::string& Message() const { return fMessage; }
   const char* what() const noexcept override { return fMessage.c_str(); }
+  // For a caller that adds where the error happened and raises the same exception again
+  // (`throw;`), so that its class and data (EAbort, ENError's code) stay what they were.
+  void SetMessage(std::string message) { fMessage = std::move(message); }
 
  private:
   std::string fMessage;
