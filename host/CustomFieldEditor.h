@@ -90,7 +90,6 @@ class TCustomFieldEditor {
   virtual void NotifyEvent(TEvent Event);
   virtual void Notify(TCustomFieldEditor* Sender, TEvent Event, const IXMLDOMElementPtr& Element);
 
-  TWinControl* ParentControl() const { return fParent; }
   IClientObject* ClientObject() const { return fClientObject; }
   TStringList* Params() const { return fParams; }
 
@@ -128,8 +127,6 @@ class TCaptionedFieldEditor : public TCustomFieldEditor {
   void SetSize(const TSize& Size) override;
   void SetReadOnly(bool Value) override;
   void Move(TWinControl* AParent, int X, int Y) override;
-
-  TLabel* CaptionLabel() const { return fCaptionLabel; }
 
  private:
   TLabel* fCaptionLabel = nullptr;  // owned by the parent control, freed with the editor

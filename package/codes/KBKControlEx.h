@@ -92,7 +92,6 @@ class TKBKControlEx : public TFrameFieldEditor<TCodesTabSheet> {
   std::string GetText() override { return std::string(); }
   void SetText(const std::string& Text) override {}
 
-  TCodesTabSheet* TabSheet() const { return FrameOrNull(); }
   bool ShowFilterViewer() const { return fShowFilterViewer; }
 
  protected:

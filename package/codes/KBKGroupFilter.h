@@ -39,7 +39,6 @@ class TKBKGroupFrame : public TFrame, public TCompositeControlEx {
   void FillTaskElem(const IXMLDOMElementPtr& aElem) { fillTaskElem(aElem); }
 
   int MaxRowsInSheet() const { return fMaxRowsInSheet; }
-  bool IsLoaded() const { return fLoaded; }
 
   TPanel* pnlKBK;
 

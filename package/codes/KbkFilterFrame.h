@@ -68,7 +68,6 @@ class TkbkFilterFrame : public TFrame, public IRunTimeControlEx {
   void chkClick(TObject* Sender);
 
   const std::string& CodeName() const { return fCodeName; }
-  const std::string& Prefix() const { return FPrefix; }
   bool SimpleRef() const { return FSimpleRef; }
   bool CodeResult() const { return FCodeResult; }
   TLabelOrientation LabelOrientation() const { return fLabelOrientation; }

@@ -41,7 +41,6 @@ class TfrmFontEdit : public TFrame {
   void AfterFontChange();
 
   // The FONT element last loaded, or null.
-  const IXMLDOMElementPtr& FontElement() const { return fFontElement; }
 
   TGroupBox* GrBox;
   TKsLabel* lblFont;

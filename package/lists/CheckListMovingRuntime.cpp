@@ -258,8 +258,7 @@ void TframCheckListMoving::chkListDragDrop(TObject*, TObject* Source, int X, int
 
 // --- TCheckListMovingRuntime ---
 
-TframCheckListMoving* TCheckListMovingRuntime::BuildFrame(TWinControl* AParent,
-                                                          IClientObject* AClientObject,
+TframCheckListMoving* TCheckListMovingRuntime::BuildFrame(TWinControl* AParent, IClientObject*,
                                                           const IXMLDOMElementPtr& AParamElement) {
   TframCheckListMoving* frame = TframCheckListMoving::CreateCustom(AParent, AParamElement, this);
   frame->SetName(prepareName(ParamName) + "CheckListMoving");

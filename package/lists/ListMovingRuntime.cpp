@@ -127,7 +127,7 @@ void TframeListMoving::listBoxDragDrop(TObject*, TObject* Source, int X, int Y) 
 
 // --- TListMovingRuntime ---
 
-TframeListMoving* TListMovingRuntime::BuildFrame(TWinControl* AParent, IClientObject* AClientObject,
+TframeListMoving* TListMovingRuntime::BuildFrame(TWinControl* AParent, IClientObject*,
                                                  const IXMLDOMElementPtr& AParamElement) {
   TframeListMoving* frame = TframeListMoving::CreateCustom(AParent, AParamElement, this);
   frame->SetName(prepareName(ParamName) + "ListMoving");
