@@ -1,3 +1,4 @@
+// The demo host's dialogs provider: answers modal dialogs from the queued JSON answers.
 #include "app/AnswerDialogs.h"
 
 #include "host/CustomFieldEditor.h"

@@ -1,3 +1,4 @@
+// The repform command line: parses the command and its options and runs it.
 #include "app/Cli.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// JSON views of the host's objects (component trees, editors, tasks) for the CLI and sessions.
 #include "app/FormJson.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Reads the report form options the command line gives into the host's settings.
 #include "app/HostOptions.h"
 
 #include <cerrno>

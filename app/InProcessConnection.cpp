@@ -1,3 +1,4 @@
+// The demo host's server connection: hands each request to the in-process server.
 #include "app/InProcessConnection.h"
 
 #include "server/AppServer.h"

@@ -1,3 +1,4 @@
+// The demo host's report form: parses a report description and builds one editor per parameter.
 #include "app/ReportForm.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// One opened report of the demo host: connection, client object, form and the user's options.
 #include "app/ReportHost.h"
 
 #include "host/HostObjectManager.h"

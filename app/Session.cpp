@@ -1,3 +1,4 @@
+// The session protocol: dispatches each JSON request to the report host and answers it.
 #include "app/Session.h"
 
 #include <istream>

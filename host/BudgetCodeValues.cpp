@@ -1,3 +1,4 @@
+// The code fields' value services: edit masks from code masks and codes formatted for them.
 #include "host/BudgetCodeValues.h"
 
 #include <vector>

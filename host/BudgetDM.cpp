@@ -1,3 +1,4 @@
+// The session's budget data module: captions and code masks read from the classification data.
 #include "host/BudgetDM.h"
 
 #include "host/ClientObject.h"

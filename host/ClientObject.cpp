@@ -1,3 +1,4 @@
+// The host's client object: the report form's name, its object manager and server connection.
 #include "host/ClientObject.h"
 
 #include "platform/rtl/Exceptions.h"

@@ -1,3 +1,4 @@
+// Code masks of the budget classifications and the number of code characters they hold.
 #include "host/CodeMasks.h"
 
 #include <algorithm>

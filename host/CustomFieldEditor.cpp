@@ -1,3 +1,4 @@
+// The editor framework's base editors: the default value, size, task and profile behaviour.
 #include "host/CustomFieldEditor.h"
 
 #include "platform/rtl/Exceptions.h"

@@ -1,3 +1,4 @@
+// The editor factory base: the table of kinds and building an editor from a <param> element.
 #include "host/CustomFieldEditorFactory.h"
 
 #include "host/EditFieldEditor.h"

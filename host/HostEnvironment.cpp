@@ -1,3 +1,4 @@
+// The host-wide state the editors read, installed by the host for the running application.
 #include "host/HostEnvironment.h"
 
 namespace {

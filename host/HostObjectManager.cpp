@@ -1,3 +1,4 @@
+// The client's object manager: builds and owns form and reference objects by name.
 #include "host/HostObjectManager.h"
 
 #include "platform/rtl/Exceptions.h"

@@ -1,3 +1,4 @@
+// TKsLabel, the host's label control.
 #include "host/KsLabel.h"
 
 #include "platform/vcl/FormLoader.h"

@@ -1,3 +1,4 @@
+// The host's data grid: rows of a data set's records, with the cursor kept across changes.
 #include "host/NDBGrid.h"
 
 #include "host/NDataSet.h"

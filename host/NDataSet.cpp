@@ -1,3 +1,4 @@
+// The host's data set: a cursor, fields and edits over a data store's records.
 #include "host/NDataSet.h"
 
 #include <algorithm>

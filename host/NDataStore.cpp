@@ -1,3 +1,4 @@
+// The host's data store: typed fields, records, unique indexes and the XML row exchange.
 #include "host/NDataStore.h"
 
 #include <algorithm>

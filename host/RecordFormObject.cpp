@@ -1,3 +1,4 @@
+// The record form object: a modal form of labelled fields built from a server preview.
 #include "host/RecordFormObject.h"
 
 #include <algorithm>

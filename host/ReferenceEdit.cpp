@@ -1,3 +1,4 @@
+// The reference edit: a masked edit whose value is picked from a reference on the server.
 #include "host/ReferenceEdit.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The selection form of a reference look-up: filter, records and the chosen keys.
 #include "host/ReferenceLookupForm.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The host's resource module: the shared image list the editors' actions draw from.
 #include "host/ResModule.h"
 
 #include <zlib.h>

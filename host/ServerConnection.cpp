@@ -1,3 +1,4 @@
+// Requests to the application server through the client's connection, and their answers.
 #include "host/ServerConnection.h"
 
 #include "host/ClientObject.h"

@@ -1,3 +1,4 @@
+// Reference objects over the server's look-up: one reference's records, keys and names.
 #include "host/ServerReferenceObject.h"
 
 #include "host/ClientObject.h"

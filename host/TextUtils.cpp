@@ -1,3 +1,4 @@
+// Small text routines of the host that the budget-code frames use.
 #include "host/TextUtils.h"
 
 #include <algorithm>

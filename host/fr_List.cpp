@@ -1,3 +1,4 @@
+// The host's list frame: insert, copy, edit and delete actions over a data grid.
 #include "host/fr_List.h"
 
 #include "host/NDBGrid.h"

@@ -1,3 +1,4 @@
+// The application server stand-in: dispatches the host's requests to their handlers.
 #include "server/AppServer.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// RAII wrappers over SQLite: connection, statements and transactions.
 #include "server/Database.h"
 
 #include <sqlite3.h>

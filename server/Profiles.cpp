@@ -1,3 +1,4 @@
+// Saved report profiles: saving, loading and listing them per user and report form.
 #include "server/Profiles.h"
 
 #include <sstream>

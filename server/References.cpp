@@ -1,3 +1,4 @@
+// Reference look-ups: classification records, keys and names for the host's references.
 #include "server/References.h"
 
 #include <vector>

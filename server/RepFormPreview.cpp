@@ -1,3 +1,4 @@
+// The grid's record-form preview built from its column descriptions.
 #include "server/RepFormPreview.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// A report run: checks the report task the host sends and records it.
 #include "server/ReportRun.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// The sample data a new server database starts with.
 #include "server/SampleData.h"
 
 // Masks: '9' a digit, 'X' a digit or Latin capital letter, '.' a separator between groups.

@@ -1,3 +1,4 @@
+// The server's database schema and its first filling.
 #include "server/Schema.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What every request handler shares: the context, the errors and the answer documents.
 #include "server/ServerRequest.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The user's own names of a report form's units of measure.
 #include "server/UserDividers.h"
 
 #include "server/Database.h"

@@ -1,3 +1,4 @@
+// The "expensefilter" editor and its frame: reference filters stacked over one code group.
 #include "package/codes/ExpenseFilter.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The "tabkbk" editor and its codes tab sheet: income, expense and sources filters on tabs.
 #include "package/codes/KBKControlEx.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The "kbkgroup" editor and its code group: code rows from one code list in two columns.
 #include "package/codes/KBKGroupFilter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A code filter row: the code of one classification, typed or picked, and its "except" box.
 #include "package/codes/KbkFilterFrame.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The reference filter frames of the expense filter: estimate, recipient and estimate kind.
 #include "package/codes/RefEditEx.h"
 
 #include <cmath>

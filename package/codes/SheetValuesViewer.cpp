@@ -1,3 +1,4 @@
+// The filter values viewer: one line with the display values of a group's code rows.
 #include "package/codes/SheetValuesViewer.h"
 
 #include "package/codes/KbkFilterFrame.h"

@@ -1,3 +1,4 @@
+// The parameter-string routines the editors share: lists, iterations, captions and options.
 #include "package/common/ParamStrings.h"
 
 #include "host/BudgetDM.h"

@@ -1,3 +1,4 @@
+// The "divideredit" editor: the unit of measure of a report's amounts and the user's names.
 #include "package/divider/DividerEditRuntime.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The package's editor table: registers the ten editor kinds after the host's own.
 #include "package/factory/EditorFactoryEx.h"
 
 #include <utility>

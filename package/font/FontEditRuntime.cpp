@@ -1,3 +1,4 @@
+// The "fontedit" editor: a font shown in its own face and picked through the font dialog.
 #include "package/font/FontEditRuntime.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The "grid" editor: a table of records edited through the host's record form.
 #include "package/grid/GridControlRuntime.h"
 
 #include <optional>

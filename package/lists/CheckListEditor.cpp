@@ -1,3 +1,4 @@
+// The "checklist" editor: a check list box whose value is the ticked entries' keys.
 #include "package/lists/CheckListEditor.h"
 
 #include "package/common/ParamStrings.h"

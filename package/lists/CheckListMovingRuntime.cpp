@@ -1,3 +1,4 @@
+// The "checklistmoving" editor and its frame: a check list the user puts in his own order.
 #include "package/lists/CheckListMovingRuntime.h"
 
 #include <algorithm>

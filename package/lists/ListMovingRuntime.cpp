@@ -1,3 +1,4 @@
+// The "listmoving" editor and its frame: a list the user puts in his own order.
 #include "package/lists/ListMovingRuntime.h"
 
 #include <unordered_set>

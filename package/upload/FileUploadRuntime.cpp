@@ -1,3 +1,4 @@
+// The "fileupload" editor: chosen file names, sent packed in the report task.
 #include "package/upload/FileUploadRuntime.h"
 
 #include <cerrno>

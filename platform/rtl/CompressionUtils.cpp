@@ -1,3 +1,4 @@
+// Base64 and zlib packing of file contents for report tasks, and the unpacking.
 #include "platform/rtl/CompressionUtils.h"
 
 #include <zlib.h>

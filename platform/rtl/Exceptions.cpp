@@ -1,3 +1,4 @@
+// The exception classes' messages, Assert and the unit names it quotes.
 #include "platform/rtl/Exceptions.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// TObjectList: a list of objects that frees them unless told otherwise.
 #include "platform/rtl/ObjectList.h"
 
 #include <algorithm>

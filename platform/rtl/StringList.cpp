@@ -1,3 +1,4 @@
+// String lists: TStrings with its texts, names and values, TStringList and the hashed list.
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Text routines over UTF-8: code points, case, trimming, conversions and replacing.
 #include "platform/rtl/Strings.h"
 
 #include "platform/rtl/Exceptions.h"

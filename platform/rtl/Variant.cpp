@@ -1,3 +1,4 @@
+// The variant value: its kinds, conversions, comparisons and text forms.
 #include "platform/rtl/Variant.h"
 
 #include <ostream>

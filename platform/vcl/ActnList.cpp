@@ -1,3 +1,4 @@
+// Actions and action lists, and how controls follow their action's state.
 #include "platform/vcl/ActnList.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The bit button and the speed button.
 #include "platform/vcl/Buttons.h"
 
 #include "platform/vcl/ActnList.h"

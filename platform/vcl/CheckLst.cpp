@@ -1,3 +1,4 @@
+// The check list box: lines with check and enabled states, and the user's ticks.
 #include "platform/vcl/CheckLst.h"
 
 TCheckListBox::TCheckListBox(TComponent* owner) : TCustomListBox(owner) {}

@@ -1,3 +1,4 @@
+// The page control and its tab sheets.
 #include "platform/vcl/ComCtrls.h"
 
 #include <algorithm>

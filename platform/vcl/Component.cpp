@@ -1,3 +1,4 @@
+// TComponent: ownership, names, notifications and published handlers.
 #include "platform/vcl/Component.h"
 
 #include <cxxabi.h>

@@ -1,3 +1,4 @@
+// TControl and TWinControl: bounds, alignment, messages, focus, mouse, keys and drag and drop.
 #include "platform/vcl/Controls.h"
 
 #include <algorithm>

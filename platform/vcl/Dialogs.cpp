@@ -1,3 +1,4 @@
+// The modal dialogs and the provider that answers them.
 #include "platform/vcl/Dialogs.h"
 
 #include "platform/vcl/Controls.h"

@@ -1,3 +1,4 @@
+// The panel.
 #include "platform/vcl/ExtCtrls.h"
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {

@@ -1,3 +1,4 @@
+// Applies a parsed form resource to a root component: components, properties and handlers.
 #include "platform/vcl/FormLoader.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Scroll boxes, frames built from form resources, forms and the application object.
 #include "platform/vcl/Forms.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Colours, fonts, bitmaps and the measuring canvas.
 #include "platform/vcl/Graphics.h"
 
 #include <cstdint>

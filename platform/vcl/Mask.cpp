@@ -1,3 +1,4 @@
+// The masked edit: typing, validation and the text with and without its literals.
 #include "platform/vcl/Mask.h"
 
 #include "platform/rtl/Strings.h"

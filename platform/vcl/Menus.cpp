@@ -1,3 +1,4 @@
+// Popup menus and their items.
 #include "platform/vcl/Menus.h"
 
 #include <algorithm>

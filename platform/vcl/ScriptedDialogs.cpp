@@ -1,3 +1,4 @@
+// A dialogs provider that answers from a script, for tests and batch hosts.
 #include "platform/vcl/ScriptedDialogs.h"
 
 #include "platform/vcl/Forms.h"

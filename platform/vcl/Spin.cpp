@@ -1,3 +1,4 @@
+// The spin edit.
 #include "platform/vcl/Spin.h"
 
 #include "platform/rtl/Strings.h"

@@ -1,3 +1,4 @@
+// The standard controls: labels, edits, memos, buttons, check boxes, combo and list boxes.
 #include "platform/vcl/StdCtrls.h"
 
 #include <algorithm>
