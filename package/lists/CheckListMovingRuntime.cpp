@@ -263,9 +263,7 @@ TframCheckListMoving* TCheckListMovingRuntime::BuildFrame(TWinControl* AParent, 
                                                           const IXMLDOMElementPtr& AParamElement) {
   TframCheckListMoving* frame = TframCheckListMoving::CreateCustom(AParent, AParamElement, this);
   frame->SetName(prepareName(ParamName) + "CheckListMoving");
-  if (WidthChars == 0) WidthChars = frame->getMaxLenStr() + 9;
-  const int captionWidth = Utf8Length(frame->CaptionStr()) + 9;
-  if (WidthChars >= 0 && WidthChars < captionWidth) WidthChars = captionWidth;
+  FitOrderedListWidth(*this, frame->getMaxLenStr(), frame->CaptionStr());
   frame->chkList->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
     MouseMove(s, sh, x, y);
   };

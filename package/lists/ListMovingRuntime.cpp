@@ -132,9 +132,7 @@ TframeListMoving* TListMovingRuntime::BuildFrame(TWinControl* AParent, IClientOb
                                                  const IXMLDOMElementPtr& AParamElement) {
   TframeListMoving* frame = TframeListMoving::CreateCustom(AParent, AParamElement, this);
   frame->SetName(prepareName(ParamName) + "ListMoving");
-  if (WidthChars == 0) WidthChars = Utf8Length(frame->getMaxLenStr()) + 9;
-  const int captionWidth = Utf8Length(frame->CaptionStr()) + 9;
-  if (WidthChars >= 0 && WidthChars < captionWidth) WidthChars = captionWidth;
+  FitOrderedListWidth(*this, Utf8Length(frame->getMaxLenStr()), frame->CaptionStr());
   frame->listBox->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
     MouseMove(s, sh, x, y);
   };

@@ -173,3 +173,10 @@ IXMLDOMElementPtr ItemElement(const IXMLDOMNodeListPtr& children, int i,
                          " of params is not an element");
   return item;
 }
+
+void FitOrderedListWidth(TCustomFieldEditor& editor, int longestEntry, const std::string& caption) {
+  constexpr int kMargin = 9;  // the buttons' column and the list's borders, in characters
+  if (editor.WidthChars == 0) editor.WidthChars = longestEntry + kMargin;
+  const int captionWidth = Utf8Length(caption) + kMargin;
+  if (editor.WidthChars >= 0 && editor.WidthChars < captionWidth) editor.WidthChars = captionWidth;
+}

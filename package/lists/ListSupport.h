@@ -96,6 +96,9 @@ void EnableMoveButtons(TControl& up, TControl& down, const TCustomListBox& list,
 bool MoveSelectedLine(TCustomListBox& list, int step);
 // The line under the application's cursor, -1 for none: where a drag from the list began.
 int LineAtCursor(const TCustomListBox& list);
+// The width of an ordered list's editor, in characters: the longest entry's when the parameter
+// sets none, and never narrower than the caption; a negative width is kept.
+void FitOrderedListWidth(TCustomFieldEditor& editor, int longestEntry, const std::string& caption);
 // The frame height of an ordered list of lineCount lines: the editor's HeightLines text lines, or
 // lineCount list items when not set, plus the list's top and a margin; at least 65 pixels.
 int OrderedListHeight(TCustomFieldEditor& editor, const TCustomListBox& list, int lineCount);
