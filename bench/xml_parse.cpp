@@ -1,5 +1,7 @@
-// Loading a generated 1 MB report-like document with LoadXmlDocument, against pugixml parsing
-// the same text alone in the same run; the counter "ratio" is our time over pugixml's.
+// The DOM against pugixml on the same text in the same run: loading a report-like document of
+// 1 MB and 10 MB, serialising it, and the growth of loading from 10k to 100k rows. The counter
+// "ratio" is our time over pugixml's (iterations alternate between the two); documents are freed
+// outside the timed part on both sides.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,8 +12,14 @@
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
+
+double SecondsSince(TClock::time_point start) {
+  return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
 // Parameters with Cyrillic captions, list values, nested items, escaped text and CDATA.
-std::string GenerateDocument(size_t minimumBytes) {
+std::string ReportDocument(size_t minimumBytes) {
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report name=\"bench\">\n";
   for (int i = 0; text.size() < minimumBytes; ++i) {
     const std::string n = std::to_string(i);
@@ -28,34 +36,99 @@ std::string GenerateDocument(size_t minimumBytes) {
   return text + "</report>\n";
 }
 
-const std::string& Document() {
-  static const std::string text = GenerateDocument(1 << 20);
-  return text;
+// Grid-like rows: one element with a few attributes each.
+std::string RowsDocument(int rows) {
+  std::string text = "<DATA>";
+  for (int i = 0; i < rows; ++i) {
+    const std::string n = std::to_string(i);
+    text += "<ROW ID=\"" + n + "\" CODE=\"0" + n + "\" NAME=\"Организация " + n + "\"/>";
+  }
+  return text + "</DATA>";
 }
 
-double ParseWithPugixml(const std::string& text) {
-  const auto start = std::chrono::steady_clock::now();
-  pugi::xml_document document;
-  benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Seconds to load text with the DOM and with pugixml.
+struct TLoadTimes {
+  double ours;
+  double pugixml;
+};
+
+TLoadTimes TimeLoads(const std::string& text) {
+  TClock::time_point start = TClock::now();
+  IXMLDOMDocumentPtr document = LoadXmlDocument(text, "bench");
+  const double ours = SecondsSince(start);
+  benchmark::DoNotOptimize(document.get());
+  pugi::xml_document parsed;
+  start = TClock::now();
+  benchmark::DoNotOptimize(parsed.load_buffer(text.data(), text.size()));
+  return {ours, SecondsSince(start)};
 }
 
-void BM_LoadXmlDocument(benchmark::State& state) {
-  const std::string& text = Document();
+void BM_DomLoad(benchmark::State& state) {
+  static const std::string texts[] = {ReportDocument(1 << 20), ReportDocument(10 << 20)};
+  const std::string& text = texts[state.range(0) == 1 ? 0 : 1];
   double ours = 0, pugixml = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(LoadXmlDocument(text, "bench"));
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    ours += seconds;
-    pugixml += ParseWithPugixml(text);
+    const TLoadTimes times = TimeLoads(text);
+    state.SetIterationTime(times.ours);
+    ours += times.ours;
+    pugixml += times.pugixml;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
   state.counters["pugixml_ms"] = pugixml * 1e3 / static_cast<double>(state.iterations());
   state.counters["ratio"] = ours / pugixml;
 }
-BENCHMARK(BM_LoadXmlDocument)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DomLoad)
+    ->Arg(1)
+    ->Arg(10)
+    ->ArgName("MB")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// pugixml's compact output of the same text, for the yardstick.
+struct TStringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override {
+    out.append(static_cast<const char*>(data), size);
+  }
+};
+
+void BM_DomSerialise(benchmark::State& state) {
+  static const std::string text = ReportDocument(1 << 20);
+  IXMLDOMDocumentPtr document = LoadXmlDocument(text, "bench");
+  pugi::xml_document parsed;
+  parsed.load_buffer(text.data(), text.size());
+  double ours = 0, pugixml = 0;
+  for (auto _ : state) {
+    TClock::time_point start = TClock::now();
+    benchmark::DoNotOptimize(document->xml());
+    const double seconds = SecondsSince(start);
+    state.SetIterationTime(seconds);
+    ours += seconds;
+    start = TClock::now();
+    TStringWriter writer;
+    parsed.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+    benchmark::DoNotOptimize(writer.out);
+    pugixml += SecondsSince(start);
+  }
+  state.counters["pugixml_ms"] = pugixml * 1e3 / static_cast<double>(state.iterations());
+  state.counters["ratio"] = ours / pugixml;
+}
+BENCHMARK(BM_DomSerialise)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// growth: the time for 100k rows over the time for 10k (10 is linear), pugixml's beside it.
+void BM_DomLoadGrowth(benchmark::State& state) {
+  static const std::string small = RowsDocument(10000), large = RowsDocument(100000);
+  double ours[2] = {0, 0}, pugixml[2] = {0, 0};
+  for (auto _ : state) {
+    const TLoadTimes smallTimes = TimeLoads(small), largeTimes = TimeLoads(large);
+    state.SetIterationTime(smallTimes.ours + largeTimes.ours);
+    ours[0] += smallTimes.ours, ours[1] += largeTimes.ours;
+    pugixml[0] += smallTimes.pugixml, pugixml[1] += largeTimes.pugixml;
+  }
+  state.counters["growth"] = ours[1] / ours[0];
+  state.counters["pugixml_growth"] = pugixml[1] / pugixml[0];
+  state.counters["ratio_100k"] = ours[1] / pugixml[1];
+}
+BENCHMARK(BM_DomLoadGrowth)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

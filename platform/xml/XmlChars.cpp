@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -122,11 +123,42 @@ void AppendEscaped(std::string& out, std::string_view text, Replacement replacem
 
 }  // namespace
 
+namespace {
+
+// True when the eight bytes at p are printable ASCII (0x20..0x7F): no high bit and no control.
+bool IsPrintableAsciiWord(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  // A byte below 0x20 borrows through its high bit when 0x20 is subtracted from it.
+  return ((word | (word - kOnes * 0x20)) & kHigh) == 0;
+}
+
+bool IsTwoByteSequence(std::string_view text, size_t pos) {
+  if (pos + 1 >= text.size()) return false;
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  return lead >= 0xC2 && lead <= 0xDF && (static_cast<unsigned char>(text[pos + 1]) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
 std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text) {
+  const char* const data = text.data();
   for (size_t pos = 0; pos < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (pos + 8 <= text.size() && IsPrintableAsciiWord(data + pos)) {
+      pos += 8;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(data[pos]);
     if ((byte >= 0x20 && byte < 0x80) || byte == '\n' || byte == '\t' || byte == '\r') {
-      ++pos;  // the common case, printable ASCII, without decoding
+      ++pos;  // printable ASCII and the allowed controls, without decoding
+      continue;
+    }
+    if (IsTwoByteSequence(text, pos)) {
+      // Two-byte sequences (Cyrillic words) are always XML characters.
+      do {
+        pos += 2;
+      } while (IsTwoByteSequence(text, pos));
       continue;
     }
     uint32_t cp = 0;
@@ -140,12 +172,16 @@ std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text) {
   return std::nullopt;
 }
 
-bool IsXmlName(std::string_view name) {
+bool IsXmlNameOfCheckedText(std::string_view name) {
   if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0]))) return false;
   for (char c : name) {
     if (!IsNameChar(static_cast<unsigned char>(c))) return false;
   }
-  return !FindBadXmlChar(name);
+  return true;
+}
+
+bool IsXmlName(std::string_view name) {
+  return IsXmlNameOfCheckedText(name) && !FindBadXmlChar(name);
 }
 
 bool IsXmlPiTarget(std::string_view target) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/xml/XmlArena.h"
 #include "platform/xml/XmlChars.h"
 
 namespace {
@@ -35,7 +36,7 @@ void CheckData(DOMNodeType type, const std::string& text, const std::string& whe
 
 // CDATA is verbatim, except what reloading would change: a "]]>" ends the section after "]]"
 // and a CR (which line-end normalisation would turn into LF) goes between sections as "&#13;".
-void WriteCData(std::string& out, const std::string& data) {
+void WriteCData(std::string& out, std::string_view data) {
   out += "<![CDATA[";
   size_t start = 0;
   for (size_t split = data.find_first_of("]\r"); split != std::string::npos;
@@ -140,22 +141,29 @@ void IXMLDOMNode::Walk(const IXMLDOMNode* root, Enter enter, Leave leave) {
   }
 }
 
-IXMLDOMNode::IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, std::string name,
-                         std::string value)
-    : fName(std::move(name)), fValue(std::move(value)), fType(type), fOwner(owner) {}
+IXMLDOMNode::IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, TXmlText name,
+                         TXmlText value, TXmlArena* arena)
+    : fName(std::move(name)),
+      fValue(std::move(value)),
+      fAttributes(TXmlAllocator<TAttribute>(arena)),
+      fType(type),
+      fOwner(owner),
+      fChildren(TChildren::allocator_type(arena)) {}
 
 // Frees the subtree iteratively, so that deep trees cannot exhaust the stack; nodes still held
 // elsewhere are detached instead.
 IXMLDOMNode::~IXMLDOMNode() {
-  std::vector<std::shared_ptr<IXMLDOMNode>> pending = std::move(fChildren);
+  std::vector<std::shared_ptr<IXMLDOMNode>> pending;
+  const auto takeChildren = [&pending](TChildren& children) {
+    for (auto& child : children) pending.push_back(std::move(child));
+    children.clear();
+  };
+  takeChildren(fChildren);
   while (!pending.empty()) {
     std::shared_ptr<IXMLDOMNode> node = std::move(pending.back());
     pending.pop_back();
     node->fParent = nullptr;
-    if (node.use_count() == 1) {
-      for (auto& child : node->fChildren) pending.push_back(std::move(child));
-      node->fChildren.clear();
-    }
+    if (node.use_count() == 1) takeChildren(node->fChildren);
   }
 }
 
@@ -163,34 +171,35 @@ namespace {
 
 template <class T>
 std::shared_ptr<IXMLDOMNode> MakeNode(TXmlNodeKey key, DOMNodeType type, IXMLDOMDocument* owner,
-                                      std::string& name, std::string& value) {
-  return std::make_shared<T>(key, type, owner, std::move(name), std::move(value));
+                                      TXmlText& name, TXmlText& value, TXmlArena* arena) {
+  return std::allocate_shared<T>(TXmlAllocator<T>(arena), key, type, owner, std::move(name),
+                                 std::move(value), arena);
 }
 
 }  // namespace
 
 std::shared_ptr<IXMLDOMNode> IXMLDOMNode::NewNode(DOMNodeType type, IXMLDOMDocument* owner,
-                                                  std::string name, std::string value) {
+                                                  TXmlText name, TXmlText value, TXmlArena* arena) {
   const TXmlNodeKey key;
   std::shared_ptr<IXMLDOMNode> node;
   switch (type) {
     case NODE_ELEMENT:
-      node = MakeNode<IXMLDOMElement>(key, type, owner, name, value);
+      node = MakeNode<IXMLDOMElement>(key, type, owner, name, value, arena);
       break;
     case NODE_TEXT:
-      node = MakeNode<IXMLDOMText>(key, type, owner, name, value);
+      node = MakeNode<IXMLDOMText>(key, type, owner, name, value, arena);
       break;
     case NODE_CDATA_SECTION:
-      node = MakeNode<IXMLDOMCDATASection>(key, type, owner, name, value);
+      node = MakeNode<IXMLDOMCDATASection>(key, type, owner, name, value, arena);
       break;
     case NODE_COMMENT:
-      node = MakeNode<IXMLDOMComment>(key, type, owner, name, value);
+      node = MakeNode<IXMLDOMComment>(key, type, owner, name, value, arena);
       break;
     case NODE_PROCESSING_INSTRUCTION:
-      node = MakeNode<IXMLDOMProcessingInstruction>(key, type, owner, name, value);
+      node = MakeNode<IXMLDOMProcessingInstruction>(key, type, owner, name, value, arena);
       break;
     case NODE_DOCUMENT:
-      node = MakeNode<IXMLDOMDocument>(key, type, owner, name, value);
+      node = MakeNode<IXMLDOMDocument>(key, type, owner, name, value, arena);
       break;
   }
   node->fSelf = node;
@@ -208,12 +217,12 @@ std::string IXMLDOMNode::nodeName() const {
     case NODE_DOCUMENT:
       return "#document";
     default:
-      return fName;
+      return fName.str();
   }
 }
 
 std::string IXMLDOMNode::Describe() const {
-  return fType == NODE_ELEMENT ? "<" + fName + ">" : nodeName();
+  return fType == NODE_ELEMENT ? "<" + fName.str() + ">" : nodeName();
 }
 
 IXMLDOMDocument* IXMLDOMNode::Document() const {
@@ -223,7 +232,7 @@ IXMLDOMDocument* IXMLDOMNode::Document() const {
 
 Variant IXMLDOMNode::nodeValue() const {
   if (fType == NODE_ELEMENT || fType == NODE_DOCUMENT) return Variant::Null();
-  return Variant(fValue);
+  return Variant(fValue.str());
 }
 
 void IXMLDOMNode::setNodeValue(const Variant& value) {
@@ -234,12 +243,13 @@ void IXMLDOMNode::setNodeValue(const Variant& value) {
 }
 
 std::string IXMLDOMNode::text() const {
-  if (fType != NODE_ELEMENT && fType != NODE_DOCUMENT) return fValue;
+  if (fType != NODE_ELEMENT && fType != NODE_DOCUMENT) return fValue.str();
   std::string out;
   Walk(
       this,
       [&out](const IXMLDOMNode* node) {
-        if (node->fType == NODE_TEXT || node->fType == NODE_CDATA_SECTION) out += node->fValue;
+        if (node->fType == NODE_TEXT || node->fType == NODE_CDATA_SECTION)
+          out += node->fValue.view();
       },
       [](const IXMLDOMNode*) {});
   return out;
@@ -251,11 +261,11 @@ void IXMLDOMNode::setText(const std::string& text) {
   }
   CheckData(fType == NODE_ELEMENT ? NODE_TEXT : fType, text, "setText on " + Describe());
   if (fType != NODE_ELEMENT) {
-    fValue = text;
+    fValue = TXmlText(text);
     return;
   }
   RemoveChildren();
-  if (!text.empty()) LinkChild(NewNode(NODE_TEXT, fOwner, {}, text));
+  if (!text.empty()) LinkChild(NewNode(NODE_TEXT, fOwner, {}, TXmlText(text)));
 }
 
 std::string IXMLDOMNode::xml() const {
@@ -269,34 +279,37 @@ void IXMLDOMNode::WriteXml(std::string& out) const {
     switch (node->fType) {
       case NODE_ELEMENT:
         out += '<';
-        out += node->fName;
-        for (const TXmlAttribute& attribute : node->fAttributes) {
+        out += node->fName.view();
+        for (const TAttribute& attribute : node->fAttributes) {
           out += ' ';
-          out += attribute.name;
+          out += attribute.name.view();
           out += "=\"";
-          AppendEscapedAttribute(out, attribute.value);
+          AppendEscapedAttribute(out, attribute.value.view());
           out += '"';
         }
         out += node->fChildren.empty() ? "/>" : ">";
         break;
       case NODE_TEXT:
-        AppendEscapedText(out, node->fValue);
+        AppendEscapedText(out, node->fValue.view());
         break;
       case NODE_CDATA_SECTION:
-        WriteCData(out, node->fValue);
+        WriteCData(out, node->fValue.view());
         break;
       case NODE_COMMENT:
-        out += "<!--" + node->fValue + "-->";
+        out.append("<!--").append(node->fValue.view()).append("-->");
         break;
       case NODE_PROCESSING_INSTRUCTION:
-        out += "<?" + node->fName + (node->fValue.empty() ? "" : " " + node->fValue) + "?>";
+        out.append("<?").append(node->fName.view());
+        if (!node->fValue.empty()) out.append(" ").append(node->fValue.view());
+        out.append("?>");
         break;
       case NODE_DOCUMENT:
         break;
     }
   };
   const auto leave = [&out](const IXMLDOMNode* node) {
-    if (node->fType == NODE_ELEMENT && !node->fChildren.empty()) out += "</" + node->fName + ">";
+    if (node->fType == NODE_ELEMENT && !node->fChildren.empty())
+      out.append("</").append(node->fName.view()).append(">");
   };
   Walk(this, enter, leave);
 }
@@ -478,7 +491,7 @@ IXMLDOMNodeListPtr IXMLDOMNode::ElementsByTagName(const std::string& tagName) co
       this,
       [&](const IXMLDOMNode* node) {
         if (node != this && node->fType == NODE_ELEMENT &&
-            (tagName == "*" || node->fName == tagName))
+            (tagName == "*" || node->fName.view() == tagName))
           found.push_back(Handle<IXMLDOMNode>(node));
       },
       [](const IXMLDOMNode*) {});
@@ -486,30 +499,40 @@ IXMLDOMNodeListPtr IXMLDOMNode::ElementsByTagName(const std::string& tagName) co
 }
 
 Variant IXMLDOMElement::getAttribute(const std::string& name) const {
-  for (const TXmlAttribute& attribute : fAttributes) {
-    if (attribute.name == name) return Variant(attribute.value);
+  for (const TAttribute& attribute : fAttributes) {
+    if (attribute.name.view() == name) return Variant(attribute.value.str());
   }
   return Variant::Null();
 }
 
 void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value) {
-  const std::string where = "setAttribute " + name + " on <" + fName + ">";
+  const std::string where = "setAttribute " + name + " on <" + fName.str() + ">";
   if (!IsXmlName(name)) throw EXmlError(where + ": '" + name + "' is not a valid XML name");
   std::string text = XmlTextOf(value, where);
   CheckText(text, where);
-  auto found =
-      std::find_if(fAttributes.begin(), fAttributes.end(),
-                   [&name](const TXmlAttribute& attribute) { return attribute.name == name; });
+  fAttributeCopy.reset();
+  auto found = std::find_if(fAttributes.begin(), fAttributes.end(),
+                            [&name](const TAttribute& a) { return a.name.view() == name; });
   if (found != fAttributes.end()) {
-    found->value = std::move(text);
+    found->value = TXmlText(std::move(text));
   } else {
-    fAttributes.push_back({name, std::move(text)});
+    fAttributes.push_back({TXmlText(name), TXmlText(std::move(text))});
   }
 }
 
 void IXMLDOMElement::removeAttribute(const std::string& name) {
-  std::erase_if(fAttributes,
-                [&name](const TXmlAttribute& attribute) { return attribute.name == name; });
+  fAttributeCopy.reset();
+  std::erase_if(fAttributes, [&name](const TAttribute& a) { return a.name.view() == name; });
+}
+
+const std::vector<TXmlAttribute>& IXMLDOMElement::attributes() const {
+  if (!fAttributeCopy) {
+    fAttributeCopy = std::make_unique<std::vector<TXmlAttribute>>();
+    fAttributeCopy->reserve(fAttributes.size());
+    for (const TAttribute& a : fAttributes)
+      fAttributeCopy->push_back({a.name.str(), a.value.str()});
+  }
+  return *fAttributeCopy;
 }
 
 IXMLDOMDocumentPtr CreateXmlDocument() {
@@ -528,25 +551,25 @@ IXMLDOMElementPtr IXMLDOMDocument::createElement(const std::string& tagName) {
   if (!IsXmlName(tagName)) {
     throw EXmlError("createElement: '" + tagName + "' is not a valid XML name");
   }
-  const auto node = NewNode(NODE_ELEMENT, this, tagName, {});
+  const auto node = NewNode(NODE_ELEMENT, this, TXmlText(tagName), {});
   return Handle<IXMLDOMElement>(node.get());
 }
 
 IXMLDOMTextPtr IXMLDOMDocument::createTextNode(const std::string& data) {
   CheckData(NODE_TEXT, data, "createTextNode");
-  const auto node = NewNode(NODE_TEXT, this, {}, data);
+  const auto node = NewNode(NODE_TEXT, this, {}, TXmlText(data));
   return Handle<IXMLDOMText>(node.get());
 }
 
 IXMLDOMCDATASectionPtr IXMLDOMDocument::createCDATASection(const std::string& data) {
   CheckData(NODE_CDATA_SECTION, data, "createCDATASection");
-  const auto node = NewNode(NODE_CDATA_SECTION, this, {}, data);
+  const auto node = NewNode(NODE_CDATA_SECTION, this, {}, TXmlText(data));
   return Handle<IXMLDOMCDATASection>(node.get());
 }
 
 IXMLDOMCommentPtr IXMLDOMDocument::createComment(const std::string& data) {
   CheckData(NODE_COMMENT, data, "createComment");
-  const auto node = NewNode(NODE_COMMENT, this, {}, data);
+  const auto node = NewNode(NODE_COMMENT, this, {}, TXmlText(data));
   return Handle<IXMLDOMComment>(node.get());
 }
 
@@ -557,6 +580,15 @@ IXMLDOMProcessingInstructionPtr IXMLDOMDocument::createProcessingInstruction(
                     "' is not a valid target (a name other than xml)");
   }
   CheckData(NODE_PROCESSING_INSTRUCTION, data, "createProcessingInstruction");
-  const auto node = NewNode(NODE_PROCESSING_INSTRUCTION, this, target, data);
+  const auto node = NewNode(NODE_PROCESSING_INSTRUCTION, this, TXmlText(target), TXmlText(data));
   return Handle<IXMLDOMProcessingInstruction>(node.get());
+}
+
+IXMLDOMDocument::~IXMLDOMDocument() {
+  HoldArena(nullptr);
+}
+
+void IXMLDOMDocument::HoldArena(TXmlArena* arena) {
+  if (fArena) fArena->Release();
+  fArena = arena;
 }

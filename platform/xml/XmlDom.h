@@ -1,11 +1,15 @@
 // The document object model the editors, the host and the server stand-in read and write XML
 // through, in the shape of MSXML: documents, elements, text, CDATA sections, comments and
 // processing instructions as reference-counted nodes. Parsing is pugixml's; the tree is ours.
+// A loaded tree lives in one arena per load: its nodes, their lists and the parsed text they
+// view; the arena goes when the last of its nodes does.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -71,6 +75,74 @@ struct TXmlAttribute {
   std::string value;
 };
 
+// The memory of a load (XmlLoad.cpp); counts what is allocated from it.
+class TXmlArena;
+void* XmlAllocate(TXmlArena* arena, size_t size, size_t alignment);
+void XmlFree(TXmlArena* arena, void* memory, size_t size, size_t alignment);
+
+// Allocates from an arena, or from the heap when there is none (nodes built in code).
+template <class T>
+struct TXmlAllocator {
+  using value_type = T;
+  TXmlAllocator() = default;
+  explicit TXmlAllocator(TXmlArena* arena) : fArena(arena) {}
+  template <class U>
+  TXmlAllocator(const TXmlAllocator<U>& other) : fArena(other.fArena) {}  // NOLINT: rebinding
+  T* allocate(size_t n) { return static_cast<T*>(XmlAllocate(fArena, n * sizeof(T), alignof(T))); }
+  void deallocate(T* p, size_t n) { XmlFree(fArena, p, n * sizeof(T), alignof(T)); }
+  friend bool operator==(const TXmlAllocator& a, const TXmlAllocator& b) {
+    return a.fArena == b.fArena;
+  }
+  TXmlArena* fArena = nullptr;
+};
+
+// Text of a node: a view of the arena memory the node was loaded into, or its own copy. A copy
+// of a TXmlText owns its text, so that only nodes of an arena ever view it.
+class TXmlText {
+ public:
+  TXmlText() = default;
+  explicit TXmlText(std::string_view text) { Own(text); }
+  static TXmlText View(std::string_view text) {
+    TXmlText viewing;
+    if (!text.empty()) viewing.fData = text.data(), viewing.fSize = text.size();
+    return viewing;
+  }
+  TXmlText(const TXmlText& other) { Own(other.view()); }
+  TXmlText& operator=(const TXmlText& other) {
+    if (this != &other) *this = TXmlText(other.view());
+    return *this;
+  }
+  TXmlText(TXmlText&& other) noexcept
+      : fData(std::exchange(other.fData, "")),
+        fSize(std::exchange(other.fSize, 0)),
+        fOwned(std::exchange(other.fOwned, false)) {}
+  TXmlText& operator=(TXmlText&& other) noexcept {
+    std::swap(fData, other.fData);
+    std::swap(fSize, other.fSize);
+    std::swap(fOwned, other.fOwned);
+    return *this;
+  }
+  ~TXmlText() {
+    if (fOwned) delete[] fData;
+  }
+
+  std::string_view view() const { return {fData, fSize}; }
+  std::string str() const { return std::string(fData, fSize); }
+  bool empty() const { return fSize == 0; }
+
+ private:
+  void Own(std::string_view text) {
+    if (text.empty()) return;
+    char* copy = new char[text.size()];
+    text.copy(copy, text.size());
+    fData = copy, fSize = text.size(), fOwned = true;
+  }
+
+  const char* fData = "";
+  size_t fSize = 0;
+  bool fOwned = false;
+};
+
 // Why the last loadXML failed; line and linepos count from 1 (linepos in characters), filepos is
 // the byte offset. Empty reason and zeros after a successful load.
 struct IXMLDOMParseError {
@@ -98,8 +170,8 @@ class TXmlNodeKey {
 
 class IXMLDOMNode {
  public:
-  IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, std::string name,
-              std::string value);
+  IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, TXmlText name, TXmlText value,
+              TXmlArena* arena);
   virtual ~IXMLDOMNode();
   IXMLDOMNode(const IXMLDOMNode&) = delete;
   IXMLDOMNode& operator=(const IXMLDOMNode&) = delete;
@@ -143,16 +215,27 @@ class IXMLDOMNode {
  protected:
   IXMLDOMNodeListPtr ElementsByTagName(const std::string& tagName) const;
   void RemoveChildren();
+  // arena: the load's, for the nodes it builds; nullptr for the heap.
   static std::shared_ptr<IXMLDOMNode> NewNode(DOMNodeType type, IXMLDOMDocument* owner,
-                                              std::string name, std::string value);
+                                              TXmlText name, TXmlText value,
+                                              TXmlArena* arena = nullptr);
   // A handle to node for the caller (nullptr for nullptr).
   template <class T>
   static std::shared_ptr<T> Handle(const IXMLDOMNode* node);
 
-  std::string fName;   // tag name or processing instruction target
-  std::string fValue;  // character data or processing instruction data
-  std::vector<TXmlAttribute> fAttributes;
-  TTextPosition fSource;  // elements loaded from text
+  struct TAttribute {
+    TXmlText name;
+    TXmlText value;
+  };
+  using TAttributes = std::vector<TAttribute, TXmlAllocator<TAttribute>>;
+  using TChildren =
+      std::vector<std::shared_ptr<IXMLDOMNode>, TXmlAllocator<std::shared_ptr<IXMLDOMNode>>>;
+
+  TXmlText fName;   // tag name or processing instruction target
+  TXmlText fValue;  // character data or processing instruction data
+  TAttributes fAttributes;
+  mutable std::unique_ptr<std::vector<TXmlAttribute>> fAttributeCopy;  // what attributes() gave
+  TTextPosition fSource;                                               // elements loaded from text
 
  private:
   friend class IXMLDOMDocument;
@@ -181,21 +264,21 @@ class IXMLDOMNode {
   std::weak_ptr<IXMLDOMNode> fSelf;
   IXMLDOMNode* fParent = nullptr;  // borrowed: the parent owns this node
   size_t fIndex = 0;               // position in the parent's fChildren
-  std::vector<std::shared_ptr<IXMLDOMNode>> fChildren;
+  TChildren fChildren;
 };
 
 class IXMLDOMElement : public IXMLDOMNode {
  public:
   using IXMLDOMNode::IXMLDOMNode;
-  const std::string& tagName() const { return fName; }
+  std::string tagName() const { return fName.str(); }
   // The attribute's text as a string variant; Variant::Null() when there is none.
   Variant getAttribute(const std::string& name) const;
   // Strings as they are, integers in decimal, Booleans as "True" / "False", unassigned as "";
   // null and arrays raise EXmlError. An existing attribute keeps its place.
   void setAttribute(const std::string& name, const Variant& value);
   void removeAttribute(const std::string& name);
-  // In insertion (document) order.
-  const std::vector<TXmlAttribute>& attributes() const { return fAttributes; }
+  // In insertion (document) order; valid until the next change of the attributes.
+  const std::vector<TXmlAttribute>& attributes() const;
   // Where the start tag stood in the text it was loaded from; zeros for an element built in code
   // (clones included).
   TTextPosition sourcePosition() const { return fSource; }
@@ -208,7 +291,7 @@ class IXMLDOMElement : public IXMLDOMNode {
 class IXMLDOMCharacterData : public IXMLDOMNode {
  public:
   using IXMLDOMNode::IXMLDOMNode;
-  const std::string& data() const { return fValue; }
+  std::string data() const { return fValue.str(); }
   void setData(const std::string& data) { setText(data); }
 };
 
@@ -230,8 +313,8 @@ class IXMLDOMComment : public IXMLDOMCharacterData {
 class IXMLDOMProcessingInstruction : public IXMLDOMNode {
  public:
   using IXMLDOMNode::IXMLDOMNode;
-  const std::string& target() const { return fName; }
-  const std::string& data() const { return fValue; }
+  std::string target() const { return fName.str(); }
+  std::string data() const { return fValue.str(); }
 };
 
 class IXMLDOMDocument : public IXMLDOMNode {
@@ -249,6 +332,10 @@ class IXMLDOMDocument : public IXMLDOMNode {
   IXMLDOMNodeListPtr getElementsByTagName(const std::string& tagName) const {
     return ElementsByTagName(tagName);
   }
+  ~IXMLDOMDocument() override;
+  IXMLDOMDocument(const IXMLDOMDocument&) = delete;
+  IXMLDOMDocument& operator=(const IXMLDOMDocument&) = delete;
+
   // Replaces the content with the parsed text. On failure the document is left empty and
   // parseError() says why. Handles to nodes of the old content stay valid; those nodes are
   // detached and still belong to this document.
@@ -257,8 +344,10 @@ class IXMLDOMDocument : public IXMLDOMNode {
 
  private:
   friend IXMLDOMDocumentPtr CreateXmlDocument();
+  void HoldArena(TXmlArena* arena);
 
   IXMLDOMParseError fParseError;
+  TXmlArena* fArena = nullptr;  // of the last load, held (one count) while the document lives
 };
 
 // A new empty document.

@@ -1,12 +1,13 @@
-// Loading: pugixml parses the text, TXmlBuilder checks what pugixml leaves lenient (names,
-// duplicate attributes, references, comments, a single root element, no DOCTYPE) and copies the
-// parsed tree into ours.
+// Loading: pugixml parses the text in place, in an arena of the document; TXmlBuilder checks what
+// pugixml leaves lenient (names, duplicate attributes, references, comments, a single root
+// element, no DOCTYPE) and builds our tree in the same arena, viewing the parsed text.
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
+#include "platform/xml/XmlArena.h"
 #include "platform/xml/XmlChars.h"
 #include "platform/xml/XmlDom.h"
 #include "platform/xml/XmlProlog.h"
@@ -40,44 +41,53 @@ IXMLDOMParseError Locate(std::string_view text, const TXmlSyntaxError& error) {
 
 class TXmlBuilder {
  public:
-  // Fills the empty document from text or throws TXmlSyntaxError.
-  static void Build(IXMLDOMDocument& document, std::string_view text);
+  // Fills the empty document from text or throws TXmlSyntaxError; the nodes are built in arena,
+  // whose text is set to the parsed buffer.
+  static void Build(IXMLDOMDocument& document, std::string_view text, TXmlArena& arena);
 
  private:
-  TXmlBuilder(IXMLDOMDocument& document, std::string_view buffer)
-      : fDocument(document), fBuffer(buffer), fPositions(buffer) {}
+  TXmlBuilder(IXMLDOMDocument& document, std::string_view buffer, TXmlArena& arena)
+      : fDocument(document), fBuffer(buffer), fArena(arena), fPositions(buffer) {}
 
   [[noreturn]] void Fail(const char* at, const std::string& reason) const;
   IXMLDOMNode* Add(pugi::xml_node source, IXMLDOMNode& parent);
   IXMLDOMNode* AddElement(pugi::xml_node source, IXMLDOMNode& parent);
-  void Link(IXMLDOMNode& parent, DOMNodeType type, std::string name, std::string value);
-  std::string DecodeText(const char* raw) const;
+  void Link(IXMLDOMNode& parent, DOMNodeType type, TXmlText name, TXmlText value);
+  TXmlText DecodeText(const char* raw) const;
+  TXmlText DecodeAttribute(pugi::xml_attribute attribute, std::string_view element) const;
+  void CheckAttributeNames(const IXMLDOMNode& element, const char* at);
   // Where the name of a declaration at the very start lies.
   const char* DeclarationStart() const;
 
   IXMLDOMDocument& fDocument;
-  std::string_view fBuffer;         // the parsed buffer, for the offsets of errors
+  std::string_view fBuffer;  // the parsed buffer, for the offsets of errors
+  TXmlArena& fArena;
   TTextPositionCounter fPositions;  // of the elements, met in document order
   bool fHasRoot = false;
   std::vector<std::string_view> fAttributeNames;  // of the element being added, to find twins
 };
 
-void TXmlBuilder::Build(IXMLDOMDocument& document, std::string_view text) {
+void TXmlBuilder::Build(IXMLDOMDocument& document, std::string_view text, TXmlArena& arena) {
   if (auto issue = FindBadXmlChar(text)) throw TXmlSyntaxError{issue->offset, issue->reason};
   // pugixml keeps a final text run whole only when the terminator is part of the buffer.
-  std::string buffer(text);
+  std::string& buffer = arena.Text();
+  buffer.reserve(text.size() + 1);
+  buffer.assign(text);
   buffer.push_back('\0');
   pugi::xml_document source;
   const pugi::xml_parse_result result =
       source.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
   if (!result) throw TXmlSyntaxError{static_cast<size_t>(result.offset), result.description()};
 
-  TXmlBuilder builder(document, buffer);
+  TXmlBuilder builder(document, buffer, arena);
   pugi::xml_node node = source.first_child();
   IXMLDOMNode* parent = &document;
   while (node) {
     IXMLDOMNode* added = builder.Add(node, *parent);
     if (node.type() == pugi::node_element && node.first_child()) {
+      size_t count = 0;
+      for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) ++count;
+      added->fChildren.reserve(count);
       parent = added;
       node = node.first_child();
       continue;
@@ -106,7 +116,7 @@ IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source, IXMLDOMNode& parent) {
     case pugi::node_cdata:
       if (topLevel) Fail(source.value(), "text is not allowed outside the root element");
       if (source.type() == pugi::node_cdata) {
-        Link(parent, NODE_CDATA_SECTION, {}, source.value());
+        Link(parent, NODE_CDATA_SECTION, {}, TXmlText::View(source.value()));
       } else {
         Link(parent, NODE_TEXT, {}, DecodeText(source.value()));
       }
@@ -115,13 +125,14 @@ IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source, IXMLDOMNode& parent) {
       if (!IsXmlCommentText(source.value())) {
         Fail(source.value(), "a comment cannot contain \"--\" or end with '-'");
       }
-      Link(parent, NODE_COMMENT, {}, source.value());
+      Link(parent, NODE_COMMENT, {}, TXmlText::View(source.value()));
       break;
     case pugi::node_pi:
       if (!IsXmlPiTarget(source.name())) {
         Fail(source.name(), Quoted(source.name()) + " is not a valid target");
       }
-      Link(parent, NODE_PROCESSING_INSTRUCTION, source.name(), source.value());
+      Link(parent, NODE_PROCESSING_INSTRUCTION, TXmlText::View(source.name()),
+           TXmlText::View(source.value()));
       break;
     case pugi::node_declaration:
       if (std::string_view(source.name()) != "xml") {
@@ -141,31 +152,28 @@ IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source, IXMLDOMNode& parent) {
 
 IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source, IXMLDOMNode& parent) {
   const std::string_view name = source.name();
-  if (!IsXmlName(name)) Fail(source.name(), Quoted(name) + " is not a valid element name");
+  if (!IsXmlNameOfCheckedText(name))
+    Fail(source.name(), Quoted(name) + " is not a valid element name");
   if (&parent == &fDocument) {
     if (fHasRoot) Fail(source.name(), "only one root element is allowed, found " + Quoted(name));
     fHasRoot = true;
   }
   std::shared_ptr<IXMLDOMNode> element =
-      IXMLDOMNode::NewNode(NODE_ELEMENT, &fDocument, std::string(name), {});
-  fAttributeNames.clear();
-  for (pugi::xml_attribute attribute : source.attributes()) {
-    const std::string_view attributeName = attribute.name();
-    if (!IsXmlName(attributeName)) {
-      Fail(attribute.name(), Quoted(attributeName) + " is not a valid attribute name");
+      IXMLDOMNode::NewNode(NODE_ELEMENT, &fDocument, TXmlText::View(name), {}, &fArena);
+  if (pugi::xml_attribute first = source.first_attribute()) {
+    size_t count = 0;
+    for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
+      ++count;
+    element->fAttributes.reserve(count);
+    for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute()) {
+      const std::string_view attributeName = attribute.name();
+      if (!IsXmlNameOfCheckedText(attributeName)) {
+        Fail(attribute.name(), Quoted(attributeName) + " is not a valid attribute name");
+      }
+      element->fAttributes.push_back(
+          {TXmlText::View(attributeName), DecodeAttribute(attribute, name)});
     }
-    std::string value;
-    if (auto issue = DecodeXmlReferences(attribute.value(), true, value)) {
-      Fail(attribute.value() + issue->offset,
-           "attribute " + Quoted(attributeName) + " of " + Quoted(name) + ": " + issue->reason);
-    }
-    element->fAttributes.push_back({std::string(attributeName), std::move(value)});
-    fAttributeNames.push_back(attributeName);
-  }
-  std::sort(fAttributeNames.begin(), fAttributeNames.end());
-  const auto twice = std::adjacent_find(fAttributeNames.begin(), fAttributeNames.end());
-  if (twice != fAttributeNames.end()) {
-    Fail(source.name(), Quoted(name) + " has the attribute " + Quoted(*twice) + " twice");
+    CheckAttributeNames(*element, source.name());
   }
   element->fSource = fPositions.At(static_cast<size_t>(source.name() - fBuffer.data()) - 1);
   IXMLDOMNode* added = element.get();
@@ -173,17 +181,60 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source, IXMLDOMNode& parent)
   return added;
 }
 
-void TXmlBuilder::Link(IXMLDOMNode& parent, DOMNodeType type, std::string name, std::string value) {
-  parent.LinkChild(IXMLDOMNode::NewNode(type, &fDocument, std::move(name), std::move(value)));
+// No attribute twice: pairs compared for a few attributes, a sorted copy for more.
+void TXmlBuilder::CheckAttributeNames(const IXMLDOMNode& element, const char* at) {
+  const auto& attributes = element.fAttributes;
+  const auto twice = [&](std::string_view attributeName) {
+    Fail(at,
+         Quoted(element.fName.view()) + " has the attribute " + Quoted(attributeName) + " twice");
+  };
+  constexpr size_t kFew = 8;
+  if (attributes.size() <= kFew) {
+    for (size_t i = 1; i < attributes.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (attributes[i].name.view() == attributes[j].name.view())
+          twice(attributes[i].name.view());
+      }
+    }
+    return;
+  }
+  fAttributeNames.clear();
+  for (const auto& attribute : attributes) fAttributeNames.push_back(attribute.name.view());
+  std::sort(fAttributeNames.begin(), fAttributeNames.end());
+  const auto found = std::adjacent_find(fAttributeNames.begin(), fAttributeNames.end());
+  if (found != fAttributeNames.end()) twice(*found);
 }
 
-std::string TXmlBuilder::DecodeText(const char* raw) const {
+void TXmlBuilder::Link(IXMLDOMNode& parent, DOMNodeType type, TXmlText name, TXmlText value) {
+  parent.LinkChild(
+      IXMLDOMNode::NewNode(type, &fDocument, std::move(name), std::move(value), &fArena));
+}
+
+TXmlText TXmlBuilder::DecodeText(const char* raw) const {
   if (const char* end = std::strstr(raw, "]]>")) Fail(end, "\"]]>\" is not allowed in text");
+  const size_t plain = std::strcspn(raw, "&");
+  if (raw[plain] == '\0') return TXmlText::View({raw, plain});
+  const std::string_view text = raw;
   std::string decoded;
-  if (auto issue = DecodeXmlReferences(raw, false, decoded)) {
+  if (auto issue = DecodeXmlReferences(text, false, decoded)) {
     Fail(raw + issue->offset, "text: " + issue->reason);
   }
-  return decoded;
+  return TXmlText(std::move(decoded));
+}
+
+TXmlText TXmlBuilder::DecodeAttribute(pugi::xml_attribute attribute,
+                                      std::string_view element) const {
+  const char* const start = attribute.value();
+  // One scan finds the end of a plain value (the common case) or what needs decoding.
+  const size_t plain = std::strcspn(start, "&<");
+  if (start[plain] == '\0') return TXmlText::View({start, plain});
+  const std::string_view raw = start;
+  std::string value;
+  if (auto issue = DecodeXmlReferences(raw, true, value)) {
+    Fail(attribute.value() + issue->offset,
+         "attribute " + Quoted(attribute.name()) + " of " + Quoted(element) + ": " + issue->reason);
+  }
+  return TXmlText(std::move(value));
 }
 
 const char* TXmlBuilder::DeclarationStart() const {
@@ -193,16 +244,19 @@ const char* TXmlBuilder::DeclarationStart() const {
 bool IXMLDOMDocument::loadXML(const std::string& text) {
   RemoveChildren();
   fParseError = {};
+  HoldArena(nullptr);
   std::string converted;
   std::string_view utf8;
   try {
     if (auto issue = DecodeXmlText(text, converted, utf8)) {
       throw TXmlSyntaxError{issue->offset, issue->reason};
     }
-    TXmlBuilder::Build(*this, utf8);
+    HoldArena(new TXmlArena);
+    TXmlBuilder::Build(*this, utf8, *fArena);
     return true;
   } catch (const TXmlSyntaxError& error) {
     RemoveChildren();
+    HoldArena(nullptr);
     fParseError = Locate(utf8, error);
     return false;
   }

@@ -289,4 +289,19 @@ TEST(XmlLifetime, RemovedSubtreeOutlivesItsParentAndDocument) {
   EXPECT_EQ(inner->ownerDocument()->xml(), "<r/>");
 }
 
+// Loaded nodes view the text of their load; they keep it through later loads of the document.
+TEST(XmlLifetime, NodesOfAnEarlierLoadKeepTheirText) {
+  IXMLDOMDocumentPtr document = LoadXmlDocument("<r><a x='1'>text &amp; more<!--c--></a></r>", "t");
+  IXMLDOMElementPtr a = AsElement(document->documentElement()->firstChild());
+  IXMLDOMNodePtr clone = a->cloneNode(true);
+  ASSERT_TRUE(document->loadXML("<s/>"));
+  ASSERT_TRUE(document->loadXML("<t/>"));
+  const std::string want = "<a x=\"1\">text &amp; more<!--c--></a>";
+  EXPECT_EQ(a->xml(), want);
+  EXPECT_EQ(clone->xml(), want);
+  a->setAttribute("y", Variant("2"));
+  document->documentElement()->appendChild(a);
+  EXPECT_EQ(document->xml(), "<t><a x=\"1\" y=\"2\">text &amp; more<!--c--></a></t>");
+}
+
 }  // namespace

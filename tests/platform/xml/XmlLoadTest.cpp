@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/xml/XmlDom.h"
 
@@ -78,6 +80,22 @@ TEST(XmlLoad, KeepsNodeKindsAndDropsDeclaration) {
   EXPECT_EQ(children->item(1)->nodeName(), "#cdata-section");
   EXPECT_EQ(children->item(2)->nodeName(), "p");
   EXPECT_EQ(children->item(2)->nodeValue(), Variant("x"));
+}
+
+TEST(XmlLoad, ElementsKnowWhereTheyStood) {
+  IXMLDOMDocumentPtr document = LoadXmlDocument("<r>\n  <a/><б/>\n<c\n/></r>", "test");
+  std::vector<std::pair<int, int>> positions;
+  IXMLDOMNodeListPtr all = document->getElementsByTagName("*");
+  for (int i = 0; i < all->length(); ++i) {
+    const TTextPosition at =
+        std::dynamic_pointer_cast<IXMLDOMElement>(all->item(i))->sourcePosition();
+    positions.emplace_back(at.Line, at.Column);
+  }
+  EXPECT_EQ(positions, (std::vector<std::pair<int, int>>{{1, 1}, {2, 3}, {2, 7}, {3, 1}}));
+  const auto clone =
+      std::dynamic_pointer_cast<IXMLDOMElement>(document->documentElement()->cloneNode(true));
+  EXPECT_EQ(clone->sourcePosition().Line, 0);
+  EXPECT_EQ(document->createElement("n")->sourcePosition().Line, 0);
 }
 
 TEST(XmlLoad, ReportsErrorsWithLineAndColumn) {
