@@ -13,14 +13,13 @@ TTextPosition TTextPositionCounter::At(size_t byteOffset) {
   if (byteOffset < fOffset) *this = TTextPositionCounter(fText);
   const char* const end = fText.data() + byteOffset;
   const char* from = fText.data() + fOffset;
-  // Counting loops without early exits, so that the compiler can vectorise them.
-  if (const auto lines = std::count(from, end, '\n')) {
-    fPosition.Line += static_cast<int>(lines);
+  // Whole lines are skipped by memchr; only the last one is counted per character.
+  while (const void* newline = std::memchr(from, '\n', static_cast<size_t>(end - from))) {
+    ++fPosition.Line;
     fPosition.Column = 1;
-    from = static_cast<const char*>(memrchr(from, '\n', static_cast<size_t>(end - from))) + 1;
+    from = static_cast<const char*>(newline) + 1;
   }
-  fPosition.Column += static_cast<int>(std::count_if(
-      from, end, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  for (; from < end; ++from) fPosition.Column += (static_cast<unsigned char>(*from) & 0xC0) != 0x80;
   fOffset = byteOffset;
   return fPosition;
 }

@@ -24,10 +24,10 @@ void* XmlAllocate(TXmlArena* arena, size_t size, size_t alignment) {
   return ::operator new(size, std::align_val_t(alignment));
 }
 
-void XmlFree(TXmlArena* arena, void* memory, size_t size, size_t alignment) {
+void XmlFree(TXmlArena* arena, void* memory, size_t alignment) {
   if (arena) {
     arena->Release();
   } else {
-    ::operator delete(memory, size, std::align_val_t(alignment));
+    ::operator delete(memory, std::align_val_t(alignment));
   }
 }

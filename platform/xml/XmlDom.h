@@ -20,12 +20,15 @@
 // subtree and its owner document (with the document's tree) alive. A detached subtree lives as
 // long as a handle to its top node: when that goes, the nodes below it that are still held become
 // detached tops themselves. Handles compare equal when they name the same node. No reference
-// cycles arise: a node holds its document only while a handle to it exists.
+// cycles arise: a node holds its document only while a handle to it exists. Nodes of an earlier
+// load stay valid when the document loads again. A document and its nodes are used by one thread
+// at a time.
 //
-// Text in and out is UTF-8. Loading drops whitespace-only text, keeps CDATA sections, comments
-// and processing instructions as nodes, decodes the predefined entities and character references
-// and refuses any DOCTYPE (DTDs and external entities are never processed). The XML declaration
-// is read and dropped: it is not a node, and xml() of a document writes none.
+// Text out is UTF-8; text in is UTF-8 or converted to it from its encoding (docs/xml.md).
+// Loading drops whitespace-only text, keeps CDATA sections, comments and processing instructions
+// as nodes, decodes the predefined entities and character references and refuses any DOCTYPE
+// (DTDs and external entities are never processed). The XML declaration is read and dropped: it
+// is not a node, and xml() of a document writes none.
 //
 // Serialisation is compact: no indentation, "<a x=\"1\"/>" for an element without children,
 // & < > escaped in text (and CR as "&#13;"), & < > " and CR, LF, TAB escaped in attribute values,
@@ -75,10 +78,10 @@ struct TXmlAttribute {
   std::string value;
 };
 
-// The memory of a load (XmlLoad.cpp); counts what is allocated from it.
+// The memory of a load (XmlArena.h); counts what is allocated from it.
 class TXmlArena;
 void* XmlAllocate(TXmlArena* arena, size_t size, size_t alignment);
-void XmlFree(TXmlArena* arena, void* memory, size_t size, size_t alignment);
+void XmlFree(TXmlArena* arena, void* memory, size_t alignment);
 
 // Allocates from an arena, or from the heap when there is none (nodes built in code).
 template <class T>
@@ -89,7 +92,7 @@ struct TXmlAllocator {
   template <class U>
   TXmlAllocator(const TXmlAllocator<U>& other) : fArena(other.fArena) {}  // NOLINT: rebinding
   T* allocate(size_t n) { return static_cast<T*>(XmlAllocate(fArena, n * sizeof(T), alignof(T))); }
-  void deallocate(T* p, size_t n) { XmlFree(fArena, p, n * sizeof(T), alignof(T)); }
+  void deallocate(T* p, size_t) { XmlFree(fArena, p, alignof(T)); }
   friend bool operator==(const TXmlAllocator& a, const TXmlAllocator& b) {
     return a.fArena == b.fArena;
   }
@@ -144,7 +147,8 @@ class TXmlText {
 };
 
 // Why the last loadXML failed; line and linepos count from 1 (linepos in characters), filepos is
-// the byte offset. Empty reason and zeros after a successful load.
+// the byte offset in the text as UTF-8 (converted from its encoding, without a byte order mark).
+// Empty reason and zeros after a successful load.
 struct IXMLDOMParseError {
   std::string reason;
   int line = 0;
