@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -204,6 +205,11 @@ TWebServer::TWebServer(TWebServerOptions options)
   fHttp->new_task_queue = [] { return new httplib::ThreadPool(16); };
   fHttp->set_keep_alive_timeout(2);
   fHttp->set_payload_max_length(fOptions.MaxRequestBytes);
+  // SO_REUSEADDR only: without the library's SO_REUSEPORT a second server cannot share the port.
+  fHttp->set_socket_options([](int socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   Route();
   fPort = fOptions.Port == 0
               ? fHttp->bind_to_any_port("127.0.0.1")
@@ -435,7 +441,7 @@ void TWebServer::ReapIdle() {
 
 std::filesystem::path DefaultSamplesDir() {
   std::error_code error;
-  const std::filesystem::path built = REPFORM_SAMPLES_DEFAULT;
+  std::filesystem::path built = REPFORM_SAMPLES_DEFAULT;
   if (std::filesystem::is_directory(built, error)) return built;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   for (const char* relative :
@@ -495,12 +501,11 @@ int RunServe(const std::vector<std::string>& args, std::ostream& err) {
   TWebServer server(options);
   err << "repform: serving " << server.Url() << "\n";
   err.flush();
-  std::atomic<bool> signalled = false;
   std::atomic<bool> done = false;
   std::thread watcher([&] {
-    int signal = 0;
-    sigwait(&signals, &signal);
-    signalled = true;
+    const timespec wait = {0, 200'000'000};
+    while (!done)
+      if (sigtimedwait(&signals, nullptr, &wait) >= 0) break;
     while (!done) {  // a signal that comes before the server runs stops it once it does
       server.Stop();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -508,7 +513,6 @@ int RunServe(const std::vector<std::string>& args, std::ostream& err) {
   });
   server.Listen();
   done = true;
-  if (!signalled) pthread_kill(watcher.native_handle(), SIGTERM);
   watcher.join();
   return 0;
 }

@@ -53,22 +53,37 @@ const App = (() => {
         if (focusAfter) state.focused = focusAfter;
         const answer = await perform({ cmd: 'action', component: node.path, action, ...(fields || {}) });
         await afterAction(answer);
+        return answer;
       });
     },
+    // A control got the focus: by a click it is clicked, by the keyboard entered. When that is
+    // refused (the control left did not validate) the focus goes back there, as on the desktop.
     focus(node) {
       if (state.redrawing) return;
       const path = node.path;
       if (state.focused === path) return;
+      const previous = state.focused;
       state.focused = path;
       const action = state.mouseFocus ? 'click' : 'enter';
       const kind = Render.kindOf(node);
       if (action === 'click' && !['edit', 'refedit', 'spin', 'memo'].includes(kind)) return;
-      ctx.act(node, action);
+      ctx.act(node, action).then((answer) => {
+        if (answer.ok || state.focused !== path) return;
+        state.focused = previous;
+        const back = previous && document.querySelector(`#desk [data-focus="${CSS.escape(previous)}"]`);
+        if (back) {
+          state.redrawing = true;
+          back.focus();
+          state.redrawing = false;
+        }
+      });
     },
     blur(node) {
       if (state.redrawing) return;
       setTimeout(() => {
-        if (state.redrawing || document.activeElement.closest('#desk .ctl')) return;
+        // Focus that went into a dialog of the action or stayed on the form is no leaving.
+        const now = document.activeElement;
+        if (state.redrawing || now.closest('#desk .ctl') || now.closest('dialog.modal')) return;
         if (state.focused !== node.path) return;
         state.focused = null;
         ctx.act(node, 'exit');

@@ -13,7 +13,11 @@ function prettyXml(text) {
       return;
     }
     if (node.nodeType !== Node.ELEMENT_NODE) return;
-    const attrs = Array.from(node.attributes).map((a) => ` ${a.name}="${esc(a.value)}"`).join('');
+    // Attributes on the element's line; one a line when they would make it long.
+    const list = Array.from(node.attributes).map((a) => `${a.name}="${esc(a.value)}"`);
+    const attrs = list.join(' ').length > 80
+      ? list.map((a) => `\n${pad}    ${a}`).join('')
+      : list.map((a) => ` ${a}`).join('');
     const kids = Array.from(node.childNodes).filter(
       (c) => c.nodeType === Node.ELEMENT_NODE || (c.nodeType === Node.TEXT_NODE && c.nodeValue.trim()));
     if (!kids.length) return lines.push(`${pad}<${node.nodeName}${attrs}/>`);

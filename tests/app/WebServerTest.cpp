@@ -90,6 +90,13 @@ TEST_F(WebServer, DoorsRefuseRequestsWithoutTokenFromElsewhereOrTooLarge) {
   }
 }
 
+TEST_F(WebServer, ASecondServerCannotTakeThePort) {
+  TWebServerOptions options;
+  options.Defaults.Db = dir.File("s.db");
+  options.Port = server->Port();
+  EXPECT_THROW(TWebServer{options}, Exception);
+}
+
 TEST_F(WebServer, SessionsAreIndependentAndAnErrorInOneLeavesTheOther) {
   const std::string a = NewSession();
   const std::string b = NewSession();
@@ -140,6 +147,23 @@ TEST_F(WebServer, UploadsStayInTheSessionFolderAndGoWithIt) {
     EXPECT_EQ(Send(s, open)["ok"], false) << open;
   client->Delete("/api/sessions/" + s, Token());
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(WebServer, SavedProfilesAndUnitNamesOutliveTheServer) {
+  const std::string s = NewSession();
+  ASSERT_EQ(OpenSample(s, "divideredit.xml")["ok"], true);
+  EXPECT_EQ(Send(s, {{"cmd", "action"},
+                     {"component", "sbEditSave"},
+                     {"action", "click"},
+                     {"answer", {{"input", "миллионы"}}}})["ok"],
+            true);
+  EXPECT_EQ(Send(s, {{"cmd", "saveProfile"}, {"profile", "p"}})["ok"], true);
+  TearDown();
+  SetUp();
+  const std::string again = NewSession();
+  ASSERT_EQ(OpenSample(again, "divideredit.xml")["ok"], true);
+  EXPECT_EQ(Send(again, {{"cmd", "loadProfile"}, {"profile", "p"}})["ok"], true);
+  EXPECT_NE(Send(again, {{"cmd", "values"}}).dump().find("миллионы"), std::string::npos);
 }
 
 class IdleWebServer : public WebServer {

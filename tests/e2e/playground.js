@@ -42,14 +42,21 @@ async function start() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'repform-e2e-'));
   fs.mkdirSync(shots, { recursive: true });
   const server = await startServer(dir);
-  // A fresh user-data-dir each run.
-  const browser = await chromium.launchPersistentContext(path.join(dir, 'profile'), {
-    executablePath: findChromium(),
-    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    viewport: { width: 1500, height: 1000 },
-    timeout: 120000,
-  });
+  process.on('exit', () => server.process.kill('SIGTERM'));
+  let browser;
+  try {
+    // A fresh user-data-dir each run.
+    browser = await chromium.launchPersistentContext(path.join(dir, 'profile'), {
+      executablePath: findChromium(),
+      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+             '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+      viewport: { width: 1500, height: 1000 },
+      timeout: 120000,
+    });
+  } catch (e) {
+    server.process.kill('SIGTERM');
+    throw e;
+  }
   return {
     dir, server, browser,
     async page(sample) {

@@ -36,6 +36,7 @@ test('every sample opens as a form and is photographed', async () => {
     await settle(page);
     assert.equal(await page.locator('#status.error').count(), 0, `${sample}: ${await page.textContent('#status')}`);
     assert.match(await page.textContent('#taskXml'), /^<task/);
+    if (sample === 'all_editors.xml') await page.screenshot({ path: path.join(shots, 'playground.png') });
     const form = page.locator('#desk .form-win');
     const box = await form.boundingBox();
     await page.setViewportSize({ width: 1500, height: Math.max(1000, Math.ceil(box.height) + 80) });
