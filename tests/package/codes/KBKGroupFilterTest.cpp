@@ -96,7 +96,8 @@ TEST_F(CodeGroupTest, ItemsAndHostParameterOverrides) {
 
 TEST_F(CodeGroupTest, ReadOnlyReachesRowsBuiltLater) {
   TForm form(nullptr);
-  auto* group = new TKBKGroupFrame(&form, &session.client, nullptr, nullptr, 0);
+  auto* group =
+      new TKBKGroupFrame(&form, &session.client, nullptr, nullptr, TLabelOrientation::Left);
   group->SetName("G");
   group->SetParent(&form);
   group->SetReadOnly(true);

@@ -203,7 +203,8 @@ TEST_F(CodeRowTest, PrefixReachesOnlyTheTask) {
   TForm form(nullptr);
   form.Show();
   auto build = [&](const std::string& prefix, const std::string& name) {
-    auto* group = new TKBKGroupFrame(&form, &session.client, nullptr, nullptr, 0);
+    auto* group =
+        new TKBKGroupFrame(&form, &session.client, nullptr, nullptr, TLabelOrientation::Left);
     group->SetName(name);
     group->SetParent(&form);
     group->SetPrefix(prefix);

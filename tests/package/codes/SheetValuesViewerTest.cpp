@@ -21,7 +21,7 @@ class SheetValuesViewerTest : public ::testing::Test {
   ~SheetValuesViewerTest() override { SetHostEnvironment(fPrevious); }
 
   TkbkFilterFrame* AddRow(const std::string& code, const std::string& text) {
-    auto* row = new TkbkFilterFrame(&form, &form, nullptr, viewer, "", 0);
+    auto* row = new TkbkFilterFrame(&form, &form, nullptr, viewer, "", TLabelOrientation::Left);
     row->SetName("Row" + std::to_string(form.ComponentCount()));
     row->init(nullptr, code, text, false);
     return row;
