@@ -1,3 +1,4 @@
+// The playground's HTTP server: routes, token, origin and size checks, and one session per form.
 #include "app/WebServer.h"
 
 #include <httplib.h>

@@ -34,6 +34,13 @@ class TRefEditEx : public TFrame, public IRunTimeControlEx {
                                 std::string& aRefParams, std::string& aParamName) = 0;
   // Does nothing while the host's list locks the frame (READONLY_CONTROLS).
   void SetReadOnly(const bool Value) override;
+  // Task, profile and profile loading of every kind; the estimate frame's subordinate-blanks box
+  // (DownsBox) is written between the selection and the except box.
+  void fillTaskElem(const IXMLDOMElementPtr& aElem) override { writeTask(aElem, DownsBox()); }
+  void fillProfileElem(const IXMLDOMElementPtr& aElem) override { writeProfile(aElem, DownsBox()); }
+  void loadFromProfileElem(const IXMLDOMElementPtr& aElem) override {
+    readProfile(aElem, DownsBox());
+  }
 
   // The selection's keys as text; "" when nothing is selected.
   std::string getRef();
@@ -50,8 +57,8 @@ class TRefEditEx : public TFrame, public IRunTimeControlEx {
   TCheckBox* fCheckWo;
 
  protected:
-  // The parts of the task, profile and profile loading every kind shares. aDowns is the
-  // estimate frame's subordinate-blanks box, written between the selection and the except box.
+  // The subordinate-blanks box of the kind; none but the estimate frame's.
+  virtual TCheckBox* DownsBox() const { return nullptr; }
   void writeTask(const IXMLDOMElementPtr& aElem, TCheckBox* aDowns);
   void writeProfile(const IXMLDOMElementPtr& aElem, TCheckBox* aDowns);
   void readProfile(const IXMLDOMElementPtr& aElem, TCheckBox* aDowns);
@@ -77,17 +84,13 @@ class TEstimateRefEdit : public TRefEditEx {
   void getRefEditParams(std::string& aCaption, std::string& aRefName, std::string& aKeyField,
                         std::string& aResultField, std::string& aRefParams,
                         std::string& aParamName) override;
-  void fillTaskElem(const IXMLDOMElementPtr& aElem) override { writeTask(aElem, fCheckDowns); }
-  void fillProfileElem(const IXMLDOMElementPtr& aElem) override {
-    writeProfile(aElem, fCheckDowns);
-  }
-  void loadFromProfileElem(const IXMLDOMElementPtr& aElem) override {
-    readProfile(aElem, fCheckDowns);
-  }
   void SetReadOnly(const bool Value) override;
 
   // The subordinate-blanks box; null until initRefEdit.
   TCheckBox* fCheckDowns = nullptr;
+
+ protected:
+  TCheckBox* DownsBox() const override { return fCheckDowns; }
 
  private:
   void createCheckDowns();
@@ -101,9 +104,6 @@ class TRecipientRefEdit : public TRefEditEx {
   void getRefEditParams(std::string& aCaption, std::string& aRefName, std::string& aKeyField,
                         std::string& aResultField, std::string& aRefParams,
                         std::string& aParamName) override;
-  void fillTaskElem(const IXMLDOMElementPtr& aElem) override { writeTask(aElem, nullptr); }
-  void fillProfileElem(const IXMLDOMElementPtr& aElem) override { writeProfile(aElem, nullptr); }
-  void loadFromProfileElem(const IXMLDOMElementPtr& aElem) override { readProfile(aElem, nullptr); }
 };
 
 class TEstKindRefEdit : public TRefEditEx {
@@ -114,7 +114,4 @@ class TEstKindRefEdit : public TRefEditEx {
   void getRefEditParams(std::string& aCaption, std::string& aRefName, std::string& aKeyField,
                         std::string& aResultField, std::string& aRefParams,
                         std::string& aParamName) override;
-  void fillTaskElem(const IXMLDOMElementPtr& aElem) override { writeTask(aElem, nullptr); }
-  void fillProfileElem(const IXMLDOMElementPtr& aElem) override { writeProfile(aElem, nullptr); }
-  void loadFromProfileElem(const IXMLDOMElementPtr& aElem) override { readProfile(aElem, nullptr); }
 };

@@ -136,7 +136,7 @@ void TCheckListEditor::SetValue(const Variant& Value) {
 
 void TCheckListEditor::SetHeight(int Height) {
   TCheckListBox* list = List("SetHeight");
-  TCaptionedFieldEditor::SetHeight(Height);
+  TGuardedFieldEditor::SetHeight(Height);
   list->SetHeight(Height - CaptionLineHeight);
 }
 
