@@ -1,7 +1,8 @@
 // The grid editor with 10,000 rows (100,000 with the large sizes): loading its value as
 // --set-xml does (the text parsed into the DOM, then the rows into the store), with and
-// without UNIQUE_FIELDS, against pugixml parsing and serialising the same text; and writing the
-// task (the rows into the DOM, then the text) against pugixml serialising the same rows.
+// without UNIQUE_FIELDS (and once with the text parsed beforehand), against pugixml parsing and
+// serialising the same text; and writing the task (the rows into the DOM, then the text)
+// against pugixml serialising the same rows.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -25,13 +26,15 @@ std::string GridParam(bool uniqueNames) {
          R"(</params></editor></param>)";
 }
 
-void BM_GridLoad(benchmark::State& state, bool uniqueNames) {
+// parsedBefore leaves the DOM's parse out of the time: what the rows cost in the store alone.
+void BM_GridLoad(benchmark::State& state, bool uniqueNames, bool parsedBefore) {
   const std::string rows = RowsDocument(static_cast<int>(state.range(0)));
   TEditorHarness harness(GridParam(uniqueNames));
   auto* value = dynamic_cast<IXmlValue*>(harness.editor.get());
   TRatioTimer timer(state, "pugixml_parse_save");
   for (auto _ : state) {
-    timer.Ours([&] { value->SetValueXML(LoadXmlElement(rows, "bench")); });
+    IXMLDOMElementPtr parsed = parsedBefore ? LoadXmlElement(rows, "bench") : nullptr;
+    timer.Ours([&] { value->SetValueXML(parsed ? parsed : LoadXmlElement(rows, "bench")); });
     timer.Baseline([&] {
       pugi::xml_document document;
       ParseWithPugixml(document, rows);
@@ -59,8 +62,9 @@ void Sizes(benchmark::internal::Benchmark* bench) {
   bench->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK_CAPTURE(BM_GridLoad, plain, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_GridLoad, unique_fields, true)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_GridLoad, plain, false, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_GridLoad, unique_fields, true, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_GridLoad, unique_fields_parsed_before, true, true)->Apply(Sizes);
 BENCHMARK(BM_GridTask)->Apply(Sizes);
 
 }  // namespace
