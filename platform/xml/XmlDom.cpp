@@ -493,10 +493,12 @@ Variant IXMLDOMElement::getAttribute(const std::string& name) const {
 }
 
 void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value) {
-  const std::string where = "setAttribute " + name + " on <" + fName + ">";
-  if (!IsXmlName(name)) throw EXmlError(where + ": '" + name + "' is not a valid XML name");
-  std::string text = XmlTextOf(value, where);
-  CheckText(text, where);
+  // The message is built only for a failure: rows of a grid set thousands of attributes.
+  const auto where = [&] { return "setAttribute " + name + " on <" + fName + ">"; };
+  if (!IsXmlName(name)) throw EXmlError(where() + ": '" + name + "' is not a valid XML name");
+  if (value.IsNull() || value.IsArray()) XmlTextOf(value, where());
+  std::string text = value.AsString();
+  if (FindBadXmlChar(text)) CheckText(text, where());
   auto found =
       std::find_if(fAttributes.begin(), fAttributes.end(),
                    [&name](const TXmlAttribute& attribute) { return attribute.name == name; });
