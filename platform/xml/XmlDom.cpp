@@ -540,9 +540,9 @@ IXMLDOMTextPtr IXMLDOMDocument::createTextNode(const std::string& data) {
   return Handle<IXMLDOMText>(node.get());
 }
 
-IXMLDOMCDATASectionPtr IXMLDOMDocument::createCDATASection(const std::string& data) {
+IXMLDOMCDATASectionPtr IXMLDOMDocument::createCDATASection(std::string data) {
   CheckData(NODE_CDATA_SECTION, data, "createCDATASection");
-  const auto node = NewNode(NODE_CDATA_SECTION, this, {}, data);
+  const auto node = NewNode(NODE_CDATA_SECTION, this, {}, std::move(data));
   return Handle<IXMLDOMCDATASection>(node.get());
 }
 
