@@ -15,6 +15,10 @@ GOALS = {
 }
 
 
+def duration(ms):
+    return "%.2f us" % (ms * 1e3) if ms < 0.1 else "%.2f ms" % ms
+
+
 def rows(paths):
     for path in paths:
         with open(path) as f:
@@ -32,12 +36,12 @@ def main(paths):
         name = b["name"].replace("/manual_time", "").replace("/iterations:1", "")
         name = re.sub(r"/iterations:\d+", "", name)
         family = name.split("/")[0]
-        ours = "%.3f ms" % (b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[b["time_unit"]])
+        ours = duration(b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[b["time_unit"]])
         baseline = next((k for k in b if k.endswith("_ms")), None)
         if "peak_MiB" in b:
             ours, base = "%.0f MiB" % b["peak_MiB"], "%.0f MiB" % b["allowance_MiB"]
         else:
-            base = "%.3f ms" % b[baseline] if baseline else ""
+            base = duration(b[baseline]) if baseline else ""
         ratio = "%.2fx" % b["ratio"] if "ratio" in b else ""
         print(line.format(name, ours, base, ratio, GOALS.get(family, "")))
         times[name] = b["real_time"]
