@@ -1,110 +1,134 @@
-// The list editors with 10,000 entries: building the editor from its description, and setting a
-// value naming every entry and reading it back. Each is measured against a baseline in the same
-// run (parsing the description alone; cutting the value text once with StrToList), and the
-// counter "ratio" is the editor's time over the baseline's.
+// The list editors with 10,000 entries (100,000 with the large sizes): building the editor from
+// its description (also the ordered check list that moves its checked entries up), setting a
+// value naming every entry and reading it back, and the ordered lists' piece-by-piece path (a
+// value naming a key twice, or VALUES holding a key twice). The baseline is pugixml parsing the
+// same text: the description, or the value standing as an attribute.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 
-#include "package/common/ParamStrings.h"
-#include "platform/xml/XmlDom.h"
+#include "PugixmlBaseline.h"
+#include "RatioTimer.h"
+#include "host/HostEnvironment.h"
 #include "support/EditorHarness.h"
 
 namespace {
 
-constexpr int kEntries = 10000;
-
-std::string Values() {
+std::string Values(int entries, bool repeatKey) {
   std::string values;
-  for (int i = 0; i < kEntries; ++i)
+  for (int i = 0; i < entries; ++i)
     values += (i ? ",K" : "K") + std::to_string(i) + "=Строка номер " + std::to_string(i);
-  return values;
+  return repeatKey ? values + ",K1=Повтор" : values;
 }
 
-std::string Param(const std::string& kind) {
-  static const std::string values = Values();
+std::string Param(const std::string& kind, int entries, bool repeatKey = false) {
   return "<param name=\"P\" caption=\"Список\"><editor kind=\"" + kind +
-         "\" DEF_VALUE=\"K1,K3,K5\"><params VALUES=\"" + values + "\"/></editor></param>";
+         "\" DEF_VALUE=\"K1,K3,K5\"><params VALUES=\"" + Values(entries, repeatKey) +
+         "\"/></editor></param>";
 }
 
-// A value naming every entry in reverse order, in the editor's own form.
-std::string ReversedValue(const std::string& kind) {
+// A value naming every entry in reverse order, in the editor's own form; repeatKey names the
+// last one twice.
+std::string ReversedValue(const std::string& kind, int entries, bool repeatKey = false) {
   std::string value;
-  for (int i = kEntries - 1; i >= 0; --i) {
+  for (int i = entries - 1; i >= 0; --i) {
     if (!value.empty()) value += ',';
     value += "K" + std::to_string(i);
     if (kind == "checklistmoving") value += i % 2 ? "=1" : "=0";
   }
-  return value;
+  return repeatKey ? value + ",K0" + (kind == "checklistmoving" ? "=1" : "") : value;
 }
 
-double Seconds(const std::function<void()>& step) {
-  const auto start = std::chrono::steady_clock::now();
-  step();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+void Parse(const std::string& text) {
+  pugi::xml_document document;
+  ParseWithPugixml(document, text);
+  benchmark::DoNotOptimize(document);
 }
 
-void Report(benchmark::State& state, double ours, double baseline, const char* name) {
-  const double n = static_cast<double>(state.iterations());
-  state.counters[std::string(name) + "_ms"] = baseline * 1e3 / n;
-  state.counters["ratio"] = ours / baseline;
+void Build(benchmark::State& state, const std::string& xml) {
+  TRatioTimer timer(state, "pugixml_parse");
+  for (auto _ : state) {
+    timer.Ours([&] { TEditorHarness harness(xml); });
+    timer.Baseline([&] { Parse(xml); });
+  }
 }
 
 void BM_Build(benchmark::State& state, const std::string& kind) {
-  const std::string xml = Param(kind);
-  double ours = 0, baseline = 0;
-  for (auto _ : state) {
-    const double seconds = Seconds([&] { TEditorHarness harness(xml); });
-    state.SetIterationTime(seconds);
-    ours += seconds;
-    baseline += Seconds([&] { benchmark::DoNotOptimize(LoadXmlElement(xml, "bench")); });
-  }
-  Report(state, ours, baseline, "parse");
+  Build(state, Param(kind, static_cast<int>(state.range(0))));
 }
 
-// Sets a value and reads it back: either the editor's own value read back (nothing moves) or one
-// naming every entry in reverse order (for the ordered lists every line changes place).
-void BM_SetAndGet(benchmark::State& state, const std::string& kind, bool reversed) {
-  TEditorHarness harness(Param(kind));
-  const std::string value = reversed ? ReversedValue(kind) : VarToStr(harness.editor->GetValue());
-  double ours = 0, baseline = 0;
+// The ordered check list with auto-move, every other entry checked by its default.
+void BM_BuildAutoMove(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  std::string defaults;
+  for (int i = entries - 1; i >= 0; i -= 2)
+    defaults += (defaults.empty() ? "K" : ",K") + std::to_string(i);
+  std::string xml = Param("checklistmoving", entries);
+  xml.replace(xml.find("K1,K3,K5"), 8, defaults);
+  THostEnvironment environment;
+  environment.AutoMoveFields = true;
+  THostEnvironment* previous = SetHostEnvironment(&environment);
+  Build(state, xml);
+  SetHostEnvironment(previous);
+}
+
+// Sets a value and reads it back: the editor's own value (nothing moves) or one naming every
+// entry in reverse order (for the ordered lists every line changes place).
+void SetAndGet(benchmark::State& state, const std::string& paramXml, const std::string& given) {
+  TEditorHarness harness(paramXml);
+  const std::string value = given.empty() ? VarToStr(harness.editor->GetValue()) : given;
+  const std::string asAttribute = "<v V=\"" + value + "\"/>";
+  TRatioTimer timer(state, "pugixml_parse");
   for (auto _ : state) {
-    const double seconds = Seconds([&] {
+    timer.Ours([&] {
       harness.editor->SetValue(Variant(value));
       benchmark::DoNotOptimize(harness.editor->GetValue());
     });
-    state.SetIterationTime(seconds);
-    ours += seconds;
-    baseline += Seconds([&] { benchmark::DoNotOptimize(StrToList(value, ',')); });
+    timer.Baseline([&] { Parse(asAttribute); });
   }
-  Report(state, ours, baseline, "split");
 }
 
-BENCHMARK_CAPTURE(BM_Build, checklist, std::string("checklist"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Build, checklistmoving, std::string("checklistmoving"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Build, listmoving, std::string("listmoving"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SetAndGet, checklist_all, std::string("checklist"), true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+void BM_SetAndGet(benchmark::State& state, const std::string& kind, bool reversed) {
+  const int entries = static_cast<int>(state.range(0));
+  SetAndGet(state, Param(kind, entries), reversed ? ReversedValue(kind, entries) : "");
+}
+
+// The piece-by-piece path of the ordered lists: the value names a key twice (repeatedIn ==
+// "value") or VALUES holds a key twice ("values").
+void BM_RepeatedKey(benchmark::State& state, const std::string& kind,
+                    const std::string& repeatedIn) {
+  const int entries = static_cast<int>(state.range(0));
+  const bool inValue = repeatedIn == "value";
+  SetAndGet(state, Param(kind, entries, !inValue), ReversedValue(kind, entries, inValue));
+}
+
+void Sizes(benchmark::internal::Benchmark* bench) {
+  bench->Arg(10000);
+  if (LargeBenchSizes()) bench->Arg(100000);
+  bench->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_Build, checklist, std::string("checklist"))->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Build, checklistmoving, std::string("checklistmoving"))->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Build, listmoving, std::string("listmoving"))->Apply(Sizes);
+BENCHMARK(BM_BuildAutoMove)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_SetAndGet, checklist_reversed, std::string("checklist"), true)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_SetAndGet, checklistmoving, std::string("checklistmoving"), false)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_SetAndGet, checklistmoving_reversed, std::string("checklistmoving"), true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SetAndGet, listmoving, std::string("listmoving"), false)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SetAndGet, listmoving_reversed, std::string("listmoving"), true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_SetAndGet, listmoving, std::string("listmoving"), false)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_SetAndGet, listmoving_reversed, std::string("listmoving"), true)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_RepeatedKey, checklistmoving_value, std::string("checklistmoving"),
+                  std::string("value"))
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_RepeatedKey, checklistmoving_values, std::string("checklistmoving"),
+                  std::string("values"))
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_RepeatedKey, listmoving_value, std::string("listmoving"), std::string("value"))
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_RepeatedKey, listmoving_values, std::string("listmoving"),
+                  std::string("values"))
+    ->Apply(Sizes);
 
 }  // namespace

@@ -102,46 +102,55 @@ int DigitCount(std::int64_t value) {
   return digits;
 }
 
-void AppendNumber(std::string& key, std::uint64_t value) {
-  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+std::uint64_t Mixed(std::uint64_t value) {  // the splitmix64 finaliser
+  value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9u;
+  value = (value ^ (value >> 27)) * 0x94D049BB133111EBu;
+  return value ^ (value >> 31);
 }
 
-// Appends a text form of value in which two variants are equal exactly when their forms are:
-// the type, then the value (texts and arrays with their length, so that forms never run into
-// each other).
-void AppendVariantKey(std::string& key, const Variant& value) {
-  key += static_cast<char>(value.Type());
+std::uint64_t Combined(std::uint64_t hash, std::uint64_t part) {
+  return Mixed(hash ^ (part + 0x9E3779B97F4A7C15u + (hash << 6) + (hash >> 2)));
+}
+
+// Equal variants (operator==) hash alike.
+std::uint64_t VariantHash(const Variant& value) {
+  std::uint64_t hash = Mixed(static_cast<std::uint64_t>(value.Type()) + 1);
   switch (value.Type()) {
-    case TVarType::String: {
-      const std::string text = value.AsString();
-      AppendNumber(key, text.size());
-      key += text;
-      break;
-    }
+    case TVarType::String:
+      return Combined(hash, std::hash<std::string_view>()(value.StringRef()));
     case TVarType::Integer:
-      AppendNumber(key, static_cast<std::uint64_t>(value.AsInteger()));
-      break;
+      return Combined(hash, static_cast<std::uint64_t>(value.AsInteger()));
     case TVarType::Boolean:
-      key += value.AsBoolean() ? '1' : '0';
-      break;
+      return Combined(hash, value.AsBoolean() ? 1 : 0);
     case TVarType::Array:
-      AppendNumber(key, value.Elements().size());
-      for (const Variant& element : value.Elements()) AppendVariantKey(key, element);
-      break;
+      for (const Variant& element : value.Elements()) hash = Combined(hash, VariantHash(element));
+      return hash;
     case TVarType::Unassigned:
     case TVarType::Null:
       break;
   }
+  return hash;
 }
 
-// The key of values in index; false when a field of it is null (or missing): null is unknown,
-// it equals nothing, so records without a value never collide.
-bool IndexKey(const TNIndexDef& index, const std::vector<Variant>& values, std::string& key) {
-  key.clear();
+// The hash of values in the fields of index; false when one of them is null (or missing): null
+// is unknown, it equals nothing, so records without a value never collide.
+bool KeyHash(const TNIndexDef& index, const std::vector<Variant>& values, std::uint64_t& hash) {
+  hash = 0;
   for (int field : index.FieldIndexes()) {
     const size_t f = static_cast<size_t>(field);
     if (f >= values.size() || values[f].IsNull()) return false;
-    AppendVariantKey(key, values[f]);
+    hash = Combined(hash, VariantHash(values[f]));
+  }
+  return true;
+}
+
+// Whether two records collide in index: each of its fields holds a value, equal in both.
+bool SameKey(const TNIndexDef& index, const std::vector<Variant>& a,
+             const std::vector<Variant>& b) {
+  for (int field : index.FieldIndexes()) {
+    const size_t f = static_cast<size_t>(field);
+    if (f >= a.size() || f >= b.size() || a[f].IsNull() || b[f].IsNull() || !(a[f] == b[f]))
+      return false;
   }
   return true;
 }
@@ -150,7 +159,7 @@ bool IndexKey(const TNIndexDef& index, const std::vector<Variant>& values, std::
 
 Variant TNField::Convert(const std::string& text) const {
   if (fDataType == TNDataType::dtString) {
-    if (fSize > 0 && Utf8Length(text) > fSize)
+    if (fSize > 0 && text.size() > static_cast<size_t>(fSize) && Utf8Length(text) > fSize)
       throw EDataStoreError("field " + fName + ": the text is longer than " +
                             std::to_string(fSize) + " characters");
     return Variant(text);
@@ -177,14 +186,59 @@ TNField& TNFields::AddField(const std::string& name, TNDataType type, int size) 
   const int position = Count();
   fItems.push_back(std::make_unique<TNField>(name, type, size));
   fBySpelling.emplace(name, position);
+  fLastRow.clear();
   fByKey.emplace(TextKey(name), position);
   return *fItems.back();
+}
+
+int TNFields::AttributeIndex(size_t position, const std::string& name) const {
+  if (position < fLastRow.size() && fLastRow[position].first == name)
+    return fLastRow[position].second;
+  if (position >= fLastRow.size()) fLastRow.resize(position + 1);
+  fLastRow[position] = {name, GetItemIndex(name)};
+  return fLastRow[position].second;
 }
 
 int TNFields::GetItemIndex(std::string_view name) const {
   if (const auto found = fBySpelling.find(name); found != fBySpelling.end()) return found->second;
   const auto found = fByKey.find(TextKey(name));
   return found == fByKey.end() ? -1 : found->second;
+}
+
+void TNKeyTable::Clear() {
+  std::fill(fSlots.begin(), fSlots.end(), TSlot{});
+  fUsed = 0;
+}
+
+void TNKeyTable::Insert(std::uint64_t hash, int record) {
+  if ((fUsed + 1) * 2 > fSlots.size()) Grow();
+  size_t slot = Start(hash);
+  while (fSlots[slot].record != kEmpty) slot = Next(slot);
+  fSlots[slot] = {hash, record};
+  ++fUsed;
+}
+
+void TNKeyTable::Erase(std::uint64_t hash, int record) {
+  if (fSlots.empty()) return;
+  for (size_t slot = Start(hash); fSlots[slot].record != kEmpty; slot = Next(slot)) {
+    if (fSlots[slot].record == record && fSlots[slot].hash == hash) {
+      fSlots[slot].record = kErased;
+      return;
+    }
+  }
+}
+
+// Doubles the slots (or drops the erased ones when they are what fills the table).
+void TNKeyTable::Grow() {
+  std::vector<TSlot> old = std::move(fSlots);
+  size_t live = 0;
+  for (const TSlot& entry : old) live += entry.record >= 0 ? 1 : 0;
+  size_t size = 16;
+  while (size < (live + 1) * 4) size *= 2;
+  fSlots.assign(size, TSlot{});
+  fUsed = 0;
+  for (const TSlot& entry : old)
+    if (entry.record >= 0) Insert(entry.hash, entry.record);
 }
 
 TNIndexDef& TNIndexDefs::Add(const std::string& fields) {
@@ -242,21 +296,22 @@ void TNDataStore::Clear() {
 std::vector<TNRecord> TNDataStore::TakeRecords() {
   std::vector<TNRecord> records = std::move(fRecords);
   fRecords.clear();
-  for (auto& counts : fKeyCounts) counts.clear();
+  for (TNKeyTable& table : fKeyTables) table.Clear();
   Changed();
   return records;
 }
 
+// The records after index change their numbers: the key tables are built anew when next needed.
 void TNDataStore::DeleteRecord(int index) {
   Record(index);
-  CountKeys(fRecords[static_cast<size_t>(index)].Values, -1);
   fRecords.erase(fRecords.begin() + index);
+  fKeyTablesValid = false;
   Changed();
 }
 
 void TNDataStore::SetRecords(std::vector<TNRecord> records) {
   fRecords = std::move(records);
-  fKeyCountsValid = false;
+  fKeyTablesValid = false;
   Changed();
 }
 
@@ -276,8 +331,9 @@ void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string
 
 std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElementPtr& row, int rowNumber) const {
   std::vector<Variant> values(static_cast<size_t>(fFields.Count()), Variant::Null());
+  size_t position = 0;
   for (const TXmlAttribute& attribute : row->attributes()) {
-    const int index = fFields.GetItemIndex(attribute.name);
+    const int index = fFields.AttributeIndex(position++, attribute.name);
     if (index < 0 || !fFields.Items(index).Utilized()) continue;
     try {
       values[static_cast<size_t>(index)] = fFields.Items(index).Convert(attribute.value);
@@ -288,45 +344,47 @@ std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElementPtr& row, int row
   return values;
 }
 
-bool TNDataStore::KeyCountsCurrent() const {
-  return fKeyCountsValid && fKeyCountsGeneration == fIndexDefs.Generation();
+bool TNDataStore::KeyTablesCurrent() const {
+  return fKeyTablesValid && fKeyTablesGeneration == fIndexDefs.Generation();
 }
 
-void TNDataStore::RefreshKeyCounts() {
-  if (KeyCountsCurrent()) return;
-  fKeyCounts.assign(static_cast<size_t>(fIndexDefs.Count()), {});
-  for (auto& counts : fKeyCounts) counts.reserve(fRecords.size());
-  fKeyCountsValid = true;
-  fKeyCountsGeneration = fIndexDefs.Generation();
-  for (const TNRecord& record : fRecords) CountKeys(record.Values, 1);
+void TNDataStore::RefreshKeyTables() {
+  if (KeyTablesCurrent()) return;
+  fKeyTables.assign(static_cast<size_t>(fIndexDefs.Count()), {});
+  fKeyTablesValid = true;
+  fKeyTablesGeneration = fIndexDefs.Generation();
+  for (size_t r = 0; r < fRecords.size(); ++r) EnterKeys(fRecords[r].Values, static_cast<int>(r));
 }
 
-void TNDataStore::CountKeys(const std::vector<Variant>& values, int delta) {
-  if (!KeyCountsCurrent()) return;  // rebuilt from the records when next needed
-  std::string key;
+void TNDataStore::EnterKeys(const std::vector<Variant>& values, int record, bool enter) {
+  if (!KeyTablesCurrent()) return;  // built from the records when next needed
+  std::uint64_t hash = 0;
   for (int i = 0; i < fIndexDefs.Count(); ++i) {
-    if (!IndexKey(fIndexDefs.Items(i), values, key)) continue;
-    auto& counts = fKeyCounts[static_cast<size_t>(i)];
-    const auto found = counts.try_emplace(key, 0).first;
-    found->second += delta;
-    if (found->second == 0) counts.erase(found);
+    if (!KeyHash(fIndexDefs.Items(i), values, hash)) continue;
+    TNKeyTable& table = fKeyTables[static_cast<size_t>(i)];
+    if (enter) {
+      table.Insert(hash, record);
+    } else {
+      table.Erase(hash, record);
+    }
   }
 }
 
+const std::vector<Variant>& TNDataStore::NumberedValues(int record) const {
+  const size_t r = static_cast<size_t>(record);
+  return r < fRecords.size() ? fRecords[r].Values : (*fAdding)[r - fRecords.size()].Values;
+}
+
 bool TNDataStore::PassesIndexes(const std::vector<Variant>& values, int skip) {
-  RefreshKeyCounts();
-  std::string key;
-  std::string skipped;
+  RefreshKeyTables();
+  std::uint64_t hash = 0;
   for (int i = 0; i < fIndexDefs.Count(); ++i) {
     TNIndexDef& index = fIndexDefs.Items(i);
-    if (!IndexKey(index, values, key)) continue;
-    const auto& counts = fKeyCounts[static_cast<size_t>(i)];
-    const auto found = counts.find(key);
-    int holders = found == counts.end() ? 0 : found->second;
-    if (holders > 0 && skip >= 0 &&
-        IndexKey(index, fRecords[static_cast<size_t>(skip)].Values, skipped) && skipped == key)
-      --holders;
-    if (holders == 0) continue;
+    if (!KeyHash(index, values, hash)) continue;
+    const bool duplicate = fKeyTables[static_cast<size_t>(i)].AnyOf(hash, [&](int record) {
+      return record != skip && SameKey(index, values, NumberedValues(record));
+    });
+    if (!duplicate) continue;
     TIndexViolationAction action = TIndexViolationAction::ivaRaise;
     if (OnIndexViolation) OnIndexViolation(&index, action);
     if (action == TIndexViolationAction::ivaRaise)
@@ -337,11 +395,16 @@ bool TNDataStore::PassesIndexes(const std::vector<Variant>& values, int skip) {
   return true;
 }
 
-// The rows are checked against the records and against each other; the new records are counted
-// in the key counts as they pass and appended at the end, so that a failure leaves the records
-// as they were (and the counts to be rebuilt).
+// The rows are checked against the records and against each other; the new records enter the
+// key tables as they pass and join the records at the end, so that a failure leaves the records
+// as they were (and the tables to be built anew).
 void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string& rowTag) {
   std::vector<TNRecord> added;
+  fAdding = &added;
+  struct TAddingReset {
+    const std::vector<TNRecord>*& adding;
+    ~TAddingReset() { adding = nullptr; }
+  } reset{fAdding};
   std::int64_t nextRowID = fNextRowID;
   int rowNumber = 0;
   try {
@@ -350,11 +413,11 @@ void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string
       if (!row || row->tagName() != rowTag) continue;
       std::vector<Variant> values = ValuesOf(row, ++rowNumber);
       if (!PassesIndexes(values, -1)) continue;
-      CountKeys(values, 1);
+      EnterKeys(values, static_cast<int>(fRecords.size() + added.size()));
       added.push_back({nextRowID++, std::move(values)});
     }
   } catch (...) {
-    fKeyCountsValid = false;
+    fKeyTablesValid = false;
     throw;
   }
   fNextRowID = nextRowID;
@@ -370,7 +433,7 @@ void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string
 int TNDataStore::AddXMLRow(const IXMLDOMElementPtr& row, bool checkIndexes) {
   std::vector<Variant> values = ValuesOf(row, RecordCount() + 1);
   if (checkIndexes && !PassesIndexes(values, -1)) return -1;
-  CountKeys(values, 1);
+  EnterKeys(values, RecordCount());
   fRecords.push_back({fNextRowID++, std::move(values)});
   Changed(RecordCount() - 1);
   return RecordCount() - 1;
@@ -381,8 +444,8 @@ void TNDataStore::UpdateXMLRow(int index, const IXMLDOMElementPtr& row, bool che
   std::vector<Variant> values = ValuesOf(row, index + 1);
   if (checkIndexes && !PassesIndexes(values, index)) return;
   std::vector<Variant>& stored = fRecords[static_cast<size_t>(index)].Values;
-  CountKeys(stored, -1);
-  CountKeys(values, 1);
+  EnterKeys(stored, index, false);
+  EnterKeys(values, index);
   stored = std::move(values);
   Changed(index);
 }

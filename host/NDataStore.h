@@ -57,6 +57,9 @@ class TNFields {
   // Raises EDataStoreError when a field of that name exists.
   TNField& AddField(const std::string& name, TNDataType type, int size);
   int GetItemIndex(std::string_view name) const;  // -1 when absent
+  // GetItemIndex for the attribute at position of a row. Rows name their attributes in one
+  // order, so the name met last at that position is tried first.
+  int AttributeIndex(size_t position, const std::string& name) const;
   int Count() const { return static_cast<int>(fItems.size()); }
   TNField& Items(int index) const { return *fItems.at(static_cast<size_t>(index)); }
 
@@ -70,6 +73,7 @@ class TNFields {
   // the name's case-insensitive key.
   std::unordered_map<std::string, int, TNameHash, std::equal_to<>> fBySpelling;
   std::unordered_map<std::u32string, int> fByKey;
+  mutable std::vector<std::pair<std::string, int>> fLastRow;  // name and index by position
 };
 
 // A unique index over one or more fields ("NAME;CODE", also comma separated). Two records
@@ -104,6 +108,38 @@ class TNIndexDefs {
   const TNFields& fFields;
   std::vector<std::unique_ptr<TNIndexDef>> fItems;
   int fGeneration = 0;
+};
+
+// The records of one unique index by the hash of their values in its fields: open addressing,
+// records named by number; several records may share a key (violations taken all the same).
+class TNKeyTable {
+ public:
+  void Clear();  // keeps the capacity
+  void Insert(std::uint64_t hash, int record);
+  void Erase(std::uint64_t hash, int record);
+  // True when found(record) is true for a record entered with hash.
+  template <class TFound>
+  bool AnyOf(std::uint64_t hash, TFound found) const {
+    if (fSlots.empty()) return false;
+    for (size_t slot = Start(hash); fSlots[slot].record != kEmpty; slot = Next(slot)) {
+      const TSlot& entry = fSlots[slot];
+      if (entry.record >= 0 && entry.hash == hash && found(entry.record)) return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kEmpty = -1;
+  static constexpr int kErased = -2;
+  struct TSlot {
+    std::uint64_t hash = 0;
+    int record = kEmpty;
+  };
+  size_t Start(std::uint64_t hash) const { return static_cast<size_t>(hash) & (fSlots.size() - 1); }
+  size_t Next(size_t slot) const { return (slot + 1) & (fSlots.size() - 1); }
+  void Grow();
+  std::vector<TSlot> fSlots;  // a power of two of them, at most half used
+  size_t fUsed = 0;           // entered and erased
 };
 
 // What the store does with a record that breaks an index, once OnIndexViolation has run:
@@ -177,14 +213,16 @@ class TNDataStore : public TComponent {
   const TNRecord& Record(int index) const;
   // The values of a row element for the fields in use; rowNumber names it in errors.
   std::vector<Variant> ValuesOf(const IXMLDOMElementPtr& row, int rowNumber) const;
-  // Runs the unique indexes against the records counted in fKeyCounts, less the record skip
-  // (-1 for none); false when the record stays out.
+  // Runs the unique indexes against the records in the key tables, less the record skip (-1
+  // for none); false when the record stays out.
   bool PassesIndexes(const std::vector<Variant>& values, int skip);
-  // Key counts of the unique indexes, rebuilt from the records when stale.
-  bool KeyCountsCurrent() const;
-  void RefreshKeyCounts();
-  // Counts (delta +1) or uncounts (-1) the keys of values in every unique index.
-  void CountKeys(const std::vector<Variant>& values, int delta);
+  // The key tables, rebuilt from the records when stale.
+  bool KeyTablesCurrent() const;
+  void RefreshKeyTables();
+  // Enters (or erases) record, holding values, in every key table.
+  void EnterKeys(const std::vector<Variant>& values, int record, bool enter = true);
+  // The values of a record by number: the records, then those AddXMLRows is adding.
+  const std::vector<Variant>& NumberedValues(int record) const;
   // Tells the data sets, now or at the last EndUpdate; focus is a record they should show.
   void Changed(int focus = -1);
 
@@ -196,11 +234,12 @@ class TNDataStore : public TComponent {
   int fPacketSize = 0;
   bool fUseHeaders = false;
   std::vector<TNRecord> fRecords;
-  // Per unique index, how many records hold each key (a record with a null in the index holds
-  // none); valid for the index defs of fKeyCountsGeneration.
-  std::vector<std::unordered_map<std::string, int>> fKeyCounts;
-  bool fKeyCountsValid = false;
-  int fKeyCountsGeneration = 0;
+  // Per unique index, the records holding a value in each of its fields; valid for the index
+  // defs of fKeyTablesGeneration.
+  std::vector<TNKeyTable> fKeyTables;
+  bool fKeyTablesValid = false;
+  int fKeyTablesGeneration = 0;
+  const std::vector<TNRecord>* fAdding = nullptr;  // AddXMLRows's new records, while it runs
   std::int64_t fNextRowID = 1;
   int fUpdateCount = 0;
   bool fPendingChange = false;

@@ -26,18 +26,20 @@ constexpr int kBase64LineLength = 76;
   throw Exception(where + ": cannot read the file '" + fileName + "': " + reason);
 }
 
-// The whole content of a file that exists; raises naming the file when it cannot be read.
-std::string ReadFileBytes(const std::string& fileName, const std::string& where) {
+// The packed content of a file that exists (see Base64LinesZipped), read in chunks; raises
+// naming the file when it cannot be read.
+std::string PackFile(const std::string& fileName, std::uint64_t size, const std::string& where) {
   auto fail = [&](int error) { FailReading(where, fileName, std::strerror(error)); };
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"),
                                                        &std::fclose);
   if (!file) fail(errno);
-  std::string bytes;
-  char buffer[65536];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
-  if (std::ferror(file.get())) fail(errno);
-  return bytes;
+  return Base64LinesZipped(
+      [&](char* buffer, size_t most) {
+        const size_t got = std::fread(buffer, 1, most, file.get());
+        if (got == 0 && std::ferror(file.get())) fail(errno);
+        return got;
+      },
+      kBase64LineLength, size);
 }
 
 }  // namespace
@@ -153,6 +155,6 @@ std::string TFileUploadRuntime::getZipStream(const std::string& AFileName) {
   if (status.type() == std::filesystem::file_type::not_found) return "";
   const std::string where = "file upload parameter " + ParamName;
   if (error) FailReading(where, AFileName, error.message());
-  const std::string base64 = Base64Encode(ReadFileBytes(AFileName, where), kBase64LineLength);
-  return Base64EncodeAndZipBytes(TBytes(base64.begin(), base64.end()));
+  const std::uintmax_t size = std::filesystem::file_size(AFileName, error);
+  return PackFile(AFileName, error ? 0 : size, where);
 }

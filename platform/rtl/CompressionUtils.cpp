@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -102,6 +103,74 @@ std::string Base64EncodeAndZipBytes(const TBytes& bytes) {
   if (rc != Z_OK) Fail("zlib: compression failed (" + std::to_string(rc) + ")");
   zipped.resize(size);
   return Base64Encode(zipped);
+}
+
+namespace {
+
+// Deflates text handed over piece by piece and writes the compressed bytes as Base64 into out,
+// three bytes at a time, the rest kept for the next piece or Finish.
+class TZippedBase64Writer {
+ public:
+  explicit TZippedBase64Writer(std::string& out) : fOut(out) {
+    if (deflateInit(&fStream, Z_DEFAULT_COMPRESSION) != Z_OK)
+      Fail("zlib: cannot start compression");
+  }
+  ~TZippedBase64Writer() { deflateEnd(&fStream); }
+  TZippedBase64Writer(const TZippedBase64Writer&) = delete;
+  TZippedBase64Writer& operator=(const TZippedBase64Writer&) = delete;
+
+  void Write(std::string_view text) { Deflate(text, Z_NO_FLUSH); }
+  void Finish() {
+    Deflate({}, Z_FINISH);
+    fOut += Base64Encode(fPending);
+  }
+
+ private:
+  void Deflate(std::string_view text, int flush) {
+    fStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    fStream.avail_in = static_cast<uInt>(text.size());
+    int rc = Z_OK;
+    do {
+      fStream.next_out = reinterpret_cast<Bytef*>(fChunk.data());
+      fStream.avail_out = static_cast<uInt>(fChunk.size());
+      rc = deflate(&fStream, flush);
+      if (rc == Z_STREAM_ERROR) Fail("zlib: compression failed (" + std::to_string(rc) + ")");
+      fPending.append(fChunk.data(), fChunk.size() - fStream.avail_out);
+      const size_t whole = fPending.size() / 3 * 3;
+      fOut += Base64Encode(std::string_view(fPending).substr(0, whole));
+      fPending.erase(0, whole);
+    } while (fStream.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+  }
+
+  std::string& fOut;
+  z_stream fStream{};
+  std::array<char, 65536> fChunk{};
+  std::string fPending;  // compressed bytes not yet written: fewer than three between calls
+};
+
+}  // namespace
+
+// The source is read in blocks of whole lines, so that the lines of each block are those of the
+// whole text and only a line break goes between blocks.
+std::string Base64LinesZipped(const TByteReader& read, int lineLength, std::uint64_t sizeHint) {
+  const size_t lineBytes = lineLength > 0 ? static_cast<size_t>(lineLength) / 4 * 3 : 3;
+  const size_t blockBytes = std::max<size_t>(1, 65536 / lineBytes) * lineBytes;
+  const uLong linesSize = static_cast<uLong>(sizeHint / 3 * 4 * 103 / 100 + 64);
+  std::string out;
+  out.reserve(static_cast<size_t>(compressBound(linesSize)) / 3 * 4 + 8);
+  TZippedBase64Writer writer(out);
+  std::string block(blockBytes, '\0');
+  for (bool first = true;; first = false) {
+    size_t filled = 0;
+    for (size_t got = 1; filled < blockBytes && got > 0; filled += got)
+      got = read(block.data() + filled, blockBytes - filled);
+    if (filled == 0) break;
+    if (!first && lineLength > 0) writer.Write("\r\n");
+    writer.Write(Base64Encode(std::string_view(block).substr(0, filled), lineLength));
+    if (filled < blockBytes) break;
+  }
+  writer.Finish();
+  return out;
 }
 
 TBytes Base64DecodeAndUnzipBytes(std::string_view text, size_t maxSize) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,13 @@ TBytes Base64Decode(std::string_view text);
 
 // zlib deflate of bytes, then Base64 on one line: text that may stand in a CDATA section.
 std::string Base64EncodeAndZipBytes(const TBytes& bytes);
+// Hands out the next bytes of a source: puts at most size bytes at buffer and returns how many,
+// 0 at the end.
+using TByteReader = std::function<size_t(char* buffer, size_t size)>;
+// Base64EncodeAndZipBytes of the Base64 lines (Base64Encode with lineLength) of the bytes read,
+// in one pass over chunks: what is held is the result and a few chunks, never the lines nor the
+// compressed bytes whole. sizeHint (the source's size, if known) lets the result be reserved.
+std::string Base64LinesZipped(const TByteReader& read, int lineLength, std::uint64_t sizeHint = 0);
 // The inverse: Base64 decoded, then inflated. Raises ECompressionError when the text is not
 // Base64, is empty or not a complete zlib stream, has bytes after the stream, or would inflate
 // to more than maxSize bytes.

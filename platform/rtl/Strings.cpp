@@ -173,12 +173,17 @@ std::string ToHex(uint64_t value, int digits) {
 }  // namespace
 
 int Utf8Length(const std::string& s) {
+  bool valid = false;
+  return Utf8Length(s, valid);
+}
+
+int Utf8Length(std::string_view s, bool& valid) {
   int count = 0;
   size_t pos = 0;
-  bool valid = false;
-  while (pos < s.size()) {
-    NextCodePoint(s, pos, valid);
-    ++count;
+  valid = true;
+  for (bool validHere = false; pos < s.size(); ++count) {
+    NextCodePoint(s, pos, validHere);
+    valid = valid && validHere;
   }
   return count;
 }

@@ -9,6 +9,8 @@
 
 // --- UTF-8 code points; a byte that does not start a valid sequence counts as one U+FFFD ---
 int Utf8Length(const std::string& s);
+// The same, telling also whether every byte of s belongs to a valid sequence.
+int Utf8Length(std::string_view s, bool& valid);
 // The first count code points (all of s when shorter; "" for count <= 0).
 std::string Utf8Left(const std::string& s, int count);
 // count code points from code point index0 (0-based; a negative index reads as 0).

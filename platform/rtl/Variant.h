@@ -38,6 +38,8 @@ class Variant {
   std::string AsString() const;
   int64_t AsInteger() const;
   bool AsBoolean() const;
+  // The text of a string variant without a copy; other types give "".
+  const std::string& StringRef() const { return fString; }
 
   // The type's name in error messages: "Empty", "Null", "String", "Integer", "Boolean", "Array".
   const char* TypeName() const;

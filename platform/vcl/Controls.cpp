@@ -263,6 +263,7 @@ bool TControl::EnabledChain() const {
 void TControl::SetText(const std::string& value) {
   if (value == fText) return;
   fText = value;
+  ++fTextVersion;
   TextChanged();
 }
 

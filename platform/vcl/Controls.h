@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/StringList.h"
@@ -248,7 +249,17 @@ class TControl : public TComponent {
   virtual void DoUserClick() { Click(); }
   virtual void TextChanged() {}
   // Stores the text without TextChanged: for controls that handle the change themselves.
-  void StoreText(const std::string& value) { fText = value; }
+  void StoreText(const std::string& value) {
+    fText = value;
+    ++fTextVersion;
+  }
+  // Replaces count bytes of the text at offset, in place, without TextChanged.
+  void ReplaceTextBytes(size_t offset, size_t count, std::string_view with) {
+    fText.replace(offset, count, with);
+    ++fTextVersion;
+  }
+  // Changes with every write of the text: for what a control keeps about its text.
+  std::uint64_t TextVersion() const { return fTextVersion; }
   virtual void FontChanged();
   virtual void Resize();
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -287,6 +298,7 @@ class TControl : public TComponent {
   bool fVisible = true;
   bool fEnabled = true;
   std::string fText;
+  std::uint64_t fTextVersion = 0;
   std::string fHint;
   bool fShowHint = false;
   bool fParentShowHint = true;

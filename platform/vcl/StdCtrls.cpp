@@ -119,12 +119,12 @@ void TCustomEdit::SetCharCase(TEditCharCase value) {
 }
 
 void TCustomEdit::SetSelStart(int value) {
-  fSelStart = std::clamp(value, 0, Utf8Length(Caption()));
+  fSelStart = std::clamp(value, 0, TextLength());
   fSelLength = 0;
 }
 
 void TCustomEdit::SetSelLength(int value) {
-  fSelLength = std::clamp(value, 0, Utf8Length(Caption()) - fSelStart);
+  fSelLength = std::clamp(value, 0, TextLength() - fSelStart);
 }
 
 std::string TCustomEdit::SelText() const {
@@ -133,15 +133,13 @@ std::string TCustomEdit::SelText() const {
 
 void TCustomEdit::SelectAll() {
   fSelStart = 0;
-  fSelLength = Utf8Length(Caption());
+  fSelLength = TextLength();
 }
 
 void TCustomEdit::ClearSelection() {
   if (fSelLength == 0 || !MayEdit()) return;
   fTypingRun = false;
-  std::u32string text = Utf8Decode(Caption());
-  text.erase(fSelStart, fSelLength);
-  ApplyUserEdit(Utf8Encode(text), fSelStart);
+  ReplaceByUser(fSelStart, fSelLength, "", fSelStart);
   fTypingRun = false;
 }
 
@@ -151,7 +149,7 @@ void TCustomEdit::Undo() {
   StoreText(*fUndoText);
   fUndoText = before;
   fTypingRun = false;
-  fSelStart = std::min(fSelStart, Utf8Length(Caption()));
+  fSelStart = std::min(fSelStart, TextLength());
   fSelLength = 0;
   if (before != Caption()) Change();
 }
@@ -176,16 +174,70 @@ void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }
 
+void TCustomEdit::KeepUndoPoint() {
+  if (fTypingRun) return;
+  fUndoText = Caption();
+  fTypingRun = true;
+}
+
 void TCustomEdit::ApplyUserEdit(const std::string& text, int caret) {
-  if (!fTypingRun) {
-    fUndoText = Caption();
-    fTypingRun = true;
-  }
+  KeepUndoPoint();
   StoreText(text);
+  EndUserEdit(caret);
+}
+
+// Text that is not valid UTF-8 takes the long way: its bad bytes read as U+FFFD and are written
+// so, as a decoded text writes them.
+void TCustomEdit::ReplaceByUser(int start, int count, const std::string& with, int caret) {
+  const TTextInfo info = TextInfo();
+  if (!info.valid) {
+    std::u32string text = Utf8Decode(Caption());
+    text.replace(static_cast<size_t>(start), static_cast<size_t>(count), Utf8Decode(with));
+    ApplyUserEdit(Utf8Encode(text), caret);
+    return;
+  }
+  const size_t from = ByteOffset(start);
+  const size_t to = ByteOffset(start + count);
+  bool withValid = false;
+  const int withLength = Utf8Length(with, withValid);
+  KeepUndoPoint();
+  ReplaceTextBytes(from, to - from, with);
+  fTextInfo = {TextVersion(), info.length - count + withLength, withValid};
+  EndUserEdit(caret);
+}
+
+void TCustomEdit::EndUserEdit(int caret) {
   fModified = true;
-  fSelStart = std::clamp(caret, 0, Utf8Length(text));
+  fSelStart = std::clamp(caret, 0, TextLength());
   fSelLength = 0;
   Change();
+}
+
+const TCustomEdit::TTextInfo& TCustomEdit::TextInfo() const {
+  if (fTextInfo.version != TextVersion()) {
+    fTextInfo.length = Utf8Length(Caption(), fTextInfo.valid);
+    fTextInfo.version = TextVersion();
+  }
+  return fTextInfo;
+}
+
+// Counted from the nearer end, so that typing at either end scans nothing.
+size_t TCustomEdit::ByteOffset(int index) const {
+  const std::string& text = Caption();
+  const auto continuation = [&text](size_t pos) {
+    return (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80;
+  };
+  const int length = TextLength();
+  size_t pos = 0;
+  if (index <= length / 2) {
+    for (int i = 0; i < index && pos < text.size(); ++i)
+      for (++pos; pos < text.size() && continuation(pos);) ++pos;
+    return pos;
+  }
+  pos = text.size();
+  for (int i = length; i > index && pos > 0; --i)
+    for (--pos; pos > 0 && continuation(pos);) --pos;
+  return pos;
 }
 
 char32_t TCustomEdit::ApplyCharCase(char32_t key) const {
@@ -201,22 +253,18 @@ char32_t TCustomEdit::ApplyCharCase(char32_t key) const {
 
 void TCustomEdit::KeyPress(char32_t key) {
   if (!MayEdit()) return;
-  std::u32string text = Utf8Decode(Caption());
   if (key == kBackspaceKey) {
     if (fSelLength > 0) {
-      text.erase(fSelStart, fSelLength);
-      ApplyUserEdit(Utf8Encode(text), fSelStart);
+      ReplaceByUser(fSelStart, fSelLength, "", fSelStart);
     } else if (fSelStart > 0) {
-      text.erase(fSelStart - 1, 1);
-      ApplyUserEdit(Utf8Encode(text), fSelStart - 1);
+      ReplaceByUser(fSelStart - 1, 1, "", fSelStart - 1);
     }
     return;
   }
   if (key < 32) return;  // other control keys do not edit a single-line text
-  int kept = static_cast<int>(text.size()) - fSelLength;
+  const int kept = TextLength() - fSelLength;
   if (fMaxLength > 0 && kept + 1 > fMaxLength) return;
-  text.replace(fSelStart, fSelLength, 1, ApplyCharCase(key));
-  ApplyUserEdit(Utf8Encode(text), fSelStart + 1);
+  ReplaceByUser(fSelStart, fSelLength, Utf8Char(ApplyCharCase(key)), fSelStart + 1);
 }
 
 void TCustomEdit::UserFocus() {
@@ -230,7 +278,7 @@ void TCustomEdit::UserFocus() {
 }
 
 int TCustomEdit::EndCaret() const {
-  return Utf8Length(Caption());
+  return TextLength();
 }
 
 void TCustomEdit::DoEnter() {
@@ -276,9 +324,7 @@ void TMemo::TextChanged() {
 void TMemo::KeyPress(char32_t key) {
   if (key == kEnterKey) {
     if (!MayEdit()) return;
-    std::u32string text = Utf8Decode(Caption());
-    text.replace(SelStart(), SelLength(), U"\r\n");
-    ApplyUserEdit(Utf8Encode(text), SelStart() + 2);
+    ReplaceByUser(SelStart(), SelLength(), "\r\n", SelStart() + 2);
   } else {
     TCustomEdit::KeyPress(key);
   }

@@ -125,6 +125,11 @@ class TCustomEdit : public TWinControl {
   // Replaces the text by the user's edit: the undo point is kept, Modified set, the caret
   // placed, OnChange fired.
   void ApplyUserEdit(const std::string& text, int caret);
+  // The same for count code points from start replaced by with: in place, so that a key costs
+  // the same whatever the text's length.
+  void ReplaceByUser(int start, int count, const std::string& with, int caret);
+  // The text's length in code points.
+  int TextLength() const { return TextInfo().length; }
   bool MayEdit() const { return !fReadOnly; }
   char32_t ApplyCharCase(char32_t key) const;
 
@@ -141,7 +146,21 @@ class TCustomEdit : public TWinControl {
   bool fModified = false;
   int fSelStart = 0;
   int fSelLength = 0;
+  // What the text holds, for the text of version (TextVersion).
+  struct TTextInfo {
+    std::uint64_t version = ~std::uint64_t{0};
+    int length = 0;     // code points
+    bool valid = true;  // valid UTF-8
+  };
+  const TTextInfo& TextInfo() const;
+  // The byte offset of code point index of the text, which is valid UTF-8.
+  size_t ByteOffset(int index) const;
+  void KeepUndoPoint();
+  // Ends a user's edit: Modified set, the caret placed, OnChange fired.
+  void EndUserEdit(int caret);
+
   std::optional<std::string> fUndoText;
+  mutable TTextInfo fTextInfo;
   bool fTypingRun = false;     // inside one User* call whose undo point is already kept
   bool fFocusByClick = false;  // the focus arrives from a click: no AutoSelect
 };

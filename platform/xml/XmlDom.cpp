@@ -506,10 +506,12 @@ Variant IXMLDOMElement::getAttribute(const std::string& name) const {
 }
 
 void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value) {
-  const std::string where = "setAttribute " + name + " on <" + fName.str() + ">";
-  if (!IsXmlName(name)) throw EXmlError(where + ": '" + name + "' is not a valid XML name");
-  std::string text = XmlTextOf(value, where);
-  CheckText(text, where);
+  // The message is built only for a failure: rows of a grid set thousands of attributes.
+  const auto where = [&] { return "setAttribute " + name + " on <" + fName.str() + ">"; };
+  if (!IsXmlName(name)) throw EXmlError(where() + ": '" + name + "' is not a valid XML name");
+  if (value.IsNull() || value.IsArray()) XmlTextOf(value, where());
+  std::string text = value.AsString();
+  if (FindBadXmlChar(text)) CheckText(text, where());
   fAttributeCopy.reset();
   auto found = std::find_if(fAttributes.begin(), fAttributes.end(),
                             [&name](const TAttribute& a) { return a.name.view() == name; });
@@ -561,7 +563,7 @@ IXMLDOMTextPtr IXMLDOMDocument::createTextNode(const std::string& data) {
   return Handle<IXMLDOMText>(node.get());
 }
 
-IXMLDOMCDATASectionPtr IXMLDOMDocument::createCDATASection(const std::string& data) {
+IXMLDOMCDATASectionPtr IXMLDOMDocument::createCDATASection(std::string data) {
   CheckData(NODE_CDATA_SECTION, data, "createCDATASection");
   const auto node = NewNode(NODE_CDATA_SECTION, this, {}, TXmlText(data));
   return Handle<IXMLDOMCDATASection>(node.get());

@@ -329,7 +329,7 @@ class IXMLDOMDocument : public IXMLDOMNode {
   // New nodes of this document, not yet in its tree.
   IXMLDOMElementPtr createElement(const std::string& tagName);
   IXMLDOMTextPtr createTextNode(const std::string& data);
-  IXMLDOMCDATASectionPtr createCDATASection(const std::string& data);
+  IXMLDOMCDATASectionPtr createCDATASection(std::string data);  // moved in, not copied
   IXMLDOMCommentPtr createComment(const std::string& data);
   IXMLDOMProcessingInstructionPtr createProcessingInstruction(const std::string& target,
                                                               const std::string& data);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <random>
 
@@ -124,4 +125,31 @@ TEST(Base64DecodeAndUnzipBytes, StopsAtTheSizeLimit) {
   const std::string text = Base64EncodeAndZipBytes(TBytes(100000, 0));
   EXPECT_EQ(Base64DecodeAndUnzipBytes(text, 100000).size(), 100000u);
   EXPECT_THROW(Base64DecodeAndUnzipBytes(text, 99999), ECompressionError);
+}
+
+// The streamed packing gives the very text of packing the whole Base64 lines at once: sizes at
+// and around the line and block lengths, text and random bytes, a source that hands out little.
+TEST(Base64LinesZipped, GivesTheTextOfPackingTheWholeLines) {
+  std::mt19937 random(16);
+  const size_t block = 65536 / 57 * 57;
+  for (size_t size : {size_t{0}, size_t{1}, size_t{56}, size_t{57}, size_t{58}, block - 1, block,
+                      block + 1, 3 * block + 5}) {
+    for (bool text : {true, false}) {
+      std::string bytes(size, 'a');
+      for (char& c : bytes) c = static_cast<char>(text ? 'a' + random() % 3 : random());
+      for (int lineLength : {76, 0}) {
+        SCOPED_TRACE(std::to_string(size) + (text ? " text " : " binary ") +
+                     std::to_string(lineLength));
+        size_t at = 0;
+        const TByteReader read = [&](char* buffer, size_t most) {
+          const size_t count = std::min({most, size_t{1000}, bytes.size() - at});
+          std::copy_n(bytes.data() + at, count, buffer);
+          at += count;
+          return count;
+        };
+        EXPECT_EQ(Base64LinesZipped(read, lineLength, size),
+                  Base64EncodeAndZipBytes(Bytes(Base64Encode(bytes, lineLength))));
+      }
+    }
+  }
 }

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TextMetrics.h"
@@ -149,6 +151,40 @@ TEST(EditTyping, KeyPressMayChangeOrSwallowKeysAndLimitsHold) {
   edit.SetReadOnly(true);
   edit.UserType("z");
   EXPECT_EQ(edit.Text(), "AВ");
+}
+
+// Keys edit the text in place; the result is the decoded text's, edited and encoded again (bad
+// bytes read as U+FFFD), wherever the caret and whatever the characters' widths.
+TEST(EditTyping, KeysEditAsTheDecodedTextWould) {
+  const std::vector<std::string> pieces = {"a", "б", "€", "😀", "\xC3", "\x80"};
+  const std::u32string keys = {U'x', U'ж', U'😀', kBackspaceKey};
+  std::mt19937 random(16);
+  const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  TEdit edit(nullptr);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text;
+    for (size_t n = pick(8); n > 0; --n) text += pieces[pick(pieces.size() - (i % 2 ? 0 : 2))];
+    edit.SetText(text);
+    std::u32string want = Utf8Decode(text);
+    edit.SetSelStart(static_cast<int>(pick(want.size() + 2)));
+    edit.SetSelLength(static_cast<int>(pick(3)));
+    const size_t start = static_cast<size_t>(edit.SelStart());
+    const size_t length = static_cast<size_t>(edit.SelLength());
+    const char32_t key = keys[pick(keys.size())];
+    const bool edited = key != kBackspaceKey || length > 0 || start > 0;  // else nothing to do
+    size_t caret = start + 1;
+    if (key != kBackspaceKey) {
+      want.replace(start, length, 1, key);
+    } else if (edited) {
+      caret = length > 0 ? start : start - 1;
+      want.erase(caret, length > 0 ? length : 1);
+    } else {
+      caret = 0;
+    }
+    edit.UserType(Utf8Encode(std::u32string(1, key)));
+    ASSERT_EQ(edit.Text(), edited ? Utf8Encode(want) : text) << ::testing::PrintToString(text);
+    ASSERT_EQ(edit.SelStart(), static_cast<int>(caret)) << ::testing::PrintToString(text);
+  }
 }
 
 TEST(ListBox, LinesKeepTheirObjectsSelectionAndChecksThroughEdits) {
