@@ -30,7 +30,7 @@ class TCustomFieldEditorFactory : public IFieldEditorFactory {
   // Creates the editor for a parameter element: the key is its "kind" attribute. When the
   // element's parent is a report description's "param", ParamName, Caption, WidthChars,
   // HeightLines, DefaultValue and DefaultXml are filled from it. Raises Exception for no
-  // element, an element without kind and an unknown kind.
+  // parent or element, an element without kind and an unknown kind.
   std::unique_ptr<TCustomFieldEditor> createFieldEditor(TWinControl* AParent,
                                                         IClientObject* AClientObject,
                                                         const IXMLDOMElementPtr& AParamElement);

@@ -1,5 +1,5 @@
 // What a host that embeds the editors can get wrong is an error naming the mistake, never a
-// crash: a missing element or kind, no parent or client, a profile that is not there.
+// crash: a missing element, kind or parent, no client, a profile that is not there.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,6 +17,8 @@ IXMLDOMElementPtr Editor(const std::string& param) {
       LoadXmlDocument(param, "t")->documentElement()->firstChild());
 }
 
+const char* const kEdit = "<param name='P'><editor kind='edit'/></param>";
+
 TEST(EmbeddingMisuse, FactoryAndFormRefuseWhatIsMissing) {
   TForm form(nullptr);
   auto factory = TCustomFieldEditorFactory::Create<TEditorFactoryEx>(&form);
@@ -32,6 +34,20 @@ TEST(EmbeddingMisuse, FactoryAndFormRefuseWhatIsMissing) {
   for (const Case& c : std::vector<Case>{
            {"no element", [&] { factory->createFieldEditor(&form, nullptr, nullptr); },
             "createFieldEditor: no parameter element"},
+           {"no parent", [&] { factory->createFieldEditor(nullptr, nullptr, Editor(kEdit)); },
+            "createFieldEditor: no parent control"},
+           {"CreateEditor without parent",
+            [&] {
+              factory->createFieldEditor(&form, nullptr, Editor(kEdit))
+                  ->CreateEditor(nullptr, nullptr, Editor(kEdit));
+            },
+            "parameter P: CreateEditor: no parent control"},
+           {"CreateEditor without element",
+            [&] {
+              factory->createFieldEditor(&form, nullptr, Editor(kEdit))
+                  ->CreateEditor(&form, nullptr, nullptr);
+            },
+            "parameter P: CreateEditor: no parameter element"},
            {"no kind",
             [&] {
               factory->createFieldEditor(&form, nullptr,
@@ -58,9 +74,9 @@ TEST(EmbeddingMisuse, FactoryAndFormRefuseWhatIsMissing) {
   }
 }
 
-// Every kind of the sample builds and answers without a parent control or a client object, or
-// refuses with an error; none crashes.
-TEST(EmbeddingMisuse, EditorsWithoutParentOrClientFailCleanly) {
+// Every kind of the sample builds and answers without a client object, or refuses with an
+// error; none crashes.
+TEST(EmbeddingMisuse, EditorsWithoutClientFailCleanly) {
   TForm form(nullptr);
   auto factory = TCustomFieldEditorFactory::Create<TEditorFactoryEx>(&form);
   std::ifstream in(std::string(REPFORM_SAMPLES_DIR) + "all_editors.xml");
@@ -68,18 +84,15 @@ TEST(EmbeddingMisuse, EditorsWithoutParentOrClientFailCleanly) {
   text << in.rdbuf();
   for (const TReportDescription::TParam& param :
        TReportDescription::Parse(text.str(), "all_editors.xml").Params) {
-    for (TWinControl* parent :
-         {static_cast<TWinControl*>(nullptr), static_cast<TWinControl*>(&form)}) {
-      SCOPED_TRACE(param.Name + (parent ? " on the form" : " without parent"));
-      try {
-        std::unique_ptr<TCustomFieldEditor> editor =
-            factory->createFieldEditor(parent, nullptr, param.Editor);
-        editor->CreateEditor(parent, nullptr, param.Editor);
-        editor->UpdateEditorSettings();
-        editor->SetValue(editor->GetValue());
-      } catch (const Exception& e) {
-        EXPECT_FALSE(e.Message().empty());
-      }
+    SCOPED_TRACE(param.Name);
+    try {
+      std::unique_ptr<TCustomFieldEditor> editor =
+          factory->createFieldEditor(&form, nullptr, param.Editor);
+      editor->CreateEditor(&form, nullptr, param.Editor);
+      editor->UpdateEditorSettings();
+      editor->SetValue(editor->GetValue());
+    } catch (const Exception& e) {
+      EXPECT_FALSE(e.Message().empty());
     }
   }
 }
