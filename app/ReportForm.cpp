@@ -190,6 +190,7 @@ IXMLDOMElementPtr TReportForm::Profile() const {
 }
 
 void TReportForm::LoadProfile(const IXMLDOMElementPtr& profile) const {
+  if (!profile) throw Exception("LoadProfile: no profile element");
   // The first field of each name, found once for all editors.
   std::unordered_map<std::string, IXMLDOMElementPtr> fields;
   for (const IXMLDOMElementPtr& field : ChildElements(profile))

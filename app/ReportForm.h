@@ -65,7 +65,7 @@ class TReportForm {
   // A <profile> element with every editor's UpdateReportProfileTask appended.
   IXMLDOMElementPtr Profile() const;
   // Hands each editor the <field> child of profile whose name is its parameter; editors
-  // without one keep their value.
+  // without one keep their value. Raises Exception for no profile.
   void LoadProfile(const IXMLDOMElementPtr& profile) const;
 
   // Parameter names of the change notifications heard since the last call, in order.

@@ -358,9 +358,13 @@ TWebServer::TSessionPtr TWebServer::FindSession(const std::string& id) {
 void TWebServer::SessionRequest(const httplib::Request& request, httplib::Response& response) {
   TSessionPtr session = FindSession(request.matches[1].str());
   if (!session) return SendError(response, 404, "the session has ended; open the form again");
-  TJson body = TJson::parse(request.body, nullptr, false);
-  if (body.is_discarded())
-    return SendJson(response, {{"ok", false}, {"error", "the request is not JSON"}});
+  // Bounded as a session line is, before anything here reads or copies the body.
+  TJson body;
+  try {
+    body = ParseJsonText(request.body);
+  } catch (const Exception& e) {
+    return SendJson(response, {{"ok", false}, {"error", "the request is " + e.Message()}});
+  }
   std::lock_guard own(session->Lock);
   TJson answer;
   try {

@@ -53,6 +53,9 @@ void TCustomFieldEditor::SetText(const std::string& Text) {
 
 void TCustomFieldEditor::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
                                       const IXMLDOMElementPtr& AParamElement) {
+  if (!AParent) throw Exception("parameter " + ParamName + ": CreateEditor: no parent control");
+  if (!AParamElement)
+    throw Exception("parameter " + ParamName + ": CreateEditor: no parameter element");
   fParent = AParent;
   fClientObject = AClientObject;
   ParamElement = AParamElement;

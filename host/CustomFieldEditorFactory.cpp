@@ -77,6 +77,9 @@ const TFieldEditorClass& TCustomFieldEditorFactory::getEditorClass(const std::st
 
 std::unique_ptr<TCustomFieldEditor> TCustomFieldEditorFactory::createFieldEditor(
     TWinControl* AParent, IClientObject* AClientObject, const IXMLDOMElementPtr& AParamElement) {
+  if (!AParamElement) throw Exception("createFieldEditor: no parameter element");
+  // The editor's controls are owned by the parent: without one they would belong to nobody.
+  if (!AParent) throw Exception("createFieldEditor: no parent control");
   const Variant kind = AParamElement->getAttribute("kind");
   if (kind.IsNull())
     throw Exception("parameter " + ParameterNameOf(AParamElement) + ": the editor has no kind");

@@ -29,7 +29,8 @@ class TCustomFieldEditorFactory : public IFieldEditorFactory {
   const TFieldEditorClass& getEditorClass(const std::string& key) const;
   // Creates the editor for a parameter element: the key is its "kind" attribute. When the
   // element's parent is a report description's "param", ParamName, Caption, WidthChars,
-  // HeightLines, DefaultValue and DefaultXml are filled from it.
+  // HeightLines, DefaultValue and DefaultXml are filled from it. Raises Exception for no
+  // parent or element, an element without kind and an unknown kind.
   std::unique_ptr<TCustomFieldEditor> createFieldEditor(TWinControl* AParent,
                                                         IClientObject* AClientObject,
                                                         const IXMLDOMElementPtr& AParamElement);

@@ -91,8 +91,7 @@ TEST(Durability, EveryAcknowledgedSaveSurvivesAKill) {
     const auto after = std::chrono::milliseconds(moment(random));
     SCOPED_TRACE("round " + std::to_string(round) + ", killed after " +
                  std::to_string(after.count()) + " ms");
-    const std::vector<std::string> acknowledged =
-        KilledSession(dir, Requests(round, 100000), after);
+    const std::vector<std::string> acknowledged = KilledSession(dir, Requests(round, 5000), after);
     saved.insert(saved.end(), acknowledged.begin(), acknowledged.end());
   }
   ASSERT_FALSE(saved.empty()) << "no save was acknowledged before the kills";

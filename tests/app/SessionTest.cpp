@@ -188,13 +188,19 @@ TEST(SessionRun, EveryNonEmptyLineGetsExactlyOneAnswer) {
   // Empty: nothing, or only the CR of a CRLF line end. Everything else is a request.
   const std::string close = "{\"cmd\":\"close\"}";
   const std::string input = close + "\r\n\n\r\n \n\x01\n" + close + std::string(1, '\0') + "x\n[" +
-                            Deep(70000) + "]\n" + close;
+                            Deep(70000) + "]\n" + std::string(kMaxJsonText * 2, ' ') + "\n" + close;
   std::istringstream in(input);
   std::ostringstream out;
   session.Run(in, out);
   std::vector<bool> ok;
-  for (const ordered_json& answer : Lines(out.str())) ok.push_back(answer["ok"].get<bool>());
-  EXPECT_EQ(ok, (std::vector<bool>{true, false, false, false, false, true}));
+  std::vector<std::string> errors;
+  for (const ordered_json& answer : Lines(out.str())) {
+    ok.push_back(answer["ok"].get<bool>());
+    if (answer.contains("error")) errors.push_back(answer["error"]);
+  }
+  EXPECT_EQ(ok, (std::vector<bool>{true, false, false, false, false, false, true}));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back(), "the request is longer than 16 MiB");
 }
 
 TEST_F(Session, ARecordFormAnswerTakesTextsForEdits) {

@@ -117,6 +117,32 @@ TEST_F(WebServer, SessionsAreIndependentAndAnErrorInOneLeavesTheOther) {
   EXPECT_EQ(server->SessionCount(), 1);
 }
 
+// A body is held to the session's JSON limits before anything else reads it; the session goes on.
+TEST_F(WebServer, HostileBodiesAnswerErrors) {
+  const std::string session = NewSession();
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    std::string body;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"({"cmd": "tree", "id": )" + deep + "}",
+            "the request is nested deeper than 64 levels"},
+           {R"({"cmd": "open", "report": "/etc/passwd", "id": )" + deep + "}",
+            "the request is nested deeper than 64 levels"},
+           {"{\"cmd\": \"tree\"}" + std::string(1, '\0') + "{}",
+            "the request is not JSON at byte 16: a NUL character"},
+       }) {
+    SCOPED_TRACE(c.error);
+    auto answer = client->Post("/api/sessions/" + session, Token(), c.body, "application/json");
+    ASSERT_TRUE(answer);
+    const TJson json = TJson::parse(answer->body);
+    EXPECT_EQ(json["ok"], false);
+    EXPECT_EQ(json["error"], c.error);
+  }
+  EXPECT_EQ(Send(session, {{"cmd", "close"}})["ok"], true);
+}
+
 TEST_F(WebServer, TheTreeCarriesTheButtonsPictures) {
   const std::string s = NewSession();
   ASSERT_EQ(OpenSample(s, "checklistmoving.xml")["ok"], true);
