@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/CustomFieldEditor.h"
@@ -78,6 +79,7 @@ class TReportForm {
   };
   void Build(const TReportDescription::TParam& param, IClientObject* client);
   TPanel* NewPanel(const std::string& paramName);
+  std::string UniquePanelName(const std::string& paramName);
   void Layout();
 
   TReportDescription fDescription;
@@ -85,4 +87,5 @@ class TReportForm {
   std::unique_ptr<TEditorFactoryEx> fFactory;
   std::vector<TEntry> fEntries;  // destroyed before the form, so editors go before their controls
   std::vector<std::string> fChanges;
+  std::unordered_map<std::string, int> fNextSuffix;  // by upper-cased prepareName: the next suffix
 };

@@ -155,7 +155,7 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
            {{"task", Sample("basic_edit.xml"), "--profile", ""},
             1,
             "repform: --profile : cannot read : "},
-           {{"task", spaced}, 1, "repform: parameter A B: "},
+           {{"task", spaced}, 1, "repform: " + spaced + ": line 1: parameter A B: not an XML name"},
            {{"task", Sample("fontedit.xml"), "--profile", badField},
             1,
             "repform: --profile " + badField + ": parameter TITLE_FONT: "},
