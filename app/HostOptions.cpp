@@ -63,8 +63,10 @@ THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
       } catch (const Exception& e) {
         throw EUsage("--answer: " + e.Message());
       }
-    } else {
+    } else if (option.rfind("--", 0) == 0) {
       throw EUsage("unknown option '" + option + "'");
+    } else {
+      options.Operands.push_back(option);
     }
   }
   return options;

@@ -31,11 +31,13 @@ struct THostOptions {
   std::optional<std::string> Db;       // the server database; default DefaultDatabasePath()
   std::string User = "user";
   std::vector<TJson> Answers;  // dialog answers, each checked to have a known shape
+  // The arguments that are not options nor their values (a command's report file), in order.
+  std::vector<std::string> Operands;
 };
 
-// Reads the options in args from index from on, adding to base. Raises EUsage naming the option
-// for an unknown one, a missing value, a NAME=VALUE without "=" or NAME, an empty user or
-// database, and an --answer that is not JSON.
+// Reads the options in args from index from on, adding to base; options and operands may come in
+// any order. Raises EUsage naming the option for an unknown one (a "--" word), a missing value,
+// a NAME=VALUE without "=" or NAME, an empty user or database, and an --answer that is not JSON.
 THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
                               THostOptions base = {});
 

@@ -50,6 +50,21 @@ void CheckDefaultXml(TCustomFieldEditor& editor, const IXMLDOMElementPtr& editor
                     "as the default attribute of the <param>");
 }
 
+// A profile is a <profile> of this report (one without a report attribute is taken as this
+// report's).
+void CheckProfileOf(const IXMLDOMElementPtr& profile, const std::string& reportName) {
+  const std::string root = profile->tagName();
+  if (root == "report")
+    throw Exception(
+        "a report description, not a profile (a profile is what `repform profile` "
+        "writes: <profile report=\"" +
+        reportName + "\">...)");
+  if (root != "profile") throw Exception("the root element is <" + root + ">, not <profile>");
+  const Variant report = profile->getAttribute("report");
+  if (!report.IsNull() && VarToStr(report) != reportName)
+    throw Exception("the profile of report " + VarToStr(report) + ", not of " + reportName);
+}
+
 // "parameter NAME: " in front of a message that does not start with it already.
 std::string NamingParameter(const std::string& paramName, const std::string& message) {
   const std::string prefix = "parameter " + paramName + ": ";
@@ -223,12 +238,14 @@ IXMLDOMElementPtr TReportForm::Profile() const {
   IXMLDOMDocumentPtr document = CreateXmlDocument();
   IXMLDOMElementPtr profile = document->createElement("profile");
   document->appendChild(profile);
+  profile->setAttribute("report", Variant(fDescription.Name));
   for (const TEntry& entry : fEntries)
     ForParameter(entry.Editor->ParamName, [&] { entry.Editor->UpdateReportProfileTask(profile); });
   return profile;
 }
 
 void TReportForm::LoadProfile(const IXMLDOMElementPtr& profile) const {
+  CheckProfileOf(profile, fDescription.Name);
   // The first field of each name, found once for all editors.
   std::unordered_map<std::string, IXMLDOMElementPtr> fields;
   for (const IXMLDOMElementPtr& field : ChildElements(profile))

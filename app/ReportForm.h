@@ -63,10 +63,11 @@ class TReportForm {
 
   // A <task> element with every editor's UpdateXMLTask written on it, in parameter order.
   IXMLDOMElementPtr Task() const;
-  // A <profile> element with every editor's UpdateReportProfileTask appended.
+  // A <profile report="NAME"> element with every editor's UpdateReportProfileTask appended.
   IXMLDOMElementPtr Profile() const;
   // Hands each editor the <field> child of profile whose name is its parameter; editors
-  // without one keep their value.
+  // without one keep their value. Raises Exception when profile is not a <profile>, or is the
+  // profile of another report (its report attribute names another).
   void LoadProfile(const IXMLDOMElementPtr& profile) const;
 
   // Parameter names of the change notifications heard since the last call, in order.

@@ -484,6 +484,9 @@ TWebServerOptions ParseServeOptions(const std::vector<std::string>& args) {
       options.SamplesDir = args[++i];
   }
   options.Defaults = ParseHostOptions(rest, 0);
+  if (!options.Defaults.Operands.empty())
+    throw EUsage("serve takes no report file (the page opens one), not '" +
+                 options.Defaults.Operands[0] + "'");
   if (!options.Defaults.Answers.empty()) throw EUsage("serve: dialogs are answered on the page");
   if (options.Defaults.Profile) throw EUsage("serve: profiles are loaded on the page");
   return options;
