@@ -65,6 +65,17 @@ void CheckProfileOf(const IXMLDOMElementPtr& profile, const std::string& reportN
     throw Exception("the profile of report " + VarToStr(report) + ", not of " + reportName);
 }
 
+// An editor's assertion failure while it reads its description, told as what the author has to
+// write: the list editors assert on a missing <params> child. The assertion's text stays, as
+// hosts may match on it; the source position, of no use to an author, goes.
+std::string DescriptionError(const EAssertionFailed& e, const IXMLDOMElementPtr& editorElement) {
+  if (editorElement->getElementsByTagName("params")->length() > 0) return e.Message();
+  std::string hint =
+      VarToStr(editorElement->getAttribute("kind")) + " wants a <params VALUES=\"...\"/> child";
+  if (!editorElement->getAttribute("VALUES").IsNull()) hint += ", not VALUES on <editor>";
+  return hint + " (" + e.Text() + ")";
+}
+
 // "parameter NAME: " in front of a message that does not start with it already.
 std::string NamingParameter(const std::string& paramName, const std::string& message) {
   const std::string prefix = "parameter " + paramName + ": ";
@@ -151,6 +162,11 @@ void TReportForm::Build(const TReportDescription::TParam& param, IClientObject* 
     editor.PutParams(fFactory->GetParamList());
     editor.UpdateEditorSettings();
     if (HasDefault(editor)) editor.SetDefault();
+  } catch (EAssertionFailed& e) {
+    entry.Editor.reset();
+    e.SetMessage(fDescription.Where(param.Line) +
+                 NamingParameter(param.Name, DescriptionError(e, param.Editor)));
+    throw;
   } catch (Exception& e) {
     entry.Editor.reset();
     e.SetMessage(fDescription.Where(param.Line) + NamingParameter(param.Name, e.Message()));
@@ -174,9 +190,6 @@ TPanel* TReportForm::NewPanel(const std::string& paramName) {
   return panel;
 }
 
-// Top to bottom, Gap pixels apart. An editor's control that is not a frame takes the width of
-// its WidthChars; a frame keeps the width its resource gives it. A panel is as large as the
-// editor's size and every control on it (a caption may be wider than its edit).
 // prepareName + "Panel", or, when distinct parameters give the same name (letter case aside, as
 // component names compare), prepareName + "_2" + "Panel", "_3" ... : the first free one, so that
 // a name depends only on the parameters before it.
@@ -191,6 +204,9 @@ std::string TReportForm::UniquePanelName(const std::string& paramName) {
   return name;
 }
 
+// Top to bottom, Gap pixels apart. An editor's control that is not a frame takes the width of
+// its WidthChars; a frame keeps the width its resource gives it. A panel is as large as the
+// editor's size and every control on it (a caption may be wider than its edit).
 void TReportForm::Layout() {
   int y = Gap;
   int right = 0;

@@ -63,6 +63,14 @@ TEST(ReportDescription, ErrorsNameTheFileTheLineAndTheParameter) {
            {"<form name=\"r\"/>", "r.xml: the root element is <form>, not <report>"},
            {"<report name=\"r\">\n  <param name=\"1A\"><editor kind=\"edit\"/></param>\n</report>",
             "r.xml: line 2: parameter 1A: not an XML name"},
+           {"<report name=\"r\">\n  <param name=\"P\"><editor kind=\"checklist\" "
+            "VALUES=\"1=a\"/></param>\n</report>",
+            "r.xml: line 2: parameter P: checklist wants a <params VALUES=\"...\"/> child, not "
+            "VALUES on <editor> (Invalid XML task for the CheckList control)"},
+           {"<report name=\"r\">\n  <param name=\"P\"><editor kind=\"listmoving\"/></param>\n"
+            "</report>",
+            "r.xml: line 2: parameter P: listmoving wants a <params VALUES=\"...\"/> child "
+            "(Invalid XML task for the List control)"},
            // The ordered check list keeps its own DEF_VALUE: a <default-xml> is refused, not
            // taken for a null value that unchecks every line.
            {"<report name=\"r\">\n  <param name=\"L\"><editor kind=\"checklistmoving\" "
