@@ -2,7 +2,6 @@
 #include "app/Cli.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -37,20 +36,6 @@ std::string ReportOutput(const std::string& command, TReportHost& host) {
   return host.ProfileXml() + "\n";
 }
 
-// The options' database, made explicit; a database that does not exist yet (or is an empty file)
-// is created with sample data by the server that opens it.
-std::string DatabasePath(THostOptions& options, bool& isNew) {
-  if (!options.Db) options.Db = DefaultDatabasePath();
-  std::error_code error;
-  isNew = !std::filesystem::exists(*options.Db, error) ||
-          std::filesystem::file_size(*options.Db, error) == 0;
-  return *options.Db;
-}
-
-void NoteNewDatabase(const std::string& path, std::ostream& err) {
-  err << "repform: created the server database " << path << " with sample data\n";
-}
-
 std::string RunReport(const std::string& command, const std::vector<std::string>& args,
                       std::ostream& err) {
   THostOptions options = ParseHostOptions(args, 1);
@@ -60,10 +45,9 @@ std::string RunReport(const std::string& command, const std::vector<std::string>
     throw EUsage(command + " takes one report file, not also '" + options.Operands[1] + "'");
   const std::string& report = options.Operands[0];
   const std::string text = ReadTextFile(report);
-  bool isNew = false;
-  const std::string path = DatabasePath(options, isNew);
-  TAppServer server(path);
-  if (isNew) NoteNewDatabase(path, err);
+  const TDatabaseChoice db = ChooseDatabase(options);
+  TAppServer server(db.Path);
+  NoteNewDatabase(db, err);
   TAnswerDialogs dialogs;
   for (const TJson& answer : options.Answers) dialogs.Push(answer);
   TReportHost host(server, text, report, options);
@@ -77,10 +61,9 @@ int RunSession(const std::vector<std::string>& args, std::istream& in, std::ostr
     throw EUsage("session takes no report file (\"open\" names it), not '" + options.Operands[0] +
                  "'");
   if (!options.Answers.empty()) throw EUsage("session: dialog answers come with each request");
-  bool isNew = false;
-  const std::string path = DatabasePath(options, isNew);
+  const TDatabaseChoice db = ChooseDatabase(options);
   TSession session(options);
-  if (isNew) NoteNewDatabase(path, err);
+  NoteNewDatabase(db, err);
   session.Run(in, out);
   return 0;
 }

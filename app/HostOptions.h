@@ -41,6 +41,18 @@ struct THostOptions {
 THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
                               THostOptions base = {});
 
+// The server database of a run: the options' one, or DefaultDatabasePath() (then written into
+// the options), and whether it is new (absent or an empty file), so that the server opening it
+// creates it with sample data.
+struct TDatabaseChoice {
+  std::string Path;
+  bool IsNew = false;
+};
+TDatabaseChoice ChooseDatabase(THostOptions& options);
+// A run that created the database says so: one line on err, "repform: created the server
+// database PATH with sample data". Nothing for a database that was there.
+void NoteNewDatabase(const TDatabaseChoice& database, std::ostream& err);
+
 // The largest report description or profile file read.
 inline constexpr std::uintmax_t kMaxTextFileSize = std::uintmax_t{64} << 20;
 

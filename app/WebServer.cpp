@@ -495,7 +495,8 @@ TWebServerOptions ParseServeOptions(const std::vector<std::string>& args) {
 }  // namespace
 
 int RunServe(const std::vector<std::string>& args, std::ostream& err) {
-  const TWebServerOptions options = ParseServeOptions(args);
+  TWebServerOptions options = ParseServeOptions(args);
+  const TDatabaseChoice db = ChooseDatabase(options.Defaults);
   // The signals go to one thread that stops the server; every other thread blocks them.
   sigset_t signals;
   sigemptyset(&signals);
@@ -503,6 +504,7 @@ int RunServe(const std::vector<std::string>& args, std::ostream& err) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   TWebServer server(options);
+  NoteNewDatabase(db, err);
   err << "repform: serving " << server.Url() << "\n";
   err.flush();
   std::atomic<bool> done = false;
