@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -19,6 +18,25 @@ struct TBlock {
   std::string text;
   int line = 0;  // of the opening fence
 };
+
+// The first `repform ...` code span of a line, without its backticks, or "".
+std::string QuotedCommand(const std::string& line) {
+  const size_t start = line.find("`repform ");
+  if (start == std::string::npos) return "";
+  const size_t end = line.find('`', start + 1);
+  return end == std::string::npos ? "" : line.substr(start + 1, end - start - 1);
+}
+
+// The value of every kind="..." in text.
+std::vector<std::string> Kinds(const std::string& text) {
+  std::vector<std::string> kinds;
+  const std::string marker = "kind=\"";
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
+    at += marker.size();
+    kinds.push_back(text.substr(at, text.find('"', at) - at));
+  }
+  return kinds;
+}
 
 std::vector<TBlock> FencedBlocks(const std::string& markdown) {
   std::vector<TBlock> blocks;
@@ -39,9 +57,7 @@ std::vector<TBlock> FencedBlocks(const std::string& markdown) {
       TBlock block;
       block.info = line.substr(3);
       block.line = number;
-      static const std::regex command("`(repform [^`]+)`");
-      std::smatch match;
-      if (std::regex_search(previous, match, command)) block.command = match[1];
+      block.command = QuotedCommand(previous);
       blocks.push_back(block);
       open = &blocks.back();
       continue;
@@ -126,10 +142,7 @@ TEST_F(EditorsDoc, EveryExampleRunsAsShownAndEveryKindHasOne) {
       closeExample();
       example = &block;
       commands = 0;
-      static const std::regex kind("kind=\"([a-z]+)\"");
-      for (std::sregex_iterator it(block.text.begin(), block.text.end(), kind), end; it != end;
-           ++it)
-        kinds.insert((*it)[1]);
+      for (const std::string& kind : Kinds(block.text)) kinds.insert(kind);
     } else if (!block.command.empty()) {
       ASSERT_NE(example, nullptr) << "a command before any example at line " << block.line;
       Check(example->text, block);
