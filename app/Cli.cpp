@@ -1,10 +1,12 @@
 // The repform command line: parses the command and its options and runs it.
 #include "app/Cli.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
 #include "app/AnswerDialogs.h"
+#include "app/CliUsage.h"
 #include "app/HostOptions.h"
 #include "app/ReportHost.h"
 #include "app/Session.h"
@@ -17,10 +19,6 @@ namespace {
 
 constexpr int kBadInput = 1;
 constexpr int kUsage = 2;
-
-const char* const kUsageLine =
-    "usage: repform kinds | describe|values|task|profile REPORT.xml [options] | "
-    "session [options] | serve [--port N] [--samples DIR] [options]";
 
 std::string Kinds() {
   TForm form(nullptr);
@@ -38,24 +36,46 @@ std::string ReportOutput(const std::string& command, TReportHost& host) {
   return host.ProfileXml() + "\n";
 }
 
-std::string RunReport(const std::string& command, const std::vector<std::string>& args) {
-  if (args.size() < 2 || args[1].rfind("--", 0) == 0)
+std::string RunReport(const std::string& command, const std::vector<std::string>& args,
+                      std::ostream& err) {
+  THostOptions options = ParseHostOptions(args, 1);
+  if (options.Operands.empty())
     throw EUsage(command + " wants a report file: repform " + command + " REPORT.xml [options]");
-  const THostOptions options = ParseHostOptions(args, 2);
-  const std::string text = ReadTextFile(args[1]);
-  TAppServer server(options.Db ? *options.Db : DefaultDatabasePath());
+  if (options.Operands.size() > 1)
+    throw EUsage(command + " takes one report file, not also '" + options.Operands[1] + "'");
+  const std::string& report = options.Operands[0];
+  const std::string text = ReadTextFile(report);
+  const TDatabaseChoice db = ChooseDatabase(options);
+  TAppServer server(db.Path);
+  NoteNewDatabase(db, err);
   TAnswerDialogs dialogs;
   for (const TJson& answer : options.Answers) dialogs.Push(answer);
-  TReportHost host(server, text, args[1], options);
+  TReportHost host(server, text, report, options);
   return ReportOutput(command, host);
 }
 
-int RunSession(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
-  const THostOptions options = ParseHostOptions(args, 1);
+int RunSession(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  THostOptions options = ParseHostOptions(args, 1);
+  if (!options.Operands.empty())
+    throw EUsage("session takes no report file (\"open\" names it), not '" + options.Operands[0] +
+                 "'");
   if (!options.Answers.empty()) throw EUsage("session: dialog answers come with each request");
+  const TDatabaseChoice db = ChooseDatabase(options);
   TSession session(options);
+  NoteNewDatabase(db, err);
   session.Run(in, out);
   return 0;
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+  return std::any_of(args.begin() + 1, args.end(),
+                     [](const std::string& arg) { return arg == "--help" || arg == "-h"; });
+}
+
+void PrintUsage(const std::string& text, std::ostream& out) {
+  out << text;
+  FlushOutput(out);
 }
 
 // One line: a message that spans lines is joined.
@@ -70,8 +90,21 @@ std::string OneLine(std::string message) {
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err) {
   try {
-    if (args.empty()) throw EUsage(kUsageLine);
+    if (args.empty()) throw EUsage("usage: " + UsageLine());
     const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || (command == "help" && args.size() == 1)) {
+      PrintUsage(UsageText(), out);
+      return 0;
+    }
+    if (command == "help") {
+      if (args.size() > 2) throw EUsage("help takes one command: repform help COMMAND");
+      PrintUsage(CommandUsage(args[1]), out);
+      return 0;
+    }
+    if (AsksForHelp(args)) {
+      PrintUsage(CommandUsage(command), out);
+      return 0;
+    }
     if (command == "kinds") {
       if (args.size() > 1) throw EUsage("kinds takes no arguments");
       out << Kinds();
@@ -79,14 +112,14 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
       return 0;
     }
     if (command == "describe" || command == "values" || command == "task" || command == "profile") {
-      const std::string output = RunReport(command, args);
+      const std::string output = RunReport(command, args, err);
       out << output;
       FlushOutput(out);
       return 0;
     }
-    if (command == "session") return RunSession(args, in, out);
+    if (command == "session") return RunSession(args, in, out, err);
     if (command == "serve") return RunServe(args, err);
-    throw EUsage("unknown command '" + command + "'; " + kUsageLine);
+    throw EUsage("unknown command '" + command + "'; usage: " + UsageLine());
   } catch (const EUsage& e) {
     err << "repform: " << OneLine(e.Message()) << "\n";
     return kUsage;

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "app/AnswerDialogs.h"
+#include "server/AppServer.h"
 
 namespace {
 
@@ -63,8 +65,10 @@ THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
       } catch (const Exception& e) {
         throw EUsage("--answer: " + e.Message());
       }
-    } else {
+    } else if (option.rfind("--", 0) == 0) {
       throw EUsage("unknown option '" + option + "'");
+    } else {
+      options.Operands.push_back(option);
     }
   }
   return options;
@@ -76,6 +80,18 @@ void FlushOutput(std::ostream& out) {
   if (!out)
     throw Exception(std::string("cannot write the output: ") +
                     (errno != 0 ? std::strerror(errno) : "the stream failed"));
+}
+
+TDatabaseChoice ChooseDatabase(THostOptions& options) {
+  if (!options.Db) options.Db = DefaultDatabasePath();
+  std::error_code error;
+  const bool exists = std::filesystem::exists(*options.Db, error);
+  return {*options.Db, !exists || std::filesystem::file_size(*options.Db, error) == 0};
+}
+
+void NoteNewDatabase(const TDatabaseChoice& database, std::ostream& err) {
+  if (database.IsNew)
+    err << "repform: created the server database " << database.Path << " with sample data\n";
 }
 
 std::string ReadTextFile(const std::string& path) {

@@ -31,13 +31,27 @@ struct THostOptions {
   std::optional<std::string> Db;       // the server database; default DefaultDatabasePath()
   std::string User = "user";
   std::vector<TJson> Answers;  // dialog answers, each checked to have a known shape
+  // The arguments that are not options nor their values (a command's report file), in order.
+  std::vector<std::string> Operands;
 };
 
-// Reads the options in args from index from on, adding to base. Raises EUsage naming the option
-// for an unknown one, a missing value, a NAME=VALUE without "=" or NAME, an empty user or
-// database, and an --answer that is not JSON.
+// Reads the options in args from index from on, adding to base; options and operands may come in
+// any order. Raises EUsage naming the option for an unknown one (a "--" word), a missing value,
+// a NAME=VALUE without "=" or NAME, an empty user or database, and an --answer that is not JSON.
 THostOptions ParseHostOptions(const std::vector<std::string>& args, size_t from,
                               THostOptions base = {});
+
+// The server database of a run: the options' one, or DefaultDatabasePath() (then written into
+// the options), and whether it is new (absent or an empty file), so that the server opening it
+// creates it with sample data.
+struct TDatabaseChoice {
+  std::string Path;
+  bool IsNew = false;
+};
+TDatabaseChoice ChooseDatabase(THostOptions& options);
+// A run that created the database says so: one line on err, "repform: created the server
+// database PATH with sample data". Nothing for a database that was there.
+void NoteNewDatabase(const TDatabaseChoice& database, std::ostream& err);
 
 // The largest report description or profile file read.
 inline constexpr std::uintmax_t kMaxTextFileSize = std::uintmax_t{64} << 20;

@@ -7,6 +7,7 @@
 
 #include "package/factory/EditorFactoryEx.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
@@ -25,6 +26,54 @@ std::vector<IXMLDOMElementPtr> ChildElements(const IXMLDOMNodePtr& node) {
 // factory has read them; an empty <default-xml/> gives none.
 bool HasDefault(const TCustomFieldEditor& editor) {
   return !editor.DefaultValue.IsNull() || editor.DefaultXml != nullptr;
+}
+
+// The task and the profile carry a parameter's name as an attribute or element name, so it must
+// be an XML name; the document's own check says whether it is.
+void CheckXmlName(IXMLDOMDocument& document, const std::string& paramName,
+                  const std::string& where) {
+  try {
+    document.createElement(paramName);
+  } catch (const Exception&) {
+    throw Exception(where + "parameter " + paramName +
+                    ": not an XML name (a letter or '_' first, then letters, digits, '-', '.' "
+                    "or '_'), which the task and the profile need");
+  }
+}
+
+// A <default-xml> is handed to SetValueXML: an editor without an XML value would take a null
+// plain value instead and lose the defaults of its own description.
+void CheckDefaultXml(TCustomFieldEditor& editor, const IXMLDOMElementPtr& editorElement) {
+  if (editor.DefaultXml && !dynamic_cast<IXmlValue*>(&editor))
+    throw Exception("the " + VarToStr(editorElement->getAttribute("kind")) +
+                    " editor has no XML value, so it takes no <default-xml>; give its default "
+                    "as the default attribute of the <param>");
+}
+
+// A profile is a <profile> of this report (one without a report attribute is taken as this
+// report's).
+void CheckProfileOf(const IXMLDOMElementPtr& profile, const std::string& reportName) {
+  const std::string root = profile->tagName();
+  if (root == "report")
+    throw Exception(
+        "a report description, not a profile (a profile is what `repform profile` "
+        "writes: <profile report=\"" +
+        reportName + "\">...)");
+  if (root != "profile") throw Exception("the root element is <" + root + ">, not <profile>");
+  const Variant report = profile->getAttribute("report");
+  if (!report.IsNull() && VarToStr(report) != reportName)
+    throw Exception("the profile of report " + VarToStr(report) + ", not of " + reportName);
+}
+
+// An editor's assertion failure while it reads its description, told as what the author has to
+// write: the list editors assert on a missing <params> child. The assertion's text stays, as
+// hosts may match on it; the source position, of no use to an author, goes.
+std::string DescriptionError(const EAssertionFailed& e, const IXMLDOMElementPtr& editorElement) {
+  if (editorElement->getElementsByTagName("params")->length() > 0) return e.Message();
+  std::string hint =
+      VarToStr(editorElement->getAttribute("kind")) + " wants a <params VALUES=\"...\"/> child";
+  if (!editorElement->getAttribute("VALUES").IsNull()) hint += ", not VALUES on <editor>";
+  return hint + " (" + e.Text() + ")";
 }
 
 // "parameter NAME: " in front of a message that does not start with it already.
@@ -73,6 +122,7 @@ TReportDescription TReportDescription::Parse(const std::string& text, const std:
                       "> in the report (only <param> may stand there)");
     param.Name = VarToStr(param.Element->getAttribute("name"));
     if (param.Name.empty()) throw Exception(where + "a <param> without a name");
+    CheckXmlName(*description.Document, param.Name, where);
     if (!names.insert(param.Name).second)
       throw Exception(where + "parameter " + param.Name + ": a second parameter of that name");
     for (const IXMLDOMElementPtr& child : ChildElements(param.Element))
@@ -103,14 +153,20 @@ TReportForm::~TReportForm() {
 
 void TReportForm::Build(const TReportDescription::TParam& param, IClientObject* client) {
   TEntry entry;
-  entry.Panel = NewPanel(param.Name);
   try {
+    entry.Panel = NewPanel(param.Name);
     entry.Editor = fFactory->createFieldEditor(entry.Panel, client, param.Editor);
     TCustomFieldEditor& editor = *entry.Editor;
+    CheckDefaultXml(editor, param.Editor);
     editor.CreateEditor(entry.Panel, client, param.Editor);
     editor.PutParams(fFactory->GetParamList());
     editor.UpdateEditorSettings();
     if (HasDefault(editor)) editor.SetDefault();
+  } catch (EAssertionFailed& e) {
+    entry.Editor.reset();
+    e.SetMessage(fDescription.Where(param.Line) +
+                 NamingParameter(param.Name, DescriptionError(e, param.Editor)));
+    throw;
   } catch (Exception& e) {
     entry.Editor.reset();
     e.SetMessage(fDescription.Where(param.Line) + NamingParameter(param.Name, e.Message()));
@@ -123,7 +179,7 @@ void TReportForm::Build(const TReportDescription::TParam& param, IClientObject* 
 // bubble up from the editor's controls, are heard at a window procedure that knows the parameter.
 TPanel* TReportForm::NewPanel(const std::string& paramName) {
   auto* panel = new TPanel(fForm.get());
-  panel->SetName(prepareName(paramName) + "Panel");
+  panel->SetName(UniquePanelName(paramName));
   panel->SetParent(fForm.get());
   panel->SetBevelOuter(TBevelCut::bvNone);
   panel->SetCaption("");
@@ -132,6 +188,20 @@ TPanel* TReportForm::NewPanel(const std::string& paramName) {
     panel->WndProc(message);
   };
   return panel;
+}
+
+// prepareName + "Panel", or, when distinct parameters give the same name (letter case aside, as
+// component names compare), prepareName + "_2" + "Panel", "_3" ... : the first free one, so that
+// a name depends only on the parameters before it.
+// The suffix tried first is the one after the last given to that name, so that many parameters
+// of one name do not each try all the suffixes before theirs.
+std::string TReportForm::UniquePanelName(const std::string& paramName) {
+  const std::string base = prepareName(paramName);
+  std::string name = base + "Panel";
+  int& next = fNextSuffix[UpperCase(base)];
+  if (next == 0) next = 2;
+  while (fForm->FindComponent(name)) name = base + "_" + std::to_string(next++) + "Panel";
+  return name;
 }
 
 // Top to bottom, Gap pixels apart. An editor's control that is not a frame takes the width of
@@ -184,6 +254,7 @@ IXMLDOMElementPtr TReportForm::Profile() const {
   IXMLDOMDocumentPtr document = CreateXmlDocument();
   IXMLDOMElementPtr profile = document->createElement("profile");
   document->appendChild(profile);
+  profile->setAttribute("report", Variant(fDescription.Name));
   for (const TEntry& entry : fEntries)
     ForParameter(entry.Editor->ParamName, [&] { entry.Editor->UpdateReportProfileTask(profile); });
   return profile;
@@ -191,6 +262,7 @@ IXMLDOMElementPtr TReportForm::Profile() const {
 
 void TReportForm::LoadProfile(const IXMLDOMElementPtr& profile) const {
   if (!profile) throw Exception("LoadProfile: no profile element");
+  CheckProfileOf(profile, fDescription.Name);
   // The first field of each name, found once for all editors.
   std::unordered_map<std::string, IXMLDOMElementPtr> fields;
   for (const IXMLDOMElementPtr& field : ChildElements(profile))

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/CustomFieldEditor.h"
@@ -62,10 +63,11 @@ class TReportForm {
 
   // A <task> element with every editor's UpdateXMLTask written on it, in parameter order.
   IXMLDOMElementPtr Task() const;
-  // A <profile> element with every editor's UpdateReportProfileTask appended.
+  // A <profile report="NAME"> element with every editor's UpdateReportProfileTask appended.
   IXMLDOMElementPtr Profile() const;
   // Hands each editor the <field> child of profile whose name is its parameter; editors
-  // without one keep their value. Raises Exception for no profile.
+  // without one keep their value. Raises Exception for no profile, when profile is not a
+  // <profile>, or is the profile of another report (its report attribute names another).
   void LoadProfile(const IXMLDOMElementPtr& profile) const;
 
   // Parameter names of the change notifications heard since the last call, in order.
@@ -78,6 +80,7 @@ class TReportForm {
   };
   void Build(const TReportDescription::TParam& param, IClientObject* client);
   TPanel* NewPanel(const std::string& paramName);
+  std::string UniquePanelName(const std::string& paramName);
   void Layout();
 
   TReportDescription fDescription;
@@ -85,4 +88,5 @@ class TReportForm {
   std::unique_ptr<TEditorFactoryEx> fFactory;
   std::vector<TEntry> fEntries;  // destroyed before the form, so editors go before their controls
   std::vector<std::string> fChanges;
+  std::unordered_map<std::string, int> fNextSuffix;  // by upper-cased prepareName: the next suffix
 };

@@ -60,14 +60,25 @@ void TReportHost::ApplyOptions(const THostOptions& options) {
 
 TJson TReportHost::Values() const {
   TJson values = TJson::object();
-  for (TCustomFieldEditor* editor : fForm->Editors()) {
-    try {
-      values[editor->ParamName] = VariantToJson(editor->GetValue());
-    } catch (const std::exception& e) {
-      values[editor->ParamName] = {{"error", e.what()}};
-    }
-  }
+  for (TCustomFieldEditor* editor : fForm->Editors()) values[editor->ParamName] = Value(*editor);
   return values;
+}
+
+// An editor with an XML value writes it into an element named after its parameter, as in the
+// task; its GetValue is not asked (it raises for most of them).
+TJson TReportHost::Value(TCustomFieldEditor& editor) {
+  try {
+    if (auto* xmlValue = dynamic_cast<IXmlValue*>(&editor)) {
+      IXMLDOMDocumentPtr document = CreateXmlDocument();
+      IXMLDOMElementPtr element = document->createElement(editor.ParamName);
+      document->appendChild(element);
+      xmlValue->GetValueXML(element);
+      return {{"xml", element->xml()}};
+    }
+    return VariantToJson(editor.GetValue());
+  } catch (const std::exception& e) {
+    return {{"error", e.what()}};
+  }
 }
 
 std::string TReportHost::TaskXml() const {

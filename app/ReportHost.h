@@ -32,9 +32,11 @@ class TReportHost {
   IClientObject& Client() { return fClient; }
   THostEnvironment& Environment() { return fEnvironment; }
 
-  // Every parameter's value: {"NAME": value, ...} in parameter order; a GetValue that raises
-  // gives {"error": message}.
+  // Every parameter's value: {"NAME": value, ...} in parameter order. An editor with an XML value
+  // gives {"xml": "<NAME>...</NAME>"} (its GetValueXML on an element named after the parameter,
+  // the text --set-xml takes back); a GetValue that raises gives {"error": message}.
   TJson Values() const;
+  static TJson Value(TCustomFieldEditor& editor);
   // The XML texts of the task and the profile.
   std::string TaskXml() const;
   std::string ProfileXml() const;

@@ -2,6 +2,7 @@
 #include "app/Session.h"
 
 #include <istream>
+#include <map>
 #include <ostream>
 
 #include "app/ReportHost.h"
@@ -187,6 +188,53 @@ TJson Ok(const char* key, TJson value) {
   return answer;
 }
 
+// The commands on the open report, each answering its request.
+using TReportCommand = TJson (*)(TReportHost& host, const TJson& request);
+const std::map<std::string, TReportCommand> kReportCommands = {
+    {"tree", [](TReportHost& host,
+                const TJson&) { return Ok("tree", DescribeComponent(host.Form().Form())); }},
+    {"values", [](TReportHost& host, const TJson&) { return Ok("values", host.Values()); }},
+    {"getValue",
+     [](TReportHost& host, const TJson& request) {
+       return Ok("value",
+                 VariantToJson(host.Form().Editor(StringField(request, "name")).GetValue()));
+     }},
+    {"setValue",
+     [](TReportHost& host, const TJson& request) {
+       if (!request.contains("value")) throw Exception("the request wants a \"value\"");
+       host.Form().Editor(StringField(request, "name")).SetValue(JsonToVariant(request["value"]));
+       return Ok();
+     }},
+    {"setNull",
+     [](TReportHost& host, const TJson& request) {
+       host.Form().Editor(StringField(request, "name")).SetValue(Variant::Null());
+       return Ok();
+     }},
+    {"setXml",
+     [](TReportHost& host, const TJson& request) {
+       host.SetValueXml(StringField(request, "name"), StringField(request, "xml"));
+       return Ok();
+     }},
+    {"readOnly",
+     [](TReportHost& host, const TJson& request) {
+       host.SetReadOnly(StringField(request, "name"), OptionalBool(request, "on", true));
+       return Ok();
+     }},
+    {"task", [](TReportHost& host, const TJson&) { return Ok("xml", host.TaskXml()); }},
+    {"profile", [](TReportHost& host, const TJson&) { return Ok("xml", host.ProfileXml()); }},
+    {"saveProfile",
+     [](TReportHost& host, const TJson& request) {
+       host.SaveProfile(OptionalString(request, "profile"));
+       return Ok();
+     }},
+    {"loadProfile",
+     [](TReportHost& host, const TJson& request) {
+       host.LoadSavedProfile(OptionalString(request, "profile"));
+       return Ok();
+     }},
+    {"run", [](TReportHost& host, const TJson&) { return Ok("xml", host.RunReport()); }},
+};
+
 }  // namespace
 
 TSession::TSession(THostOptions defaults)
@@ -284,43 +332,9 @@ TJson TSession::Dispatch(const std::string& command, const TJson& request) {
     fChanges.clear();
     return Ok();
   }
-  TReportHost& host = Host();
-  TJson answer;
-  if (command == "tree") {
-    answer = Ok("tree", DescribeComponent(host.Form().Form()));
-  } else if (command == "values") {
-    answer = Ok("values", host.Values());
-  } else if (command == "getValue") {
-    answer =
-        Ok("value", VariantToJson(host.Form().Editor(StringField(request, "name")).GetValue()));
-  } else if (command == "setValue") {
-    if (!request.contains("value")) throw Exception("the request wants a \"value\"");
-    host.Form().Editor(StringField(request, "name")).SetValue(JsonToVariant(request["value"]));
-    answer = Ok();
-  } else if (command == "setNull") {
-    host.Form().Editor(StringField(request, "name")).SetValue(Variant::Null());
-    answer = Ok();
-  } else if (command == "setXml") {
-    host.SetValueXml(StringField(request, "name"), StringField(request, "xml"));
-    answer = Ok();
-  } else if (command == "readOnly") {
-    host.SetReadOnly(StringField(request, "name"), OptionalBool(request, "on", true));
-    answer = Ok();
-  } else if (command == "task") {
-    answer = Ok("xml", host.TaskXml());
-  } else if (command == "profile") {
-    answer = Ok("xml", host.ProfileXml());
-  } else if (command == "saveProfile") {
-    host.SaveProfile(OptionalString(request, "profile"));
-    answer = Ok();
-  } else if (command == "loadProfile") {
-    host.LoadSavedProfile(OptionalString(request, "profile"));
-    answer = Ok();
-  } else if (command == "run") {
-    answer = Ok("xml", host.RunReport());
-  } else {
-    throw Exception("unknown command '" + command + "'");
-  }
+  const auto handler = kReportCommands.find(command);
+  if (handler == kReportCommands.end()) throw Exception("unknown command '" + command + "'");
+  TJson answer = handler->second(Host(), request);
   CollectChanges();
   return answer;
 }

@@ -488,6 +488,9 @@ TWebServerOptions ParseServeOptions(const std::vector<std::string>& args) {
       options.SamplesDir = args[++i];
   }
   options.Defaults = ParseHostOptions(rest, 0);
+  if (!options.Defaults.Operands.empty())
+    throw EUsage("serve takes no report file (the page opens one), not '" +
+                 options.Defaults.Operands[0] + "'");
   if (!options.Defaults.Answers.empty()) throw EUsage("serve: dialogs are answered on the page");
   if (options.Defaults.Profile) throw EUsage("serve: profiles are loaded on the page");
   return options;
@@ -496,7 +499,8 @@ TWebServerOptions ParseServeOptions(const std::vector<std::string>& args) {
 }  // namespace
 
 int RunServe(const std::vector<std::string>& args, std::ostream& err) {
-  const TWebServerOptions options = ParseServeOptions(args);
+  TWebServerOptions options = ParseServeOptions(args);
+  const TDatabaseChoice db = ChooseDatabase(options.Defaults);
   // The signals go to one thread that stops the server; every other thread blocks them.
   sigset_t signals;
   sigemptyset(&signals);
@@ -504,6 +508,7 @@ int RunServe(const std::vector<std::string>& args, std::ostream& err) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   TWebServer server(options);
+  NoteNewDatabase(db, err);
   err << "repform: serving " << server.Url() << "\n";
   err.flush();
   std::atomic<bool> done = false;

@@ -2,6 +2,8 @@
 # the given folders (app/main, which holds the executables' entry points, excluded), linked with
 # the layers below it. Its include root build/layers/TARGET holds links to its own folders and to
 # every folder the layers below see, nothing else: an include that points up does not compile.
+# Installed, the library goes to lib/ as repform::<TARGET without "repform_"> and its folders'
+# headers under include/repform/<same paths>, the include root of every installed layer.
 function(repform_layer target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DIRS;BELOW")
   set(sources)
@@ -33,10 +35,29 @@ function(repform_layer target)
     file(MAKE_DIRECTORY "${parent}")
     file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${dir}" "${root}/${dir}" SYMBOLIC)
   endforeach()
-  target_include_directories(${target} ${scope} "$<BUILD_INTERFACE:${root}>")
+  target_include_directories(${target} ${scope} "$<BUILD_INTERFACE:${root}>"
+                                                 "$<INSTALL_INTERFACE:include/repform>")
+  target_compile_features(${target} ${scope} cxx_std_20)
+  if(REPFORM_SANITIZE)
+    # A host linking the sanitized libraries needs the sanitizers' runtime too.
+    target_link_options(${target} INTERFACE -fsanitize=address,undefined)
+  endif()
   if(arg_BELOW)
     target_link_libraries(${target} ${scope} ${arg_BELOW})
   endif()
+
+  string(REGEX REPLACE "^repform_" "" export_name "${target}")
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
+  install(TARGETS ${target} EXPORT repformTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  foreach(dir IN LISTS arg_DIRS)
+    file(GLOB_RECURSE headers RELATIVE "${CMAKE_SOURCE_DIR}" CONFIGURE_DEPENDS
+         "${CMAKE_SOURCE_DIR}/${dir}/*.h")
+    foreach(header IN LISTS headers)
+      get_filename_component(folder "${header}" DIRECTORY)
+      install(FILES "${CMAKE_SOURCE_DIR}/${header}"
+              DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/repform/${folder}")
+    endforeach()
+  endforeach()
 endfunction()
 
 # repform_embed_forms(TARGET): compiles every .dfm in TARGET's folders into TARGET as a text

@@ -2,15 +2,17 @@
 #include "host/CustomFieldEditor.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/StdCtrls.h"
 
 std::string prepareName(const std::string& ParamName) {
+  // Per code point, so that a Cyrillic letter gives one "_", not one for each of its bytes.
   std::string name;
-  for (char c : ParamName) {
+  for (char32_t c : Utf8Decode(ParamName)) {
     const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    name += allowed ? c : '_';
+    name += allowed ? static_cast<char>(c) : '_';
   }
   if (name.empty() || (name[0] >= '0' && name[0] <= '9')) name.insert(name.begin(), '_');
   return name;

@@ -41,8 +41,9 @@ struct TSize {
 // Events an editor can pass to the host's other editors through Notify.
 enum class TEvent { evChanged, evExit };
 
-// The component-name prefix of a parameter's controls: the name with every character that
-// cannot stand in a component name replaced by "_" (and "_" put first when it starts with a digit).
+// The component-name prefix of a parameter's controls: the name with every character (code point)
+// other than an ASCII letter or digit replaced by one "_", and "_" put first when it starts with a
+// digit or is empty. Distinct names can give the same prefix ("ДАТА" and "ДЕНЬ" both give "____").
 std::string prepareName(const std::string& ParamName);
 
 class TCustomFieldEditor {

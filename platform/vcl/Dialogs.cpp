@@ -84,10 +84,11 @@ int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons butt
     const char* caption;
     int icon;
   };
-  static const TTypeInfo kTypes[] = {{"Warning", MB_ICONWARNING},
-                                     {"Error", MB_ICONERROR},
-                                     {"Information", MB_ICONINFORMATION},
-                                     {"Confirmation", MB_ICONQUESTION},
+  // The captions are in the user interface's language, like the messages under them.
+  static const TTypeInfo kTypes[] = {{"Предупреждение", MB_ICONWARNING},
+                                     {"Ошибка", MB_ICONERROR},
+                                     {"Информация", MB_ICONINFORMATION},
+                                     {"Подтверждение", MB_ICONQUESTION},
                                      {"", 0}};
   const TTypeInfo& info = kTypes[static_cast<int>(type)];
   // The IDxxx results and the modal results have the same numbers.

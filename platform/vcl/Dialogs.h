@@ -174,7 +174,8 @@ using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 // The message box; returns the IDxxx of the pressed button.
 int MessageBox(const std::string& text, const std::string& caption, int flags);
-// A message box captioned by its type ("Warning", "Error", "Information", "Confirmation");
+// A message box captioned by its type in the user interface's language ("Предупреждение",
+// "Ошибка", "Информация", "Подтверждение");
 // returns the modal result (mrYes ...). The buttons must be one of the message box's sets
 // (OK; OK Cancel; Yes No; Yes No Cancel; Abort Retry Ignore; Retry Cancel; Help ignored);
 // others raise EInvalidOperation.

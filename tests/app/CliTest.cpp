@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTestSupport.h"
+#include "server/AppServer.h"
 
 namespace {
 
@@ -18,6 +19,18 @@ class Cli : public ::testing::Test {
   }
   TTempDir dir;
 };
+
+TEST_F(Cli, TheRunThatCreatesTheDatabaseSaysSo) {
+  const std::string note =
+      "repform: created the server database " + dir.File("s.db") + " with sample data\n";
+  const TRun first = Report("values");
+  EXPECT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.err, note);
+  EXPECT_EQ(Report("values").err, "");
+  dir.Write("empty.db", "");
+  EXPECT_EQ(RunRepform(dir, {"session", "--db", dir.File("empty.db")}).err,
+            "repform: created the server database " + dir.File("empty.db") + " with sample data\n");
+}
 
 TEST_F(Cli, KindsListsTheHostsKindFirstThenThePackagesInOrder) {
   const TRun run = RunRepform(dir, {"kinds"});
@@ -46,10 +59,58 @@ TEST_F(Cli, ValuesTaskAndProfileOfTheSample) {
 
   const TRun profile = Report("profile", {"--set", "COMMENT=a\"b"});
   EXPECT_EQ(profile.code, 0) << profile.err;
-  EXPECT_EQ(profile.out.rfind("<profile><field name=\"PERIOD_BEGIN\" value=\"01.01.2024\"/>", 0),
+  EXPECT_EQ(profile.out.rfind("<profile report=\"budget_execution\"><field name=\"PERIOD_BEGIN\" "
+                              "value=\"01.01.2024\"/>",
+                              0),
             0u);
   EXPECT_NE(profile.out.find("<field name=\"COMMENT\" value=\"a&quot;b\"/></profile>\n"),
             std::string::npos);
+}
+
+TEST_F(Cli, HelpGoesToStdout) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string starts;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--help"}, "usage:\n  repform kinds\n"},
+           {{"help"}, "usage:\n  repform kinds\n"},
+           {{"help", "task"}, "usage: repform task REPORT.xml [options]\n"},
+           {{"task", "--help"}, "usage: repform task REPORT.xml [options]\n"},
+           {{"values", Sample("basic_edit.xml"), "-h"}, "usage: repform values REPORT.xml"},
+           {{"kinds", "--help"}, "usage: repform kinds\n"},
+       }) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const TRun run = RunRepform(dir, c.args);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out.rfind(c.starts, 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_NE(RunRepform(dir, {"help", "task"}).out.find("--set NAME=VALUE"), std::string::npos);
+}
+
+TEST_F(Cli, OptionsComeBeforeOrAfterTheReportFile) {
+  const TRun before = RunRepform(
+      dir, {"task", "--set", "SIGNER=x", "--db", dir.File("s.db"), Sample("basic_edit.xml")});
+  EXPECT_EQ(before.code, 0) << before.err;
+  EXPECT_NE(before.out.find("SIGNER=\"x\""), std::string::npos);
+  EXPECT_EQ(before.out, Report("task", {"--set", "SIGNER=x"}).out);
+}
+
+// Editors with an XML value show it as the task carries it; --set-xml takes it back.
+TEST_F(Cli, ValuesShowEveryEditorsValue) {
+  const std::vector<std::string> db = {"--db", dir.File("s.db")};
+  const TRun run = RunRepform(dir, {"values", Sample("all_editors.xml"), db[0], db[1]});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const ordered_json values = ordered_json::parse(run.out);
+  for (const auto& [name, value] : values.items())
+    EXPECT_FALSE(value.is_object() && value.contains("error")) << name << ": " << value;
+  const std::string font = values["TITLE_FONT"]["xml"];
+  EXPECT_EQ(font,
+            R"(<TITLE_FONT><FONT FN="Arial" FSIZE="14" FST="1" FCI="8388608"/></TITLE_FONT>)");
+  const TRun again = RunRepform(
+      dir, {"values", Sample("all_editors.xml"), db[0], db[1], "--set-xml", "TITLE_FONT=" + font});
+  EXPECT_EQ(ordered_json::parse(again.out), values);
 }
 
 TEST_F(Cli, DescribeGivesTheTreeFromTheFormDown) {
@@ -91,6 +152,8 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
   const std::string noKind = dir.Write(
       "nokind.xml", "<report name=\"r\">\n\n<param name=\"A\"><editor/></param></report>");
   // A parameter name that cannot name a task attribute, and a profile field a font cannot take.
+  const std::string otherReport = dir.Write(
+      "other.xml", "<profile report=\"fontedit_demo\"><field name=\"SIGNER\"/></profile>");
   const std::string spaced =
       dir.Write("spaced.xml",
                 "<report name=\"r\"><param name=\"A B\"><editor kind=\"edit\"/></param></report>");
@@ -101,6 +164,7 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
     int code;
     std::string err;
   };
+  TAppServer created(dir.File("s.db"));  // the note of a new database is not an error's line
   for (const Case& c : std::vector<Case>{
            {{}, 2, "repform: usage: "},
            {{"bogus"}, 2, "repform: unknown command 'bogus'"},
@@ -135,6 +199,18 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
            {{"serve", "--masked-codes", "--answer", "{\"input\": null}"},
             2,
             "repform: serve: dialogs are answered"},
+           {{"bogus", "--help"}, 2, "repform: unknown command 'bogus'"},
+           {{"task", Sample("basic_edit.xml"), Sample("fontedit.xml")},
+            2,
+            "repform: task takes one report file, not also '" + Sample("fontedit.xml") + "'"},
+           {{"task", Sample("basic_edit.xml"), "--profile", Sample("fontedit.xml")},
+            1,
+            "repform: --profile " + Sample("fontedit.xml") +
+                ": a report description, not a profile"},
+           {{"task", Sample("basic_edit.xml"), "--profile", otherReport},
+            1,
+            "repform: --profile " + otherReport +
+                ": the profile of report fontedit_demo, not of budget_execution"},
            {{"task", dir.File("missing.xml")},
             1,
             "repform: cannot read " + dir.File("missing.xml")},
@@ -155,7 +231,7 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
            {{"task", Sample("basic_edit.xml"), "--profile", ""},
             1,
             "repform: --profile : cannot read : "},
-           {{"task", spaced}, 1, "repform: parameter A B: "},
+           {{"task", spaced}, 1, "repform: " + spaced + ": line 1: parameter A B: not an XML name"},
            {{"task", Sample("fontedit.xml"), "--profile", badField},
             1,
             "repform: --profile " + badField + ": parameter TITLE_FONT: "},
@@ -175,6 +251,7 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
 // Output that could not be written whole is an error, not a success.
 TEST_F(Cli, AnOutputThatCannotBeWrittenFails) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TAppServer created(dir.File("s.db"));
   const std::string session = dir.Write("session.txt", "{\"cmd\": \"close\"}\n");
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"kinds"},

@@ -59,7 +59,9 @@ TEST(SessionProtocol, AScriptedSessionOverStdin) {
   EXPECT_EQ(answers[6]["changes"], ordered_json({"SIGNER", "SIGNER", "FNT"}));
   const std::string profile = answers[7]["xml"];
   EXPECT_EQ(
-      profile.rfind("<profile><field name=\"SIGNER\" value=\"Ив\"/><field name=\"FNT\"><FONT ", 0),
+      profile.rfind(
+          "<profile report=\"r\"><field name=\"SIGNER\" value=\"Ив\"/><field name=\"FNT\"><FONT ",
+          0),
       0u)
       << profile;
 }
@@ -84,6 +86,7 @@ class Session : public ::testing::Test {
 
 TEST_F(Session, BadRequestsAnswerErrorsAndTheSessionGoesOn) {
   EXPECT_EQ(session.Handle({{"cmd", "task"}})["error"], "no report is open");
+  EXPECT_EQ(session.Handle({{"cmd", "frobnicate"}})["error"], "unknown command 'frobnicate'");
   ASSERT_EQ(Open("user")["ok"], true);
   struct Case {
     std::string line;

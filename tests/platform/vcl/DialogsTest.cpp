@@ -52,7 +52,7 @@ TEST(Dialogs, AnswersComeInOrderAndTheDialogsReceiveThem) {
   EXPECT_EQ(value, "Мои тысячи");  // a cancelled query leaves the value
   EXPECT_EQ(script.Pending(), 0);
   EXPECT_EQ(script.Log().back(), "input: Наименование: Введите");
-  EXPECT_EQ(script.Log()[3], "message: Confirmation: Сохранить?");
+  EXPECT_EQ(script.Log()[3], "message: Подтверждение: Сохранить?");
 }
 
 TEST(Dialogs, UnexpectedDialogsAndImpossibleAnswersRaise) {
