@@ -125,16 +125,39 @@ void DragAction(TComponent& root, TControl& source, const TJson& request) {
   source.UserDrag(from.X, from.Y, target, to.X, to.Y);
 }
 
+// The controls below root whose popup menu holds item, depth-first in owner order.
+void MenuOwners(TComponent& root, const TMenuItem& item, std::vector<TControl*>& owners) {
+  for (int i = 0; i < root.ComponentCount(); ++i) {
+    TComponent* child = root.Components(i);
+    auto* control = dynamic_cast<TControl*>(child);
+    if (control && control->PopupMenu() && control->PopupMenu()->Items().Contains(&item))
+      owners.push_back(control);
+    MenuOwners(*child, item, owners);
+  }
+}
+
+// A click on a menu item is picking it from the popup menu of a control that shows it, with
+// the checks of that control's menu: a hidden or disabled control offers no menu.
+void PickMenuItem(TComponent& root, TMenuItem& item) {
+  std::vector<TControl*> owners;
+  MenuOwners(root, item, owners);
+  if (owners.empty())
+    throw Exception("click: " + item.Name() + " is not an item of any control's popup menu");
+  for (TControl* owner : owners)
+    if (owner->Showing() && owner->EnabledChain()) return owner->UserMenuClick(item);
+  owners.front()->UserMenuClick(item);  // raises why the menu cannot open
+}
+
 // Applies one user action to a component of the form.
 void DoAction(TComponent& root, TComponent& component, const std::string& action,
               const TJson& request) {
   if (action == "click") {
-    if (auto* item = dynamic_cast<TMenuItem*>(&component)) return item->Click();
+    if (auto* item = dynamic_cast<TMenuItem*>(&component)) return PickMenuItem(root, *item);
     return As<TControl>(component, action).UserClick();
   }
   if (action == "dblClick") return As<TControl>(component, action).UserDblClick();
   if (action == "setText")
-    return As<TControl>(component, action).SetText(StringField(request, "text"));
+    return As<TCustomEdit>(component, action).UserPaste(StringField(request, "text"));
   if (action == "type")
     return As<TCustomEdit>(component, action).UserType(StringField(request, "text"));
   if (action == "keyPress")

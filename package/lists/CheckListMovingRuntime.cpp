@@ -242,7 +242,7 @@ void TframCheckListMoving::N2Click(TObject*) {
 }
 
 void TframCheckListMoving::chkListDragDrop(TObject*, TObject* Source, int X, int Y) {
-  auto* drag = dynamic_cast<TListDragObject*>(Source);
+  const TListDragObject* drag = OwnDrag(Source);
   if (!drag || drag->Index == -1) return;
   const int target = chkList->ItemAtPos(X, Y, false);
   if (target == -1 || target == chkList->Count() || target == drag->Index) return;

@@ -22,7 +22,8 @@ namespace Checklistmoving {
 // The payload of a drag inside an ordered check list; freed by the drag when it ends.
 class TListDragObject : public TDragObjectEx {
  public:
-  int Index = -1;  // the line under the pointer when the drag began, -1 for none
+  int Index = -1;                  // the line under the pointer when the drag began, -1 for none
+  const TControl* List = nullptr;  // the list the drag began in; a drop elsewhere is refused
 };
 }  // namespace Checklistmoving
 
@@ -55,8 +56,8 @@ class TframCheckListMoving
   void N1Click(TObject* Sender);
   void N2Click(TObject* Sender);
   void chkListStartDrag(TObject*, TDragObject*& DragObject) { StartLineDrag(DragObject); }
-  void chkListDragOver(TObject*, TObject*, int X, int, TDragState, bool& Accept) {
-    Accept = AcceptsDropAt(X);
+  void chkListDragOver(TObject*, TObject* Source, int X, int, TDragState, bool& Accept) {
+    Accept = AcceptsDrop(Source, X);
   }
   void chkListDragDrop(TObject* Sender, TObject* Source, int X, int Y);
 

@@ -118,7 +118,7 @@ bool TframeListMoving::SetValueAtOnce(const TStringList& Pieces) {
 }
 
 void TframeListMoving::listBoxDragDrop(TObject*, TObject* Source, int X, int Y) {
-  auto* drag = dynamic_cast<TListDragObject*>(Source);
+  const TListDragObject* drag = OwnDrag(Source);
   if (FReadOnly || !drag || drag->Index == -1) return;
   const int target = listBox->ItemAtPos(X, Y, false);
   if (target == listBox->Count() || target == drag->Index) return;

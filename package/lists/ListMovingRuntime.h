@@ -22,7 +22,8 @@ namespace Listmoving {
 // ordered check list is never taken by an ordered list, nor the other way round.
 class TListDragObject : public TDragObjectEx {
  public:
-  int Index = -1;  // the line under the pointer when the drag began, -1 for none
+  int Index = -1;                  // the line under the pointer when the drag began, -1 for none
+  const TControl* List = nullptr;  // the list the drag began in; a drop elsewhere is refused
 };
 }  // namespace Listmoving
 
@@ -43,8 +44,8 @@ class TframeListMoving : public TOrderedListFrame<TListBox, Listmoving::TListDra
 
   void listBoxClick(TObject*) { UpDownDeactivator(); }
   void listBoxStartDrag(TObject*, TDragObject*& DragObject) { StartLineDrag(DragObject); }
-  void listBoxDragOver(TObject*, TObject*, int X, int, TDragState, bool& Accept) {
-    Accept = AcceptsDropAt(X);
+  void listBoxDragOver(TObject*, TObject* Source, int X, int, TDragState, bool& Accept) {
+    Accept = AcceptsDrop(Source, X);
   }
   void listBoxDragDrop(TObject* Sender, TObject* Source, int X, int Y);
 

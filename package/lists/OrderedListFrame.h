@@ -60,8 +60,10 @@ class TOrderedListFrame : public TFrame {
     PublishHandler("DownButtonClick", [this](TObject* s) { DownButtonClick(s); });
     PublishHandler(listName + "StartDrag",
                    [this](TObject*, TDragObject*& drag) { StartLineDrag(drag); });
-    PublishHandler(listName + "DragOver", [this](TObject*, TObject*, int x, int, TDragState,
-                                                 bool& accept) { accept = AcceptsDropAt(x); });
+    PublishHandler(listName + "DragOver",
+                   [this](TObject*, TObject* source, int x, int, TDragState, bool& accept) {
+                     accept = AcceptsDrop(source, x);
+                   });
     SetParent(AOwner);
   }
 
@@ -98,9 +100,18 @@ class TOrderedListFrame : public TFrame {
   void StartLineDrag(TDragObject*& DragObject) {
     auto* drag = new TDrag();
     drag->Index = LineAtCursor(*fList);
+    drag->List = fList;
     DragObject = drag;
   }
-  bool AcceptsDropAt(int X) const { return X <= fList->ClientWidth(); }
+  // Source as a drag that began in this frame's list, or nullptr: a drag from another list of
+  // the same kind carries that list's line index, which means nothing here.
+  const TDrag* OwnDrag(TObject* Source) const {
+    auto* drag = dynamic_cast<TDrag*>(Source);
+    return drag && drag->List == fList ? drag : nullptr;
+  }
+  bool AcceptsDrop(TObject* Source, int X) const {
+    return X <= fList->ClientWidth() && OwnDrag(Source);
+  }
 
   bool FReadOnly = false;
   TCustomFieldEditor* FParentEditor;  // borrowed: the editor that built the frame

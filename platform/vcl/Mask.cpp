@@ -77,15 +77,29 @@ void TMaskEdit::TypeMasked(char32_t key) {
   for (int i = pos; i < pos + SelLength(); ++i) {
     if (!fMask.IsLiteral(i)) text[i] = fMask.BlankChar();
   }
+  if (PlaceMasked(text, pos, key)) ApplyUserEdit(Utf8Encode(text), pos);
+}
+
+bool TMaskEdit::PlaceMasked(std::u32string& text, int& pos, char32_t key) const {
   if (pos < fMask.Length() && fMask.IsLiteral(pos) && fMask.LiteralAt(pos) == key) {
-    ApplyUserEdit(Utf8Encode(text), fMask.NextEditPos(pos + 1));
-    return;
+    pos = fMask.NextEditPos(pos + 1);
+    return true;
   }
   int target = fMask.NextEditPos(pos);
   char32_t stored = 0;
-  if (target >= fMask.Length() || !fMask.Accepts(target, key, stored)) return;
+  if (target >= fMask.Length() || !fMask.Accepts(target, key, stored)) return false;
   text[target] = stored;
-  ApplyUserEdit(Utf8Encode(text), fMask.NextEditPos(target + 1));
+  pos = fMask.NextEditPos(target + 1);
+  return true;
+}
+
+std::string TMaskEdit::PastedText(const std::u32string& chars, int& caret) const {
+  if (!IsMasked()) return TCustomEdit::PastedText(chars, caret);
+  std::u32string text = Utf8Decode(fMask.FormatText(""));
+  caret = 0;
+  for (char32_t key : chars)
+    if (AcceptsChar(key)) PlaceMasked(text, caret, key);
+  return Utf8Encode(text);
 }
 
 void TMaskEdit::BackspaceMasked() {

@@ -45,7 +45,13 @@ class TMaskEdit : public TCustomEdit {
   // After the last filled edit position.
   int EndCaret() const override;
 
+  // With a mask, the pasted characters fill the edit positions from the first one as typing
+  // would, literals skipped and refused characters dropped.
+  std::string PastedText(const std::u32string& chars, int& caret) const override;
+
  private:
+  // Puts a typed key at pos as typing does, moving pos on; false when the mask refuses it.
+  bool PlaceMasked(std::u32string& text, int& pos, char32_t key) const;
   void TypeMasked(char32_t key);
   void BackspaceMasked();
   std::string fEditMask;

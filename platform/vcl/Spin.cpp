@@ -31,10 +31,13 @@ int TSpinEdit::CheckValue(int value) const {
   return value;
 }
 
+bool TSpinEdit::AcceptsChar(char32_t key) const {
+  const bool digit = key >= U'0' && key <= U'9';
+  return fEditorEnabled && (digit || key == U'-' || key == U'+');
+}
+
 void TSpinEdit::KeyPress(char32_t key) {
-  bool digit = key >= U'0' && key <= U'9';
-  bool allowed = digit || key == U'-' || key == U'+' || key == kBackspaceKey;
-  if (fEditorEnabled && allowed) TCustomEdit::KeyPress(key);
+  if (AcceptsChar(key) || (fEditorEnabled && key == kBackspaceKey)) TCustomEdit::KeyPress(key);
 }
 
 void TSpinEdit::DoExit() {
@@ -45,8 +48,8 @@ void TSpinEdit::DoExit() {
 
 void TSpinEdit::Spin(int delta) {
   CheckUserAction("spin");
+  CheckMayEdit("spin");
   UserFocus();
-  if (ReadOnly()) return;
   SetValue(Value() + delta);
 }
 

@@ -26,7 +26,7 @@ class TSpinEdit : public TCustomEdit {
   int CheckValue(int value) const;
   void DescribeState(TComponentState& out) const override;
 
-  // The user clicks the up or down button: Value +/- Increment (nothing when read-only).
+  // The user clicks the up or down button: Value +/- Increment (refused when read-only).
   void UserSpinUp();
   void UserSpinDown();
   // Leaving the field brings a typed value into the range.
@@ -34,6 +34,8 @@ class TSpinEdit : public TCustomEdit {
 
  protected:
   void KeyPress(char32_t key) override;
+  // Digits and signs, while the editor is enabled.
+  bool AcceptsChar(char32_t key) const override;
 
  private:
   void Spin(int delta);

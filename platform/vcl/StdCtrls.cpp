@@ -261,7 +261,7 @@ void TCustomEdit::KeyPress(char32_t key) {
     }
     return;
   }
-  if (key < 32) return;  // other control keys do not edit a single-line text
+  if (!AcceptsChar(key)) return;  // other control keys do not edit a single-line text
   const int kept = TextLength() - fSelLength;
   if (fMaxLength > 0 && kept + 1 > fMaxLength) return;
   ReplaceByUser(fSelStart, fSelLength, Utf8Char(ApplyCharCase(key)), fSelStart + 1);
@@ -286,8 +286,42 @@ void TCustomEdit::DoEnter() {
   TWinControl::DoEnter();
 }
 
+void TCustomEdit::CheckMayEdit(const char* action) const {
+  if (fReadOnly)
+    throw EInvalidOperation(DisplayName() + ": cannot " + action + " a read-only edit");
+}
+
+std::string TCustomEdit::PastedText(const std::u32string& chars, int& caret) const {
+  std::u32string text;
+  for (char32_t key : chars) {
+    if (key == U'\r' || key == U'\n') break;
+    if (fMaxLength > 0 && static_cast<int>(text.size()) >= fMaxLength) break;
+    if (AcceptsChar(key)) text.push_back(ApplyCharCase(key));
+  }
+  caret = static_cast<int>(text.size());
+  return Utf8Encode(text);
+}
+
+void TCustomEdit::UserPaste(const std::string& text) {
+  CheckUserAction("paste into");
+  CheckMayEdit("paste into");
+  UserFocus();
+  int caret = 0;
+  const std::string pasted = PastedText(Utf8Decode(text), caret);
+  fTypingRun = false;
+  if (pasted != Caption()) ApplyUserEdit(pasted, caret);
+  fTypingRun = false;
+}
+
+void TCustomEdit::UserKeyPress(char32_t key) {
+  CheckUserAction("type into");
+  CheckMayEdit("type into");
+  TWinControl::UserKeyPress(key);
+}
+
 void TCustomEdit::UserType(const std::string& text) {
   CheckUserAction("type into");
+  CheckMayEdit("type into");
   UserFocus();
   fTypingRun = false;
   for (char32_t key : Utf8Decode(text)) Perform(WM_CHAR, static_cast<intptr_t>(key));
@@ -331,6 +365,16 @@ void TMemo::KeyPress(char32_t key) {
   fSyncing = true;
   fLines.SetText(Caption());
   fSyncing = false;
+}
+
+std::string TMemo::PastedText(const std::u32string& chars, int& caret) const {
+  std::u32string text;
+  for (char32_t key : chars)
+    if (AcceptsChar(key) || key == U'\r' || key == U'\n' || key == U'\t')
+      text.push_back(ApplyCharCase(key));
+  if (MaxLength() > 0 && static_cast<int>(text.size()) > MaxLength()) text.resize(MaxLength());
+  caret = static_cast<int>(text.size());
+  return Utf8Encode(text);
 }
 
 // --- TButton ---

@@ -111,6 +111,12 @@ class TCustomEdit : public TWinControl {
   // The user types text at the caret, replacing the selection, one key press at a time
   // through OnKeyPress (which may change or swallow a key).
   void UserType(const std::string& text);
+  // The user pastes text over the whole text (select all, paste): no key presses, but the
+  // characters typing would refuse are dropped, MaxLength and CharCase apply, and the text
+  // before the paste is the undo point, so OnChange may undo it as it undoes typing.
+  void UserPaste(const std::string& text);
+  // A read-only edit refuses typing, keys and pastes (EInvalidOperation).
+  void UserKeyPress(char32_t key) override;
 
   TNotifyEvent OnChange;
 
@@ -131,7 +137,14 @@ class TCustomEdit : public TWinControl {
   // The text's length in code points.
   int TextLength() const { return TextInfo().length; }
   bool MayEdit() const { return !fReadOnly; }
+  // Raises EInvalidOperation naming the edit and the action when it is read-only.
+  void CheckMayEdit(const char* action) const;
   char32_t ApplyCharCase(char32_t key) const;
+  // Whether a typed or pasted character may enter the text.
+  virtual bool AcceptsChar(char32_t key) const { return key >= 32; }
+  // The text a paste of chars over the whole text gives, and the caret after it. A single-line
+  // edit takes the first line only.
+  virtual std::string PastedText(const std::u32string& chars, int& caret) const;
 
  private:
   int fMaxLength = 0;
@@ -186,6 +199,8 @@ class TMemo : public TCustomEdit {
  protected:
   void TextChanged() override;
   void KeyPress(char32_t key) override;
+  // Every line of the pasted text.
+  std::string PastedText(const std::u32string& chars, int& caret) const override;
 
  private:
   TStringList fLines;

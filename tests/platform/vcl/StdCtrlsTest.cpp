@@ -10,6 +10,9 @@
 
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/CheckLst.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Mask.h"
+#include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TextMetrics.h"
 
@@ -149,7 +152,7 @@ TEST(EditTyping, KeyPressMayChangeOrSwallowKeysAndLimitsHold) {
   edit.UserType(std::string(1, '\b'));
   EXPECT_EQ(edit.Text(), "AВ");
   edit.SetReadOnly(true);
-  edit.UserType("z");
+  EXPECT_THROW(edit.UserType("z"), EInvalidOperation);
   EXPECT_EQ(edit.Text(), "AВ");
 }
 
@@ -296,3 +299,78 @@ TEST(ComboBox, DropDownListShowsTheSelectedLine) {
 }
 
 }  // namespace
+
+TEST(EditPaste, APasteReplacesTheTextThroughTheChecksTypingHas) {
+  struct Case {
+    const char* kind;
+    const char* pasted;
+    const char* text;  // the edit's text (a masked edit's edit text) afterwards
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"edit", "abc", "abc"},
+           {"edit", "first\r\nsecond", "first"},  // a single-line edit takes the first line
+           {"limited", "abcdef", "AB"},           // MaxLength 2 and upper case apply
+           {"spin", "1x2-", "12-"},               // what typing would drop is dropped
+           {"masked", "12a34", "12.34"},          // filled through the mask as typed
+           {"masked", "9", "9_.__"},
+           {"memo", "a\r\nb", "a\r\nb"},
+       }) {
+    SCOPED_TRACE(std::string(c.kind) + " <- " + c.pasted);
+    TForm form(nullptr);
+    form.Show();
+    TCustomEdit* edit = nullptr;
+    if (std::string(c.kind) == "spin") {
+      edit = new TSpinEdit(&form);
+    } else if (std::string(c.kind) == "masked") {
+      auto* masked = new TMaskEdit(&form);
+      masked->SetEditMask("00.00;1;_");
+      edit = masked;
+    } else if (std::string(c.kind) == "memo") {
+      edit = new TMemo(&form);
+    } else {
+      edit = new TEdit(&form);
+      if (std::string(c.kind) == "limited") {
+        edit->SetMaxLength(2);
+        edit->SetCharCase(TEditCharCase::ecUpperCase);
+      }
+    }
+    edit->SetParent(&form);
+    edit->SetText("");
+    const std::string before = edit->Caption();
+    int changes = 0;
+    int keys = 0;
+    edit->OnChange = [&](TObject*) { ++changes; };
+    edit->OnKeyPress = [&](TObject*, char32_t&) { ++keys; };
+    edit->UserPaste(c.pasted);
+    EXPECT_EQ(edit->Caption(), c.text);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(keys, 0);  // a paste presses no keys
+    EXPECT_TRUE(edit->Modified());
+    edit->Undo();  // the text before the paste is the undo point
+    EXPECT_EQ(edit->Caption(), before);
+  }
+}
+
+TEST(EditPaste, ARefusedPasteChangesNothingAndAnUndoInOnChangeTakesItBack) {
+  TForm form(nullptr);
+  form.Show();
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetText("0100");
+  // A handler that refuses a text undoes it, as the code rows do.
+  edit->OnChange = [&](TObject*) {
+    if (edit->Text().size() > 4) edit->Undo();
+  };
+  edit->UserPaste("01234");
+  EXPECT_EQ(edit->Text(), "0100");
+  edit->UserPaste("0200");
+  EXPECT_EQ(edit->Text(), "0200");
+
+  edit->SetReadOnly(true);
+  EXPECT_THROW(edit->UserPaste("x"), EInvalidOperation);
+  EXPECT_THROW(edit->UserKeyPress(U'x'), EInvalidOperation);
+  edit->SetReadOnly(false);
+  edit->SetEnabled(false);
+  EXPECT_THROW(edit->UserPaste("x"), EInvalidOperation);
+  EXPECT_EQ(edit->Text(), "0200");
+}
