@@ -71,8 +71,25 @@ void FillControl(TComponent& component, const std::string& field, const TJson& v
 
 }  // namespace
 
+std::string DialogText(const TJson& request) {
+  const std::string kind = request.value("kind", "");
+  std::string text;
+  if (kind == "message") {
+    text = request.value("caption", "") + ": " + request.value("text", "");
+  } else if (kind == "input") {
+    text = request.value("caption", "") + ": " + request.value("prompt", "");
+  } else if (kind == "open") {
+    text = request.value("title", "");
+  } else if (kind == "font") {
+    text = request["font"].value("name", "");
+  } else if (kind == "form") {
+    text = request.value("class", "") + ": " + request.value("caption", "");
+  }
+  return kind + " dialog \"" + text + "\"";
+}
+
 EDialogPending::EDialogPending(const std::string& kind, TJson request)
-    : std::runtime_error("no answer for the " + kind + " dialog"),
+    : std::runtime_error("no answer for the " + DialogText(request)),
       fKind(kind),
       fRequest(std::move(request)) {}
 
@@ -108,6 +125,16 @@ void TAnswerDialogs::Push(const TJson& answer) {
   fAnswers.emplace_back(answer.begin().key(), answer.begin().value());
 }
 
+void TAnswerDialogs::Clear() {
+  fAnswers.clear();
+  fLastShown = nullptr;
+}
+
+std::string TAnswerDialogs::AfterDialog(const std::string& error) const {
+  if (fLastShown.is_null()) return error;
+  return error + " after the " + DialogText(fLastShown);
+}
+
 TJson TAnswerDialogs::Next(const std::string& kind, TJson request) {
   if (fAnswers.empty()) throw EDialogPending(kind, std::move(request));
   auto [answerKind, value] = fAnswers.front();
@@ -115,6 +142,7 @@ TJson TAnswerDialogs::Next(const std::string& kind, TJson request) {
     throw Exception("the " + kind + " dialog came, but the next answer is for the " + answerKind +
                     " dialog");
   fAnswers.pop_front();
+  fLastShown = std::move(request);
   return value;
 }
 

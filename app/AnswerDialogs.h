@@ -11,7 +11,12 @@
 #include "app/FormJson.h"
 #include "platform/vcl/Dialogs.h"
 
+// What a dialog request says, for messages: the kind of dialog and its text, e.g.
+// message dialog "Error: the text".
+std::string DialogText(const TJson& request);
+
 // Not an Exception: editors that catch the host's exceptions to show a message do not take it.
+// Its message is "no answer for the " + DialogText(request).
 class EDialogPending : public std::runtime_error {
  public:
   // kind: open, font, input, message or form; request: {"kind": kind, ...what the dialog asks}.
@@ -38,7 +43,11 @@ class TAnswerDialogs : public IDialogsProvider {
   static void Check(const TJson& answer);
   // Queues one answer, checked first.
   void Push(const TJson& answer);
-  void Clear() { fAnswers.clear(); }
+  // Drops the answers left and forgets the dialogs shown.
+  void Clear();
+  // error, followed by what the last dialog shown said: an operation that a dialog's answer
+  // aborted ("Operation aborted") says why.
+  std::string AfterDialog(const std::string& error) const;
   int Pending() const { return static_cast<int>(fAnswers.size()); }
 
   bool ExecuteOpenDialog(TOpenDialog& dialog) override;
@@ -52,6 +61,7 @@ class TAnswerDialogs : public IDialogsProvider {
   // The next answer's value, which must be for kind; raises EDialogPending when none is left.
   TJson Next(const std::string& kind, TJson request);
   std::deque<std::pair<std::string, TJson>> fAnswers;
+  TJson fLastShown;  // the request of the last dialog answered, null before one
 };
 
 // The font as JSON: {"name", "size", "style": [...], "color"}; and its inverse, which keeps

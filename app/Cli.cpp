@@ -50,8 +50,12 @@ std::string RunReport(const std::string& command, const std::vector<std::string>
   NoteNewDatabase(db, err);
   TAnswerDialogs dialogs;
   for (const TJson& answer : options.Answers) dialogs.Push(answer);
-  TReportHost host(server, text, report, options);
-  return ReportOutput(command, host);
+  try {
+    TReportHost host(server, text, report, options);
+    return ReportOutput(command, host);
+  } catch (const EAbort& e) {
+    throw Exception(dialogs.AfterDialog(e.Message()));
+  }
 }
 
 int RunSession(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

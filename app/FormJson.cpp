@@ -164,7 +164,7 @@ TComponent* FindComponentByName(TComponent& root, const std::string& name) {
   while (current) {
     const size_t dot = name.find('.', start);
     const std::string part = name.substr(start, dot == std::string::npos ? dot : dot - start);
-    current = start == 0 ? FindDepthFirst(*current, part) : current->FindComponent(part);
+    current = FindDepthFirst(*current, part);
     if (dot == std::string::npos) return current;
     start = dot + 1;
   }

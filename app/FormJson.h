@@ -45,5 +45,6 @@ void CheckJsonDepth(const TJson& json);
 std::string JsonExcerpt(const TJson& json);
 
 // The first component of that name below root in depth-first owner order, or nullptr. A dotted
-// path ("GRIDGridControl.btnAdd") descends owner by owner.
+// path ("EXPENSESExpenseFilter.__kbkFrame_0.edtDict") names, part by part, the first component
+// of that name below the one before it, so that owners between them need not be named.
 TComponent* FindComponentByName(TComponent& root, const std::string& name);

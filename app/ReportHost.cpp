@@ -5,6 +5,7 @@
 #include "host/RecordFormObject.h"
 #include "host/ServerConnection.h"
 #include "host/ServerReferenceObject.h"
+#include "platform/vcl/Forms.h"
 #include "platform/xml/XmlHelpers.h"
 
 namespace {
@@ -37,6 +38,7 @@ TReportHost::TReportHost(TAppServer& server, const std::string& text, const std:
   fEnvironment.AutoMoveFields = options.AutoMove;
   fForm = std::make_unique<TReportForm>(fDescription, &fClient, options.HostParams);
   ApplyOptions(options);
+  Idle();
 }
 
 TReportHost::~TReportHost() {
@@ -87,6 +89,10 @@ std::string TReportHost::TaskXml() const {
 
 std::string TReportHost::ProfileXml() const {
   return fForm->Profile()->xml();
+}
+
+void TReportHost::Idle() {
+  Application->UpdateActions();
 }
 
 void TReportHost::SetReadOnly(const std::string& name, bool value) {

@@ -50,6 +50,10 @@ class TReportHost {
   void SaveProfile(const std::string& name);
   // Loads the saved profile of that name (empty: the last saved); raises when there is none.
   void LoadSavedProfile(const std::string& name);
+  // What the idle application does after each message it processed: every action list's
+  // OnUpdate, so that buttons follow the state their actions depend on.
+  void Idle();
+
   // Sends the task to the server as the report's run; the server's answer (what it received,
   // the uploaded files among it) as XML text.
   std::string RunReport();

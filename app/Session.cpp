@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/ReportHost.h"
+#include "host/NDBGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ComCtrls.h"
@@ -169,6 +170,8 @@ void DoAction(TComponent& root, TComponent& component, const std::string& action
   if (action == "selectItem") {
     if (auto* combo = dynamic_cast<TComboBox*>(&component))
       return combo->UserSelect(IntField(request, "index"));
+    if (auto* grid = dynamic_cast<TNDBGrid*>(&component))
+      return grid->UserSelectRow(IntField(request, "index"));
     return As<TCustomListBox>(component, action).UserSelect(IntField(request, "index"));
   }
   if (action == "selectTab")
@@ -317,8 +320,17 @@ TJson TSession::Handle(const TJson& request) {
     if (!request.is_object()) throw Exception("the request is not a JSON object");
     answer = Dispatch(StringField(request, "cmd"), request);
   } catch (const EDialogPending& e) {
-    if (fHost) fHost->Form().TakeChanges();  // the action did not happen
-    answer = Ok("dialog", e.Request());
+    if (fHost) {
+      fHost->Form().TakeChanges();  // the action did not happen
+      answer = Ok("dialog", e.Request());
+    } else {
+      // An open that meets a dialog opens nothing: the client repeats it with the answer.
+      answer = ErrorAnswer(std::string("open: ") + e.what());
+      answer["dialog"] = e.Request();
+    }
+  } catch (const EAbort& e) {
+    CollectChanges();
+    answer = ErrorAnswer(fDialogs.AfterDialog(e.Message()));
   } catch (const std::exception& e) {
     CollectChanges();
     answer = ErrorAnswer(e.what());
@@ -327,6 +339,7 @@ TJson TSession::Handle(const TJson& request) {
     answer = ErrorAnswer("an error of unknown kind");
   }
   fDialogs.Clear();
+  if (fHost) fHost->Idle();
   if (request.is_object() && request.contains("id")) answer["id"] = request["id"];
   return answer;
 }

@@ -71,6 +71,14 @@ bool TAction::Execute() {
   return true;
 }
 
+void TAction::DescribeState(TComponentState& out) const {
+  if (!fCaption.empty()) out.caption = fCaption;
+  if (!fHint.empty()) out.hint = fHint;
+  out.checked = fChecked;
+  out.extra.emplace_back("enabled", fEnabled ? "true" : "false");
+  out.extra.emplace_back("visible", fVisible ? "true" : "false");
+}
+
 bool TAction::Update() {
   if (!OnUpdate || Loading()) return false;
   OnUpdate(this);

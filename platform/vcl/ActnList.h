@@ -41,6 +41,7 @@ class TAction : public TComponent {
   void RegisterClient(TControl* control);
   void UnregisterClient(TControl* control);
   int ClientCount() const { return static_cast<int>(fClients.size()); }
+  void DescribeState(TComponentState& out) const override;
 
   TNotifyEvent OnExecute;
   TNotifyEvent OnUpdate;

@@ -634,7 +634,7 @@ void TCustomListBox::MouseDown(TMouseButton button, TShiftState shift, int x, in
 
 void TCustomListBox::UserSelect(int index) {
   CheckUserAction("select in");
-  CheckIndex(index);
+  if (index != -1) CheckIndex(index);
   UserFocus();
   SelectOnly(index);
   Click();

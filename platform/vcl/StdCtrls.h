@@ -319,7 +319,8 @@ class TCustomListBox : public TWinControl {
 
   void DescribeState(TComponentState& out) const override;
 
-  // The user clicks line index: it becomes the only selected line, OnClick fires.
+  // The user clicks line index: it becomes the only selected line, OnClick fires. Index -1 is
+  // the click with Ctrl held on the selected line, which leaves no line selected.
   void UserSelect(int index);
 
  protected:
