@@ -45,8 +45,8 @@ class TAnswerDialogs : public IDialogsProvider {
   void Push(const TJson& answer);
   // Drops the answers left and forgets the dialogs shown.
   void Clear();
-  // error, followed by what the last dialog shown said: an operation that a dialog's answer
-  // aborted ("Operation aborted") says why.
+  // error, followed by what the last dialog answered said: an operation that ended after a
+  // dialog (an "Operation aborted" after a message) says why.
   std::string AfterDialog(const std::string& error) const;
   int Pending() const { return static_cast<int>(fAnswers.size()); }
 

@@ -53,8 +53,8 @@ std::string RunReport(const std::string& command, const std::vector<std::string>
   try {
     TReportHost host(server, text, report, options);
     return ReportOutput(command, host);
-  } catch (const EAbort& e) {
-    throw Exception(dialogs.AfterDialog(e.Message()));
+  } catch (const std::exception& e) {
+    throw Exception(dialogs.AfterDialog(e.what()));
   }
 }
 

@@ -328,12 +328,9 @@ TJson TSession::Handle(const TJson& request) {
       answer = ErrorAnswer(std::string("open: ") + e.what());
       answer["dialog"] = e.Request();
     }
-  } catch (const EAbort& e) {
-    CollectChanges();
-    answer = ErrorAnswer(fDialogs.AfterDialog(e.Message()));
   } catch (const std::exception& e) {
     CollectChanges();
-    answer = ErrorAnswer(e.what());
+    answer = ErrorAnswer(fDialogs.AfterDialog(e.what()));
   } catch (...) {
     CollectChanges();
     answer = ErrorAnswer("an error of unknown kind");

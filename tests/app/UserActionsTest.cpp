@@ -1,0 +1,213 @@
+// User actions through the session protocol, as a person does them: each way in is refused
+// where the person is refused, and goes through the same checks as the person's own input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "app/Session.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+
+std::string Lines(const char* prefix, int n) {
+  std::string values;
+  for (int i = 0; i < n; ++i)
+    values += (i ? "," : "") + std::string(prefix) + std::to_string(i) + "=Line " + prefix +
+              std::to_string(i);
+  return values;
+}
+
+std::string ListParam(const char* name, const char* kind, int lines) {
+  return std::string("<param name=\"") + name + "\" caption=\"" + name + "\"><editor kind=\"" +
+         kind + "\"><params VALUES=\"" + Lines(name, lines) + "\"/></editor></param>";
+}
+
+const std::string kReport =
+    "<report name=\"acts\" caption=\"Действия\">"
+    "<param name=\"SIGNER\" caption=\"Подпись\"><editor kind=\"edit\"/></param>"
+    "<param name=\"KBK\" caption=\"Коды\"><editor kind=\"kbkgroup\" params=\"\">"
+    "<params VALUES=\"KFSR,KCSR\"/></editor></param>"
+    "<param name=\"ORGS\" caption=\"Организации\"><editor kind=\"checklist\" params=\"\">"
+    "<params VALUES=\"1=Минфин,2=Казначейство\"/></editor></param>" +
+    ListParam("CA", "checklistmoving", 5) + ListParam("CB", "checklistmoving", 3) +
+    ListParam("LA", "listmoving", 5) + ListParam("LB", "listmoving", 3) +
+    "<param name=\"UNITS\" caption=\"Единица\"><editor kind=\"divideredit\"/></param>"
+    "<param name=\"FILES\" caption=\"Файлы\"><editor kind=\"fileupload\"/></param>"
+    "<param name=\"CODES\" caption=\"Коды\" width=\"0\" height=\"0\">"
+    "<editor kind=\"tabkbk\" params=\"DISPLAY_FILTER=YES,PREFIX=F_\">"
+    "<params VALUES=\"INCOME:ALL;EXPENSE_CODE:ALL_EXPENSE\"/></editor></param>"
+    "</report>";
+
+class UserActions : public ::testing::Test {
+ protected:
+  UserActions() : session(Options()) {}
+  THostOptions Options() {
+    THostOptions options;
+    options.Db = dir.File("s.db");
+    return options;
+  }
+  ordered_json Open(const std::string& report, ordered_json options = ordered_json::object()) {
+    return session.Handle({{"cmd", "open"}, {"report", report}, {"options", options}});
+  }
+  ordered_json Act(const std::string& component, const std::string& action,
+                   ordered_json fields = ordered_json::object()) {
+    fields["cmd"] = "action";
+    fields["component"] = component;
+    fields["action"] = action;
+    return session.Handle(fields);
+  }
+  std::string Xml(const char* command) { return session.Handle({{"cmd", command}})["xml"]; }
+  ordered_json Value(const std::string& name) {
+    return session.Handle({{"cmd", "getValue"}, {"name", name}})["value"];
+  }
+  // The node of the tree with that name, first in depth-first order.
+  ordered_json Node(const std::string& name) {
+    std::vector<ordered_json> pending{session.Handle({{"cmd", "tree"}})["tree"]};
+    while (!pending.empty()) {
+      ordered_json node = pending.back();
+      pending.pop_back();
+      if (node["name"] == name) return node;
+      for (auto it = node["children"].rbegin(); it != node["children"].rend(); ++it)
+        pending.push_back(*it);
+    }
+    return nullptr;
+  }
+
+  TTempDir dir;
+  TSession session;
+};
+
+TEST_F(UserActions, ADropFromAnotherListOfTheSameKindDoesNothing) {
+  ASSERT_EQ(Open(kReport)["ok"], true);
+  for (const char* kind : {"CheckListMoving", "ListMoving"}) {
+    const std::string prefix = std::string(kind) == "ListMoving" ? "L" : "C";
+    const std::string a = prefix + "A", b = prefix + "B";
+    const std::string listA = a + kind + (prefix == "L" ? ".listBox" : ".chkList");
+    const std::string listB = b + kind + (prefix == "L" ? ".listBox" : ".chkList");
+    SCOPED_TRACE(kind);
+    const ordered_json before = {Value(a), Value(b)};
+    for (int from : {0, 4}) {
+      const ordered_json answer =
+          Act(listA, "drag", {{"index", from}, {"target", listB}, {"toIndex", 2}});
+      EXPECT_EQ(answer["ok"], true) << answer;
+      EXPECT_EQ(answer["changes"], ordered_json::array());
+      EXPECT_EQ((ordered_json{Value(a), Value(b)}), before);
+    }
+    // Inside its own list the drag still moves the line.
+    EXPECT_EQ(Act(listB, "drag", {{"index", 0}, {"toIndex", 2}})["ok"], true);
+    EXPECT_NE(Value(b), before[1]);
+  }
+}
+
+TEST_F(UserActions, APasteIsRefusedWhereTypingIsAndGoesThroughTheSameChecks) {
+  ASSERT_EQ(Open(kReport, {{"read-only", "SIGNER"}, {"masked-codes", false}})["ok"], true);
+  const std::string task = Xml("task");
+  const std::string row = "KBKKBKGroup_kbkFrame_0.edtDict";
+  struct Case {
+    std::string component;
+    std::string text;
+    std::string error;  // empty: the paste is taken, but what typing refuses is undone
+  };
+  for (const Case& c : std::vector<Case>{
+           {"SIGNEREdit", "Петров", "SIGNEREdit: cannot paste into a read-only edit"},
+           {"FILES_FileUpload.edtFiles", "/etc/passwd", "cannot paste into a read-only edit"},
+           {"KBKKBKGroup_kbkFrame_0.chk", "кроме всего", "setText: chk is a TCheckBox"},
+           {"KBKKBKGroup_kbkFrame_0.lblCaption", "Код", "setText: lblCaption is a TLabel"},
+           {"CODESKBKTab.ExpenseFilterFrame_ExpSheet.__kbkFrame_0.edtDict", "0100",
+            "hidden control"},
+           {"IncSheet_SheetValuesViewer.edtValues", "КФСР 0100", "read-only edit"},
+           {row, "01234", ""},
+           {row, "0100.", ""},
+           {row, "0100,02001", ""},
+       }) {
+    SCOPED_TRACE(c.component + " <- " + c.text);
+    const ordered_json answer = Act(c.component, "setText", {{"text", c.text}});
+    if (c.error.empty()) {
+      EXPECT_EQ(answer["ok"], true) << answer;
+    } else {
+      EXPECT_EQ(answer["ok"], false);
+      EXPECT_NE(answer.value("error", "").find(c.error), std::string::npos) << answer;
+    }
+    EXPECT_EQ(Xml("task"), task);
+  }
+  // What typing takes, a paste takes, with the change notifications of typed text.
+  const ordered_json answer = Act(row, "setText", {{"text", "0100"}});
+  EXPECT_EQ(answer["changes"], ordered_json({"KBK"}));
+  EXPECT_NE(Xml("task").find("KFSR=\"0100\""), std::string::npos) << Xml("task");
+}
+
+TEST_F(UserActions, AMenuItemOfADisabledControlCannotBePickedByAnyAction) {
+  ASSERT_EQ(Open(kReport, {{"read-only", {"ORGS", "CA"}}})["ok"], true);
+  const ordered_json before = {Value("ORGS"), Value("CA")};
+  for (const char* item : {"ORGSCheckList.N1", "CACheckListMoving.N1"}) {
+    SCOPED_TRACE(item);
+    const ordered_json answer = Act(item, "click");
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(answer.value("error", "").find("disabled control"), std::string::npos) << answer;
+  }
+  EXPECT_EQ(Act("ORGSCheckList", "menuItem", {{"item", "N1"}})["ok"], false);
+  EXPECT_EQ((ordered_json{Value("ORGS"), Value("CA")}), before);
+
+  session.Handle({{"cmd", "readOnly"}, {"name", "ALL"}, {"on", false}});
+  EXPECT_EQ(Act("CACheckListMoving.N1", "click")["changes"], ordered_json({"CA"}));
+  EXPECT_EQ(Value("CA"), "CA0=1,CA1=1,CA2=1,CA3=1,CA4=1");
+}
+
+// Every action list of the package follows the state its OnUpdate reads after each request.
+TEST_F(UserActions, TheActionsUpdateRunsAfterEveryRequest) {
+  const std::string grid =
+      "<param name=\"ROWS\" caption=\"Строки\"><editor kind=\"grid\"><params>"
+      "<REPFIELD FIELD_NAME=\"NAME\" CAPTION=\"Имя\" FIELD_TYPE=\"0\" MAX_LENGTH=\"20\"/>"
+      "</params></editor></param>";
+  std::string report = kReport;
+  report.insert(report.rfind("</report>"), grid);
+  ASSERT_EQ(Open(report, {{"set", "UNITS=DIVIDE=7"}})["ok"], true);
+  auto enabled = [&](const std::string& name) { return Node(name)["enabled"]; };
+  // No unit selected: neither rename nor default name, and the buttons follow.
+  EXPECT_EQ(enabled("actEdit"), false);
+  EXPECT_EQ(enabled("actDefValue"), false);
+  EXPECT_EQ(enabled("sbEditSave"), false);
+  EXPECT_EQ(Act("UNITS_DividerEdit.cmbDivider", "selectItem", {{"index", 1}})["ok"], true);
+  EXPECT_EQ(enabled("actEdit"), true);
+  EXPECT_EQ(enabled("sbDefValue"), true);
+  session.Handle({{"cmd", "setValue"}, {"name", "UNITS"}, {"value", "DIVIDE=7"}});
+  EXPECT_EQ(enabled("actEdit"), false);
+  // The upload's actions have no update and stay enabled; the grid's follow its records.
+  EXPECT_EQ(enabled("actOpen"), true);
+  EXPECT_EQ(enabled("EditAction"), false);
+  session.Handle({{"cmd", "setXml"}, {"name", "ROWS"}, {"xml", "<rows><row NAME=\"a\"/></rows>"}});
+  EXPECT_EQ(enabled("EditAction"), true);
+}
+
+TEST_F(UserActions, AnOpenThatMeetsADialogOpensNothingAndSaysWhatTheDialogSaid) {
+  const std::string report =
+      "<report name=\"bad\"><param name=\"KBK\" caption=\"Коды\"><editor kind=\"kbkgroup\">"
+      "<params VALUES=\"KFSR,,KCSR\"/></editor></param></report>";
+  ordered_json answer = Open(report);
+  EXPECT_EQ(answer["ok"], false);
+  EXPECT_EQ(answer["dialog"]["kind"], "message");
+  EXPECT_NE(answer.value("error", "").find("TkbkFilterFrame.init: code name ''"), std::string::npos)
+      << answer;
+  EXPECT_EQ(session.Handle({{"cmd", "tree"}})["error"], "no report is open");
+  answer = Open(report, {{"answer", R"({"message": 1})"}});
+  EXPECT_EQ(answer["ok"], false);
+  EXPECT_NE(answer.value("error", "").find("Operation aborted after the message dialog"),
+            std::string::npos)
+      << answer;
+  EXPECT_NE(answer.value("error", "").find("code name ''"), std::string::npos) << answer;
+
+  // The command line says the same.
+  const std::string file = dir.Write("bad.xml", report);
+  TRun run = RunRepform(dir, {"task", file, "--db", dir.File("s.db")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("no answer for the message dialog"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("code name ''"), std::string::npos) << run.err;
+  run = RunRepform(dir, {"task", file, "--db", dir.File("s.db"), "--answer", R"({"message": 1})"});
+  EXPECT_NE(run.err.find("Operation aborted after the message dialog"), std::string::npos)
+      << run.err;
+}
+
+}  // namespace
