@@ -130,7 +130,7 @@ void TAnswerDialogs::Clear() {
   fLastShown = nullptr;
 }
 
-std::string TAnswerDialogs::AfterDialog(const std::string& error) const {
+std::string TAnswerDialogs::AfterMessage(const std::string& error) const {
   if (fLastShown.is_null()) return error;
   return error + " after the " + DialogText(fLastShown);
 }
@@ -142,7 +142,6 @@ TJson TAnswerDialogs::Next(const std::string& kind, TJson request) {
     throw Exception("the " + kind + " dialog came, but the next answer is for the " + answerKind +
                     " dialog");
   fAnswers.pop_front();
-  fLastShown = std::move(request);
   return value;
 }
 
@@ -176,9 +175,10 @@ bool TAnswerDialogs::InputQuery(const std::string& caption, const std::string& p
 }
 
 int TAnswerDialogs::MessageBox(const std::string& text, const std::string& caption, int flags) {
-  return Next("message",
-              {{"kind", "message"}, {"text", text}, {"caption", caption}, {"flags", flags}})
-      .get<int>();
+  TJson request = {{"kind", "message"}, {"text", text}, {"caption", caption}, {"flags", flags}};
+  const int answer = Next("message", request).get<int>();
+  fLastShown = std::move(request);
+  return answer;
 }
 
 bool TAnswerDialogs::ShowModalForm(TForm& form) {

@@ -45,9 +45,9 @@ class TAnswerDialogs : public IDialogsProvider {
   void Push(const TJson& answer);
   // Drops the answers left and forgets the dialogs shown.
   void Clear();
-  // error, followed by what the last dialog answered said: an operation that ended after a
-  // dialog (an "Operation aborted" after a message) says why.
-  std::string AfterDialog(const std::string& error) const;
+  // error, followed by what the last message box answered said: an operation that ended after
+  // a message (an "Operation aborted" after an error shown) says why.
+  std::string AfterMessage(const std::string& error) const;
   int Pending() const { return static_cast<int>(fAnswers.size()); }
 
   bool ExecuteOpenDialog(TOpenDialog& dialog) override;
@@ -61,7 +61,7 @@ class TAnswerDialogs : public IDialogsProvider {
   // The next answer's value, which must be for kind; raises EDialogPending when none is left.
   TJson Next(const std::string& kind, TJson request);
   std::deque<std::pair<std::string, TJson>> fAnswers;
-  TJson fLastShown;  // the request of the last dialog answered, null before one
+  TJson fLastShown;  // the request of the last message box answered, null before one
 };
 
 // The font as JSON: {"name", "size", "style": [...], "color"}; and its inverse, which keeps

@@ -54,7 +54,7 @@ std::string RunReport(const std::string& command, const std::vector<std::string>
     TReportHost host(server, text, report, options);
     return ReportOutput(command, host);
   } catch (const std::exception& e) {
-    throw Exception(dialogs.AfterDialog(e.what()));
+    throw Exception(dialogs.AfterMessage(e.what()));
   }
 }
 

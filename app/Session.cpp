@@ -330,7 +330,7 @@ TJson TSession::Handle(const TJson& request) {
     }
   } catch (const std::exception& e) {
     CollectChanges();
-    answer = ErrorAnswer(fDialogs.AfterDialog(e.what()));
+    answer = ErrorAnswer(fDialogs.AfterMessage(e.what()));
   } catch (...) {
     CollectChanges();
     answer = ErrorAnswer("an error of unknown kind");

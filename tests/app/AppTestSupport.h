@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/HostOptions.h"
+
 class TTempDir {
  public:
   TTempDir() {
@@ -71,4 +73,11 @@ inline TRun RunRepform(const TTempDir& dir, const std::vector<std::string>& args
 
 inline std::string Sample(const std::string& name) {
   return std::string(REPFORM_SAMPLES_DIR) + name;
+}
+
+// Host options whose database lies in dir.
+inline THostOptions DbOptions(const TTempDir& dir) {
+  THostOptions options;
+  options.Db = dir.File("s.db");
+  return options;
 }

@@ -68,12 +68,7 @@ TEST(SessionProtocol, AScriptedSessionOverStdin) {
 
 class Session : public ::testing::Test {
  protected:
-  Session() : session(Options()) {}
-  THostOptions Options() {
-    THostOptions options;
-    options.Db = dir.File("s.db");
-    return options;
-  }
+  Session() : session(DbOptions(dir)) {}
   ordered_json Open(const std::string& user) {
     return session.Handle({{"cmd", "open"}, {"report", kReport}, {"options", {{"user", user}}}});
   }

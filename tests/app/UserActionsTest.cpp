@@ -43,12 +43,7 @@ const std::string kReport =
 
 class UserActions : public ::testing::Test {
  protected:
-  UserActions() : session(Options()) {}
-  THostOptions Options() {
-    THostOptions options;
-    options.Db = dir.File("s.db");
-    return options;
-  }
+  UserActions() : session(DbOptions(dir)) {}
   ordered_json Open(const std::string& report, ordered_json options = ordered_json::object()) {
     return session.Handle({{"cmd", "open"}, {"report", report}, {"options", options}});
   }
