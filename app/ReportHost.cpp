@@ -83,11 +83,17 @@ TJson TReportHost::Value(TCustomFieldEditor& editor) {
   }
 }
 
-std::string TReportHost::TaskXml() const {
+void TReportHost::LeaveFocusedControl() {
+  fForm->Form().SetActiveControl(nullptr);
+}
+
+std::string TReportHost::TaskXml() {
+  LeaveFocusedControl();
   return fForm->Task()->xml();
 }
 
-std::string TReportHost::ProfileXml() const {
+std::string TReportHost::ProfileXml() {
+  LeaveFocusedControl();
   return fForm->Profile()->xml();
 }
 
@@ -127,10 +133,12 @@ std::string TReportHost::Request(const std::string& action, const std::string& n
 }
 
 void TReportHost::SaveProfile(const std::string& name) {
+  LeaveFocusedControl();
   ParseResult(Request("save_profile", name, fForm->Profile()));
 }
 
 std::string TReportHost::RunReport() {
+  LeaveFocusedControl();
   return ParseResult(Request("run_report", "", fForm->Task()))->documentElement()->xml();
 }
 

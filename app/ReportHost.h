@@ -37,9 +37,11 @@ class TReportHost {
   // the text --set-xml takes back); a GetValue that raises gives {"error": message}.
   TJson Values() const;
   static TJson Value(TCustomFieldEditor& editor);
-  // The XML texts of the task and the profile.
-  std::string TaskXml() const;
-  std::string ProfileXml() const;
+  // The XML texts of the task and the profile. As the host's buttons do, these and the
+  // operations that save or run first leave the focused control, so that a field's exit
+  // handling (a value brought into range, a masked edit's validation) has run.
+  std::string TaskXml();
+  std::string ProfileXml();
 
   // name is a parameter or ALL.
   void SetReadOnly(const std::string& name, bool value);
@@ -72,6 +74,7 @@ class TReportHost {
   };
 
   void ApplyOptions(const THostOptions& options);
+  void LeaveFocusedControl();
   // Sends a REPFORM request of the action for this report, with NAME when given and content as
   // its child when given; the answer text.
   std::string Request(const std::string& action, const std::string& name,

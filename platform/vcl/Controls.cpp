@@ -598,6 +598,14 @@ void TWinControl::SetFocus() {
   Perform(CM_ENTER);
 }
 
+void TWinControl::DropFocus() {
+  TWinControl* root = FocusRoot();
+  TWinControl* old = root->fFocused;
+  if (!old) return;
+  old->Perform(CM_EXIT);
+  if (root->fFocused == old) root->fFocused = nullptr;
+}
+
 void TWinControl::DoEnter() {
   if (OnEnter && !Loading()) OnEnter(this);
 }

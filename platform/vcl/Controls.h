@@ -375,6 +375,9 @@ class TWinControl : public TControl {
   virtual void KeyPress(char32_t key) {}
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
+  // On a top-level control: CM_EXIT to the focused control (whose validation may raise and
+  // keep the focus), then no control has the focus.
+  void DropFocus();
   void AlignControls();
   void FontChanged() override;
 

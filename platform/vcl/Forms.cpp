@@ -28,7 +28,11 @@ TForm::TForm(TComponent* owner) : TScrollingWinControl(owner) {
 }
 
 void TForm::SetActiveControl(TWinControl* control) {
-  if (control) control->SetFocus();
+  if (control) {
+    control->SetFocus();
+  } else {
+    DropFocus();
+  }
 }
 
 // The form is shown while the provider runs it, so that the user (or a script) can act on its
@@ -51,6 +55,8 @@ TModalResult TForm::ShowModal() {
 void TForm::DescribeState(TComponentState& out) const {
   TScrollingWinControl::DescribeState(out);
   out.caption = Caption();
+  if (Application->HintShowing())
+    out.extra.emplace_back("hintWindow", Application->HintWindowText());
 }
 
 // --- TApplication ---

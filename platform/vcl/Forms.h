@@ -55,7 +55,8 @@ class TForm : public TScrollingWinControl {
  public:
   explicit TForm(TComponent* owner);
   std::string ClassName() const override { return "TForm"; }
-  // The focused control of the form, or nullptr; setting it moves the focus there.
+  // The focused control of the form, or nullptr; setting it moves the focus there, setting
+  // nullptr leaves the focused control (its exit handling runs) for the form itself.
   TWinControl* ActiveControl() const { return FocusedControl(); }
   void SetActiveControl(TWinControl* control);
   TModalResult ModalResult() const { return fModalResult; }

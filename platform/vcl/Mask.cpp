@@ -41,6 +41,12 @@ void TMaskEdit::WndProc(TMessage& message) {
   TCustomEdit::WndProc(message);
 }
 
+void TMaskEdit::DescribeState(TComponentState& out) const {
+  TCustomEdit::DescribeState(out);
+  out.extra.emplace_back("editText", EditText());
+  out.extra.emplace_back("editMask", fEditMask);
+}
+
 void TMaskEdit::DoEnter() {
   fTextAtEnter = Caption();
   TCustomEdit::DoEnter();

@@ -39,6 +39,8 @@ class TMaskEdit : public TCustomEdit {
   void ValidateEdit();
   void WndProc(TMessage& message) override;
   void DoEnter() override;
+  // Also the text shown ("editText") and the mask ("editMask").
+  void DescribeState(TComponentState& out) const override;
 
  protected:
   void KeyPress(char32_t key) override;

@@ -102,6 +102,20 @@ void TLabel::AdjustSize() {
 void TLabel::DescribeState(TComponentState& out) const {
   TGraphicControl::DescribeState(out);
   out.caption = Caption();
+  // The font it is drawn in: a label's font shows what the user chose (the font editor).
+  static const std::pair<TFontStyle, const char*> kStyles[] = {
+      {TFontStyle::fsBold, "bold"},
+      {TFontStyle::fsItalic, "italic"},
+      {TFontStyle::fsUnderline, "underline"},
+      {TFontStyle::fsStrikeOut, "strikeout"}};
+  std::string style;
+  for (const auto& [flag, name] : kStyles)
+    if (Font().Style().Contains(flag)) style += (style.empty() ? "" : ",") + std::string(name);
+  out.extra.emplace_back("fontName", Font().Name());
+  out.extra.emplace_back("fontSize", std::to_string(Font().Size()));
+  out.extra.emplace_back("fontHeight", std::to_string(Font().Height()));
+  out.extra.emplace_back("fontStyle", style);
+  out.extra.emplace_back("fontColor", std::to_string(Font().Color()));
 }
 
 // --- TCustomEdit ---
@@ -647,6 +661,8 @@ void TCustomListBox::DescribeItem(const TListItem& item, TItemState& out) const 
 
 void TCustomListBox::DescribeState(TComponentState& out) const {
   TWinControl::DescribeState(out);
+  out.extra.emplace_back("dragMode",
+                         DragMode() == TDragMode::dmAutomatic ? "dmAutomatic" : "dmManual");
   out.itemIndex = ItemIndex();
   std::vector<TItemState> items(fItems.size());
   for (size_t i = 0; i < fItems.size(); ++i) DescribeItem(fItems[i], items[i]);

@@ -2,6 +2,7 @@
 // where the person is refused, and goes through the same checks as the person's own input.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,24 @@ TEST_F(UserActions, TheActionsUpdateRunsAfterEveryRequest) {
   EXPECT_EQ(enabled("EditAction"), true);
 }
 
+TEST_F(UserActions, TheTreeShowsWhatTheUserSeesAndWhatDecidesBehaviour) {
+  ASSERT_EQ(Open(kReport, {{"masked-codes", true}})["ok"], true);
+  const ordered_json row = Node("edtDict");
+  EXPECT_TRUE(row.contains("editMask") && row.contains("editText")) << row;
+  EXPECT_EQ(Node("chkList")["dragMode"], "dmAutomatic");
+  EXPECT_EQ(Act("UNITS_DividerEdit.edtScale", "mouseMove", {{"x", 3}, {"y", 3}})["ok"], true);
+  EXPECT_EQ(Node("ReportForm")["hintWindow"], "Разрядность");
+  session.Handle({{"cmd", "readOnly"}, {"name", "ALL"}});
+  EXPECT_EQ(Node("chkList")["dragMode"], "dmManual");
+  EXPECT_EQ(Node("lblCaption")["fontName"], "Tahoma");
+}
+
+TEST_F(UserActions, TheTaskLeavesTheFocusedFieldFirst) {
+  ASSERT_EQ(Open(kReport, {{"set", "UNITS=DIVIDE=1000"}})["ok"], true);
+  EXPECT_EQ(Act("UNITS_DividerEdit.edtScale", "setText", {{"text", "2225"}})["ok"], true);
+  EXPECT_NE(Xml("task").find("SCALE=\"5\""), std::string::npos) << Xml("task");
+}
+
 TEST_F(UserActions, AnOpenThatMeetsADialogOpensNothingAndSaysWhatTheDialogSaid) {
   const std::string report =
       "<report name=\"bad\"><param name=\"KBK\" caption=\"Коды\"><editor kind=\"kbkgroup\">"
@@ -206,3 +225,180 @@ TEST_F(UserActions, AnOpenThatMeetsADialogOpensNothingAndSaysWhatTheDialogSaid) 
 }
 
 }  // namespace
+
+namespace {
+
+// Every action of the protocol, with fields that fit the component it is tried on.
+std::vector<ordered_json> ActionsFor(const ordered_json& node) {
+  const bool lines = node.contains("items");
+  ordered_json drag = lines ? ordered_json{{"index", 0}, {"toIndex", 1}}
+                            : ordered_json{{"fromX", 2}, {"fromY", 2}, {"x", 4}, {"y", 4}};
+  drag["action"] = "drag";
+  std::vector<ordered_json> actions = {
+      {{"action", "click"}},
+      {{"action", "dblClick"}},
+      {{"action", "setText"}, {"text", "1"}},
+      {{"action", "type"}, {"text", "1"}},
+      {{"action", "keyPress"}, {"key", "1"}},
+      {{"action", "keyPress"}, {"key", "Backspace"}},
+      {{"action", "enter"}},
+      {{"action", "exit"}},
+      {{"action", "checkItem"}, {"index", 0}},
+      {{"action", "selectItem"}, {"index", lines && !node["items"].empty() ? 1 : 0}},
+      drag,
+      {{"action", "mouseMove"}, {"x", 2}, {"y", 2}},
+      {{"action", "menuItem"}, {"item", "N1"}},
+      {{"action", "selectTab"}, {"index", 1}},
+  };
+  return actions;
+}
+
+// A component the user cannot reach: hidden or disabled, itself or through an owner above it.
+bool Unreachable(const ordered_json& node) {
+  return node.value("visible", true) == false || node.value("enabled", true) == false;
+}
+
+}  // namespace
+
+// Every action on every component of every editor kind: on a read-only editor it changes
+// nothing, and on a hidden or disabled control (or an item of its menu) it is an error.
+TEST_F(UserActions, EveryActionIsRefusedWhereThePersonIsRefused) {
+  const std::string sample = Sample("all_editors.xml");
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "editable");
+    ASSERT_EQ(Open(sample)["ok"], true);
+    if (readOnly) session.Handle({{"cmd", "readOnly"}, {"name", "ALL"}});
+    const std::string state = Xml("task") + Xml("profile");
+    // Each component by the path of its owners' names, which names it alone.
+    struct TPending {
+      ordered_json node;
+      std::string path;
+      bool unreachable;
+    };
+    std::vector<TPending> pending;
+    const ordered_json tree = session.Handle({{"cmd", "tree"}})["tree"];
+    for (const ordered_json& editor : tree["children"])
+      pending.push_back({editor, editor["name"], Unreachable(editor)});
+    int refused = 0;
+    while (!pending.empty()) {
+      const auto [node, path, unreachable] = pending.back();
+      pending.pop_back();
+      for (const ordered_json& child : node["children"])
+        pending.push_back({child, path + "." + child["name"].get<std::string>(),
+                           unreachable || Unreachable(child)});
+      if (!readOnly && !unreachable) continue;  // an editable form's reachable parts may change
+      for (ordered_json action : ActionsFor(node)) {
+        const std::string what = path + " " + action.dump();
+        action["cmd"] = "action";
+        action["component"] = path;
+        const ordered_json answer = session.Handle(action);
+        if (unreachable) {
+          EXPECT_EQ(answer["ok"], false) << what << " -> " << answer;
+          ++refused;
+        }
+        EXPECT_EQ(answer.value("changes", ordered_json::array()), ordered_json::array()) << what;
+      }
+      if (readOnly) {
+        ASSERT_EQ(Xml("task") + Xml("profile"), state) << path;
+      }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(Xml("task") + Xml("profile"), state);
+  }
+}
+
+namespace {
+
+// Random user actions with fields a person could give: texts, keys, lines, points.
+class TRandomUser {
+ public:
+  explicit TRandomUser(unsigned seed) : fRandom(seed) {}
+
+  ordered_json Action(const std::string& component) {
+    static const char* const kActions[] = {"click",      "dblClick", "setText",  "type",
+                                           "keyPress",   "enter",    "exit",     "checkItem",
+                                           "selectItem", "drag",     "menuItem", "selectTab"};
+    static const char* const kTexts[] = {"0100",      "01", "1",    "0100.", "0100,0200",
+                                         "абв \"x\"", "",   "-244", "2.2.5"};
+    static const char* const kKeys[] = {"1", "0", ".", ",", "Backspace", "Enter", "Escape", "a"};
+    ordered_json action = {{"cmd", "action"}, {"component", component}, {"action", Pick(kActions)}};
+    const std::string name = action["action"];
+    if (name == "setText" || name == "type") action["text"] = Pick(kTexts);
+    if (name == "keyPress") action["key"] = Pick(kKeys);
+    if (name == "checkItem" || name == "selectItem" || name == "selectTab")
+      action["index"] = Below(6) - 1;
+    if (name == "drag") {
+      action["index"] = Below(5);
+      action["toIndex"] = Below(5);
+    }
+    if (name == "menuItem") action["item"] = Below(2) ? "N1" : "N2";
+    return action;
+  }
+
+  // An answer of the kind the dialog asks for: a choice or a cancel.
+  ordered_json Answer(const ordered_json& dialog, const std::string& file) {
+    const std::string kind = dialog["kind"];
+    const bool cancel = Below(4) == 0;
+    if (kind == "open") return {{"open", cancel ? ordered_json(nullptr) : ordered_json{file}}};
+    if (kind == "font")
+      return {{"font", cancel ? ordered_json(nullptr)
+                              : ordered_json{{"name", "Arial"}, {"size", 8 + Below(10)}}}};
+    if (kind == "input")
+      return {{"input", cancel ? ordered_json(nullptr) : ordered_json(Pick(kNames))}};
+    if (kind == "form")
+      return {{"form", cancel ? ordered_json(nullptr) : ordered_json{{"NAME", Pick(kNames)}}}};
+    return {{"message", 1}};
+  }
+
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(fRandom); }
+  template <size_t N>
+  const char* Pick(const char* const (&from)[N]) {
+    return from[Below(static_cast<int>(N))];
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"Имя", "Второе имя", "x"};
+  std::mt19937 fRandom;
+};
+
+// The paths of every component below node, as the tree names them owner by owner.
+void Paths(const ordered_json& node, const std::string& path, std::vector<std::string>& out) {
+  out.push_back(path);
+  for (const ordered_json& child : node["children"])
+    Paths(child, path + "." + child["name"].get<std::string>(), out);
+}
+
+}  // namespace
+
+// After any sequence of user actions on an editor, saving the profile and opening the form
+// again with it writes the same task. Seeds that found a fault stay in the table.
+TEST_F(UserActions, AProfileRoundTripAfterAnyActionsWritesTheSameTask) {
+  const std::string sample = Sample("all_editors.xml");
+  const std::string file = dir.Write("data.csv", "a;b\n1;2\n");
+  ASSERT_EQ(Open(sample)["ok"], true);
+  const ordered_json tree = session.Handle({{"cmd", "tree"}})["tree"];
+  for (const ordered_json& panel : tree["children"]) {
+    std::vector<std::string> components;
+    Paths(panel, panel["name"], components);
+    // Seed 3 found a decimal-places field typed out of range reaching the task unclamped.
+    for (unsigned seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(panel["name"].get<std::string>() + " seed " + std::to_string(seed));
+      ASSERT_EQ(Open(sample)["ok"], true);
+      TRandomUser user(seed);
+      for (int step = 0; step < 30; ++step) {
+        ordered_json action =
+            user.Action(components[user.Below(static_cast<int>(components.size()))]);
+        ordered_json answer = session.Handle(action);
+        if (answer.contains("dialog")) {
+          action["answer"] = user.Answer(answer["dialog"], file);
+          answer = session.Handle(action);
+        }
+        ASSERT_FALSE(answer.contains("dialog")) << action << " -> " << answer;
+      }
+      const std::string task = Xml("task");
+      const std::string profile = dir.Write("profile.xml", Xml("profile"));
+      ASSERT_EQ(Open(sample, {{"profile", profile}})["ok"], true);
+      EXPECT_EQ(Xml("task"), task);
+    }
+  }
+}
