@@ -1,11 +1,13 @@
 // The "fileupload" editor: chosen file names, sent packed in the report task.
 #include "package/upload/FileUploadRuntime.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 #include "host/ClientObject.h"
 #include "host/ResModule.h"  // the resource takes its images from ResModule.TreeImages
@@ -21,23 +23,50 @@ namespace {
 
 constexpr int kBase64LineLength = 76;
 
+// Closes a file descriptor when it goes.
+struct TFileDescriptor {
+  explicit TFileDescriptor(int fd) : Fd(fd) {}
+  ~TFileDescriptor() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Fd;
+};
+
 [[noreturn]] void FailReading(const std::string& where, const std::string& fileName,
                               const std::string& reason) {
   throw Exception(where + ": cannot read the file '" + fileName + "': " + reason);
 }
 
-// The packed content of a file that exists (see Base64LinesZipped), read in chunks; raises
-// naming the file when it cannot be read.
-std::string PackFile(const std::string& fileName, std::uint64_t size, const std::string& where) {
-  auto fail = [&](int error) { FailReading(where, fileName, std::strerror(error)); };
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"),
-                                                       &std::fclose);
-  if (!file) fail(errno);
+// The packed content of a regular file (see Base64LinesZipped), read in chunks. Pipes, devices
+// and folders are refused before a byte is read (the open does not block on a pipe), and so is
+// a file whose Base64 lines the server would not take; one that grows past that while it is read
+// is refused too. Every refusal names the file.
+std::string PackFile(const std::string& fileName, const std::string& where) {
+  const auto fail = [&](const std::string& reason) { FailReading(where, fileName, reason); };
+  const TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.Fd < 0) fail(std::strerror(errno));
+  struct stat status {};
+  if (::fstat(file.Fd, &status) != 0) fail(std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) fail("it is not a regular file");
+  const size_t limit = MaxBytesForBase64Lines(kBase64LineLength);
+  const auto tooLarge = [&](const std::string& size) {
+    fail(size + ", more than the " + std::to_string(limit) + " bytes a file can have");
+  };
+  const auto size = static_cast<uintmax_t>(status.st_size);
+  if (size > limit) tooLarge("it has " + std::to_string(size) + " bytes");
+  size_t total = 0;
   return Base64LinesZipped(
-      [&](char* buffer, size_t most) {
-        const size_t got = std::fread(buffer, 1, most, file.get());
-        if (got == 0 && std::ferror(file.get())) fail(errno);
-        return got;
+      [&](char* buffer, size_t most) -> size_t {
+        for (;;) {
+          const ssize_t got = ::read(file.Fd, buffer, most);
+          if (got < 0 && errno == EINTR) continue;
+          if (got < 0) fail(std::strerror(errno));
+          total += static_cast<size_t>(got);
+          if (total > limit) tooLarge("it grew past " + std::to_string(limit) + " bytes");
+          return static_cast<size_t>(got);
+        }
       },
       kBase64LineLength, size);
 }
@@ -153,8 +182,5 @@ std::string TFileUploadRuntime::getZipStream(const std::string& AFileName) {
   std::error_code error;
   const auto status = std::filesystem::status(AFileName, error);
   if (status.type() == std::filesystem::file_type::not_found) return "";
-  const std::string where = "file upload parameter " + ParamName;
-  if (error) FailReading(where, AFileName, error.message());
-  const std::uintmax_t size = std::filesystem::file_size(AFileName, error);
-  return PackFile(AFileName, error ? 0 : size, where);
+  return PackFile(AFileName, "parameter " + ParamName);
 }

@@ -68,9 +68,10 @@ class TFileUploadRuntime : public TFrameFieldEditor<TfrmFileUpload>, public IXml
 
   // The frame; before CreateEditor a clear error naming the parameter and call.
   TfrmFileUpload* GetEditor(const char* call = "GetEditor") const { return BuiltFrame(call); }
-  // The file's bytes as Base64 in lines of 76 characters, compressed by
-  // Base64EncodeAndZipBytes; "" when no file of that name exists. Raises when the file exists
-  // but cannot be read.
+  // The file's bytes as Base64 in lines of 76 characters, compressed as
+  // Base64EncodeAndZipBytes does, read and packed piece by piece; "" when no file of that name
+  // exists. Raises, naming the parameter and the file, when it is not a regular file, is larger
+  // than the server takes (MaxBytesForBase64Lines) or cannot be read.
   std::string getZipStream(const std::string& AFileName);
 
  protected:

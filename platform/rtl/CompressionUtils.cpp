@@ -95,6 +95,23 @@ TBytes Base64Decode(std::string_view text) {
   return out;
 }
 
+size_t Base64EncodedLength(size_t bytes, int lineLength) {
+  const size_t chars = (bytes + 2) / 3 * 4;
+  if (lineLength <= 0 || chars <= static_cast<size_t>(lineLength)) return chars;
+  const size_t lines = (chars + lineLength - 1) / lineLength;
+  return chars + 2 * (lines - 1);
+}
+
+size_t MaxBytesForBase64Lines(int lineLength) {
+  size_t low = 0;                  // fits
+  size_t high = kMaxUnzippedSize;  // does not fit: Base64 is longer than its bytes
+  while (high - low > 1) {
+    const size_t middle = low + (high - low) / 2;
+    (Base64EncodedLength(middle, lineLength) <= kMaxUnzippedSize ? low : high) = middle;
+  }
+  return low;
+}
+
 std::string Base64EncodeAndZipBytes(const TBytes& bytes) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::string zipped(size, '\0');

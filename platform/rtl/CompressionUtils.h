@@ -30,6 +30,12 @@ std::string Base64Encode(std::string_view bytes, int lineLength = 0);
 // is not four characters long.
 TBytes Base64Decode(std::string_view text);
 
+// The length of Base64Encode(bytes, lineLength) for that many bytes, without encoding them.
+size_t Base64EncodedLength(size_t bytes, int lineLength = 0);
+// The most bytes of a file whose Base64 lines (lineLength characters each) stay within
+// kMaxUnzippedSize: what an upload can carry to the server.
+size_t MaxBytesForBase64Lines(int lineLength);
+
 // zlib deflate of bytes, then Base64 on one line: text that may stand in a CDATA section.
 std::string Base64EncodeAndZipBytes(const TBytes& bytes);
 // Hands out the next bytes of a source: puts at most size bytes at buffer and returns how many,

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <random>
+
+#include <sys/stat.h>
 
 #include "platform/rtl/CompressionUtils.h"
 #include "platform/vcl/ActnList.h"
@@ -245,15 +248,73 @@ TEST_F(FileUploadFiles, VanishedFileIsWrittenEmptyAndUnreadableOneRaises) {
     u.h.editor->UpdateXMLTask(task);
     ADD_FAILURE() << "no error";
   } catch (const Exception& e) {
-    EXPECT_NE(
-        e.Message().find("file upload parameter FILES: cannot read the file '" + folder + "'"),
-        std::string::npos)
+    EXPECT_EQ(e.Message().rfind("parameter FILES: cannot read the file '" + folder + "'", 0), 0u)
         << e.Message();
   }
   std::vector<IXMLDOMElementPtr> files = Files(task);
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(Decoded(files[0]), "1;2");
   EXPECT_EQ(files[1]->xml(), "<FILES FILENAME=\"" + gone + "\"><![CDATA[]]></FILES>");
+}
+
+// Only regular files are read, and only as large as the server takes; anything else is refused
+// before a byte is read, naming the parameter once and the file, and no section is written.
+TEST_F(FileUploadFiles, ReadsOnlyRegularFilesTheServerTakes) {
+  const std::string fifo = (fDir / "pipe.csv").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = Write("huge.csv", "");
+  std::filesystem::resize_file(huge, MaxBytesForBase64Lines(76) + 1);  // sparse: no disk used
+  const std::string folder = (fDir / "folder.csv").string();
+  std::filesystem::create_directory(folder);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  for (const Case& c : std::vector<Case>{
+           {fifo, "it is not a regular file"},
+           {"/dev/zero", "it is not a regular file"},
+           {folder, "it is not a regular file"},
+           {huge, "it has " + std::to_string(MaxBytesForBase64Lines(76) + 1) + " bytes, more than"},
+       }) {
+    SCOPED_TRACE(c.path);
+    TUpload u;
+    u.h.editor->SetValue(Variant(c.path));
+    IXMLDOMElementPtr task = CreateXmlDocument()->createElement("task");
+    try {
+      u.h.editor->UpdateXMLTask(task);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message().rfind("parameter FILES: cannot read the file '" + c.path + "': ", 0),
+                0u)
+          << e.Message();
+      EXPECT_NE(e.Message().find(c.reason), std::string::npos) << e.Message();
+    }
+    EXPECT_TRUE(Files(task).empty());
+  }
+}
+
+// The task's sections are exactly what the one-shot packing gave, also for files around the
+// pieces the editor reads (1 MiB) and around a Base64 line.
+TEST_F(FileUploadFiles, StreamedSectionsEqualTheOneShotPacking) {
+  std::mt19937 random(5);
+  TStringList names;
+  std::vector<std::string> contents;
+  for (const size_t size : {size_t{57}, size_t{58}, (size_t{1} << 20) - 1, size_t{1} << 20,
+                            (size_t{1} << 20) + 1, size_t{3} << 20}) {
+    std::string bytes(size, '\0');
+    for (char& b : bytes) b = static_cast<char>(random() % (size % 2 ? 256 : 5));
+    names.Add(Write(std::to_string(size) + ".bin", bytes));
+    contents.push_back(std::move(bytes));
+  }
+  TUpload u;
+  u.h.editor->SetValue(Variant(names.CommaText()));
+  std::vector<IXMLDOMElementPtr> files = Files(u.h.Task());
+  ASSERT_EQ(files.size(), contents.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(contents[i].size());
+    const std::string lines = Base64Encode(contents[i], 76);
+    EXPECT_EQ(files[i]->text(), Base64EncodeAndZipBytes(TBytes(lines.begin(), lines.end())));
+  }
 }
 
 }  // namespace

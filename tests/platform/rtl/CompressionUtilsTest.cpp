@@ -153,3 +153,14 @@ TEST(Base64LinesZipped, GivesTheTextOfPackingTheWholeLines) {
     }
   }
 }
+
+TEST(Base64EncodedLength, KnowsTheLengthOfTheLinesAndTheLargestFileTheServerTakes) {
+  for (const size_t size : {0, 1, 56, 57, 58, 113, 114, 115, 1000}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(Base64EncodedLength(size, 76), Base64Encode(std::string(size, 'x'), 76).size());
+    EXPECT_EQ(Base64EncodedLength(size), Base64Encode(std::string(size, 'x')).size());
+  }
+  const size_t most = MaxBytesForBase64Lines(76);
+  EXPECT_LE(Base64EncodedLength(most, 76), kMaxUnzippedSize);
+  EXPECT_GT(Base64EncodedLength(most + 1, 76), kMaxUnzippedSize);
+}
