@@ -1,6 +1,8 @@
 // The demo host's dialogs provider: answers modal dialogs from the queued JSON answers.
 #include "app/AnswerDialogs.h"
 
+#include <limits>
+
 #include "host/CustomFieldEditor.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/CheckLst.h"
@@ -114,6 +116,7 @@ void TAnswerDialogs::Check(const TJson& answer) {
     TFont scratch;
     try {
       ApplyFontJson(value, scratch);
+      CheckFontDialogFont(scratch);
     } catch (const std::exception& e) {
       throw Exception("bad dialog answer " + JsonExcerpt(answer) + ": " + e.what());
     }
@@ -203,10 +206,24 @@ TJson FontToJson(const TFont& font) {
   return {{"name", font.Name()}, {"size", font.Size()}, {"style", style}, {"color", font.Color()}};
 }
 
+// A whole number of a font answer that fits an int: 2.5, 1e300 or 99999999999 do not.
+int FontAnswerInteger(const TJson& json, const char* key) {
+  const TJson& value = json.at(key);
+  const bool fits = value.is_number_integer() &&
+                    (value.is_number_unsigned()
+                         ? value.get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()}
+                         : value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                               value.get<int64_t>() <= std::numeric_limits<int>::max());
+  if (!fits)
+    throw Exception(std::string("font answer: ") + key + " " + value.dump() +
+                    " is not a whole number of 32 bits");
+  return value.get<int>();
+}
+
 void ApplyFontJson(const TJson& json, TFont& font) {
   if (json.contains("name")) font.SetName(json.at("name").get<std::string>());
-  if (json.contains("size")) font.SetSize(json.at("size").get<int>());
-  if (json.contains("color")) font.SetColor(json.at("color").get<TColor>());
+  if (json.contains("size")) font.SetSize(FontAnswerInteger(json, "size"));
+  if (json.contains("color")) font.SetColor(FontAnswerInteger(json, "color"));
   if (!json.contains("style")) return;
   TFontStyles style;
   for (const TJson& name : json.at("style")) {

@@ -23,13 +23,23 @@ int IntAttribute(const IXMLDOMElementPtr& element, const std::string& name, int 
   return result;
 }
 
+// A FONT element holds only what the font dialog can give: sizes and colours beyond that
+// would make a value no dialog answer can reach and that the next load would refuse.
 int FontSizeAttribute(const IXMLDOMElementPtr& element) {
   const int size = IntAttribute(element, "FSIZE", kFontEditDefaultSize);
-  if (size < kFontEditMinSize || size > kFontEditMaxSize)
+  if (size < kFontDialogMinSize || size > kFontDialogMaxSize)
     throw EConvertError("FONT attribute FSIZE: " + std::to_string(size) + " is not a font size (" +
-                        std::to_string(kFontEditMinSize) + " to " +
-                        std::to_string(kFontEditMaxSize) + " points)");
+                        std::to_string(kFontDialogMinSize) + " to " +
+                        std::to_string(kFontDialogMaxSize) + " points)");
   return size;
+}
+
+TColor FontColorAttribute(const IXMLDOMElementPtr& element) {
+  const int color = IntAttribute(element, "FCI", kFontEditDefaultColor);
+  if (!IsFontDialogColor(color))
+    throw EConvertError("FONT attribute FCI: " + std::to_string(color) +
+                        " is not a colour (0 to 16777215, 0x00BBGGRR, or a system colour)");
+  return color;
 }
 
 // A text of the plain value, or fallback when the key is absent or empty.
@@ -74,14 +84,18 @@ void TfrmFontEdit::GetValue(const IXMLDOMElementPtr& fontElement) {
   fontElement->setAttribute("FCI", Variant(static_cast<int>(font.Color())));
 }
 
+// Every attribute is read before any is taken, so that a bad one changes nothing.
 void TfrmFontEdit::SetValue(const IXMLDOMElementPtr& fontElement) {
+  const Variant name = fontElement->getAttribute("FN");
+  const int size = FontSizeAttribute(fontElement);
+  const int style = IntAttribute(fontElement, "FST", kFontEditDefaultStyle);
+  const TColor color = FontColorAttribute(fontElement);
   fFontElement = fontElement;
   TFont& font = FontDialog->Font();
-  const Variant name = fontElement->getAttribute("FN");
   font.SetName(name.IsNull() ? kFontEditDefaultName : name.AsString());
-  font.SetSize(FontSizeAttribute(fontElement));
-  font.SetStyle(FontStyleFromBits(IntAttribute(fontElement, "FST", kFontEditDefaultStyle)));
-  font.SetColor(IntAttribute(fontElement, "FCI", kFontEditDefaultColor));
+  font.SetSize(size);
+  font.SetStyle(FontStyleFromBits(style));
+  font.SetColor(color);
   AfterFontChange();
 }
 

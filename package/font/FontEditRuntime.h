@@ -19,9 +19,6 @@ inline const std::string kFontEditDefaultName = "Times New Roman";
 inline constexpr int kFontEditDefaultSize = 8;
 inline constexpr int kFontEditDefaultStyle = 0;
 inline constexpr int kFontEditDefaultColor = 0;
-// The sizes a FONT element may give, in points.
-inline constexpr int kFontEditMinSize = 1;
-inline constexpr int kFontEditMaxSize = 1638;
 
 // FST of a style: 1 bold, 2 italic, 4 underline, 8 strikeout; and back (other bits ignored).
 int FontStyleToBits(TFontStyles style);

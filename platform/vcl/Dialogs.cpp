@@ -61,10 +61,44 @@ bool TOpenDialog::Execute() {
   return true;
 }
 
+bool IsFontDialogColor(TColor color) {
+  const auto bits = static_cast<uint32_t>(color);
+  const uint32_t system = static_cast<uint32_t>(clSystemColor);
+  return bits <= 0xFFFFFFu ||
+         ((bits & 0xFF000000u) == system && (bits & 0x00FFFFFFu) <= (clInfoBk & 0xFF));
+}
+
+void CheckFontDialogFont(const TFont& font, int minSize, int maxSize) {
+  const auto fail = [](const std::string& what) { throw EConvertError("font dialog: " + what); };
+  if (font.Name().empty()) fail("the font has no name");
+  if (font.Height() >= 0 || font.Size() < minSize || font.Size() > maxSize)
+    fail("the size " + std::to_string(font.Height() < 0 ? font.Size() : -font.Size()) +
+         " is not a font size (" + std::to_string(minSize) + " to " + std::to_string(maxSize) +
+         " points)");
+  if (!IsFontDialogColor(font.Color()))
+    fail("the colour " + std::to_string(font.Color()) +
+         " is not a colour (0 to 16777215, 0x00BBGGRR, or a system colour)");
+}
+
 TFontDialog::TFontDialog(TComponent* owner) : TComponent(owner) {}
 
 bool TFontDialog::Execute() {
-  return ProviderFor("font dialog").ExecuteFontDialog(*this);
+  IDialogsProvider& provider = ProviderFor("font dialog");
+  TFont before;
+  before.Assign(fFont);
+  try {
+    if (!provider.ExecuteFontDialog(*this)) {
+      fFont.Assign(before);
+      return false;
+    }
+    const bool limited = fOptions.Contains(TFontDialogOption::fdLimitSize);
+    CheckFontDialogFont(fFont, limited && fMinFontSize > 0 ? fMinFontSize : kFontDialogMinSize,
+                        limited && fMaxFontSize > 0 ? fMaxFontSize : kFontDialogMaxSize);
+  } catch (...) {
+    fFont.Assign(before);
+    throw;
+  }
+  return true;
 }
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {

@@ -113,6 +113,16 @@ enum class TFontDialogOption {
 };
 using TFontDialogOptions = TSet<TFontDialogOption>;
 
+// What a font dialog can give: a face name, whole point sizes from 1 to 1638 (a character
+// height, never a cell height) and a colour 0x00BBGGRR or one of the system colours.
+inline constexpr int kFontDialogMinSize = 1;
+inline constexpr int kFontDialogMaxSize = 1638;
+bool IsFontDialogColor(TColor color);
+// Raises EConvertError saying what is wrong when the font is none a font dialog limited to
+// minSize .. maxSize points can give.
+void CheckFontDialogFont(const TFont& font, int minSize = kFontDialogMinSize,
+                         int maxSize = kFontDialogMaxSize);
+
 class TFontDialog : public TComponent {
  public:
   explicit TFontDialog(TComponent* owner);
@@ -125,7 +135,9 @@ class TFontDialog : public TComponent {
   void SetMinFontSize(int value) { fMinFontSize = value; }
   int MaxFontSize() const { return fMaxFontSize; }
   void SetMaxFontSize(int value) { fMaxFontSize = value; }
-  // Asks the provider, which edits Font(); true when the user said OK.
+  // Asks the provider, which edits Font(); true when the user said OK. An answer that is no
+  // font this dialog can give (CheckFontDialogFont, within MinFontSize .. MaxFontSize under
+  // fdLimitSize) raises EConvertError and leaves Font() as it was, as does a cancel.
   bool Execute();
 
  private:

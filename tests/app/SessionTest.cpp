@@ -79,6 +79,35 @@ class Session : public ::testing::Test {
   TSession session;
 };
 
+// A font answer is only what the font dialog can give; anything else is an error that changes
+// neither the value nor the profile, and a good answer after it is taken.
+TEST_F(Session, FontAnswersTheDialogCannotGiveAreRefused) {
+  ASSERT_EQ(Open("user")["ok"], true);
+  const std::string before = session.Handle({{"cmd", "profile"}})["xml"];
+  for (const char* font :
+       {R"({"size": 0})", R"({"size": -3})", R"({"size": 2.5})", R"({"size": 5000})",
+        R"({"size": 1e300})", R"({"color": 99999999999})", R"({"color": 4294967296})",
+        R"({"color": 1e300})", R"({"color": 536870912})", R"({"name": ""})"}) {
+    SCOPED_TRACE(font);
+    const ordered_json answer = session.Handle({{"cmd", "action"},
+                                                {"component", "btnFontChange"},
+                                                {"action", "click"},
+                                                {"answer", {{"font", ordered_json::parse(font)}}}});
+    EXPECT_EQ(answer["ok"], false) << answer;
+    EXPECT_NE(answer["error"].get<std::string>().find("font"), std::string::npos) << answer;
+    EXPECT_EQ(session.Handle({{"cmd", "profile"}})["xml"], before);
+  }
+  const ordered_json good =
+      session.Handle({{"cmd", "action"},
+                      {"component", "btnFontChange"},
+                      {"action", "click"},
+                      {"answer", {{"font", {{"size", 1638}, {"color", 255}}}}}});
+  EXPECT_EQ(good["ok"], true) << good;
+  EXPECT_NE(session.Handle({{"cmd", "profile"}})["xml"].get<std::string>().find(
+                "FSIZE=\"1638\" FST=\"0\" FCI=\"255\""),
+            std::string::npos);
+}
+
 TEST_F(Session, BadRequestsAnswerErrorsAndTheSessionGoesOn) {
   EXPECT_EQ(session.Handle({{"cmd", "task"}})["error"], "no report is open");
   EXPECT_EQ(session.Handle({{"cmd", "frobnicate"}})["error"], "unknown command 'frobnicate'");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <initializer_list>
 
 #include "host/KsLabel.h"
@@ -108,6 +110,9 @@ TEST_F(FontEditTest, BadFontAttributesRaiseAndSendNothing) {
            {R"(<FONT FN="Arial" FCI=""/>)", "FCI: '' is not a valid integer value"},
            {R"(<FONT FN="Arial" FSIZE="2000000000"/>)", "2000000000 is not a font size"},
            {R"(<FONT FN="Arial" FSIZE="0"/>)", "0 is not a font size"},
+           {R"(<FONT FN="Arial" FSIZE="5000"/>)", "5000 is not a font size (1 to 1638 points)"},
+           {R"(<FONT FN="Arial" FCI="536870912"/>)", "FCI: 536870912 is not a colour"},
+           {R"(<FONT FN="Arial" FCI="-16777191"/>)", "FCI: -16777191 is not a colour"},
        }) {
     SCOPED_TRACE(c.xml);
     try {
@@ -143,6 +148,42 @@ TEST_F(FontEditTest, ConfirmedDialogShowsTheFontShrunkToTheLabel) {
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(Label()->Caption(), "Arial/72");
   EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+// A provider that answers what no font dialog can give is refused whatever it is; the font and
+// the value stay as they were and no change is sent.
+TEST_F(FontEditTest, DialogAnswersTheDialogCannotGiveChangeNothing) {
+  SetXml(R"(<FONT FN="Arial" FSIZE="9" FCI="-16777208"/>)");
+  const std::string before = ValueXml();
+  const int changesBefore = changes;
+  struct Case {
+    std::function<void(TFont&)> answer;
+    const char* message;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {[](TFont& f) { f.SetSize(0); }, "the size 0 is not a font size (1 to 1638 points)"},
+           {[](TFont& f) { f.SetSize(-3); }, "the size -3 is not a font size"},
+           {[](TFont& f) { f.SetSize(5000); }, "the size 5000 is not a font size"},
+           {[](TFont& f) { f.SetColor(clDefault); }, "the colour 536870912 is not a colour"},
+           {[](TFont& f) { f.SetColor(clSystemColor | 25); }, "is not a colour"},
+           {[](TFont& f) { f.SetName(""); }, "the font has no name"},
+       }) {
+    SCOPED_TRACE(c.message);
+    TScriptedDialogs dialogs;
+    dialogs.AnswerFontDialog([&](TFont& font) {
+      font.SetName("Verdana");
+      c.answer(font);
+    });
+    try {
+      Button()->UserClick();
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(ValueXml(), before);
+    EXPECT_EQ(Label()->Caption(), "Arial/9");
+  }
+  EXPECT_EQ(changes, changesBefore);
 }
 
 TEST_F(FontEditTest, ReadOnlyKeepsTheFontButDisablesTheButton) {
