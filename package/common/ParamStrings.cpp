@@ -114,3 +114,19 @@ std::string OptionStringValue(const std::string& options, const std::string& key
   const std::string::size_type from = start + probe.size();
   return wrapped.substr(from, wrapped.find(',', from) - from);
 }
+
+int IntegerAttribute(const IXMLDOMElementPtr& element, const std::string& name, int fallback,
+                     int min, int max, bool lenient) {
+  const Variant value = element->getAttribute(name);
+  if (value.IsNull()) return fallback;
+  const std::string text = value.AsString();
+  int64_t number = 0;
+  if (!TryStrToInt64(text, number)) {
+    if (lenient) return fallback;
+    throw EConvertError(name + " '" + text + "' is not a valid integer value");
+  }
+  if (number < min || number > max)
+    throw EConvertError(name + " '" + text + "' is out of range (" + std::to_string(min) + " to " +
+                        std::to_string(max) + ")");
+  return static_cast<int>(number);
+}

@@ -41,3 +41,10 @@ bool OptionStringContains(const std::string& options, const std::string& option)
 bool OptionStringHasOption(const std::string& options, const std::string& option);
 // Value extraction: the text after "," + key + "=" up to the next ",", upper case; "" if absent.
 std::string OptionStringValue(const std::string& options, const std::string& key);
+
+// An integer attribute of a description, range-checked where it is read: fallback when the
+// attribute is absent or (lenient) its text is not an integer; EConvertError naming the
+// attribute when an integer lies outside min .. max, and, unless lenient, when the text is not
+// an integer.
+int IntegerAttribute(const IXMLDOMElementPtr& element, const std::string& name, int fallback,
+                     int min, int max, bool lenient = false);

@@ -1,11 +1,14 @@
 // The "divideredit" editor: the unit of measure of a report's amounts and the user's names.
 #include "package/divider/DividerEditRuntime.h"
 
+#include <climits>
+
 #include <optional>
 
 #include "host/ClientObject.h"
 #include "host/ResModule.h"  // the resource takes its images from ResModule.TreeImages
 #include "host/ServerConnection.h"
+#include "package/common/ParamStrings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"
@@ -35,22 +38,24 @@ constexpr int kDefaultDivide = 1;
 constexpr int kDefaultScale = 2;
 constexpr int kMaxNameLength = 50;
 
-// An integer attribute: fallback when absent, EConvertError naming where when not an integer.
+// The most decimal places a SCALE range can offer.
+constexpr int kMaxScale = 20;
+
+// An integer attribute within min .. max: fallback when absent, EConvertError naming where and
+// the attribute when not an integer or out of range.
 int IntAttribute(const IXMLDOMElementPtr& element, const std::string& name, int fallback,
-                 const std::string& where) {
-  const Variant value = element->getAttribute(name);
-  if (value.IsNull()) return fallback;
-  int result = 0;
-  if (!TryStrToInt(value.AsString(), result))
-    throw EConvertError(where + ": " + name + " '" + value.AsString() +
-                        "' is not a valid integer value");
-  return result;
+                 const std::string& where, int min = INT_MIN, int max = INT_MAX) {
+  try {
+    return IntegerAttribute(element, name, fallback, min, max);
+  } catch (const EConvertError& e) {
+    throw EConvertError(where + ": " + e.Message());
+  }
 }
 
 int RequiredIntAttribute(const IXMLDOMElementPtr& element, const std::string& name,
-                         const std::string& where) {
+                         const std::string& where, int min = INT_MIN, int max = INT_MAX) {
   if (element->getAttribute(name).IsNull()) throw EConvertError(where + ": no " + name);
-  return IntAttribute(element, name, 0, where);
+  return IntAttribute(element, name, 0, where, min, max);
 }
 
 // Child node i of parent, which must be an element.
@@ -141,11 +146,11 @@ void TfrmDividerEdit::UpdateSettingsFromXml() {
     IXMLDOMElementPtr child = ChildElement(FParams, i, where);
     const std::string place = where + ": " + child->tagName() + " " + std::to_string(i + 1);
     if (child->tagName() == "DIVIDE") {
-      AddUnit(AttributeText(child, "CAPTION"), RequiredIntAttribute(child, "VALUE", place));
+      AddUnit(AttributeText(child, "CAPTION"), RequiredIntAttribute(child, "VALUE", place, 1));
     } else if (child->tagName() == "SCALE") {
-      const int min = IntAttribute(child, "MIN", kDefaultMinScale, place);
-      const int max = IntAttribute(child, "MAX", kDefaultMaxScale, place);
-      if (min < 0 || min > max)
+      const int min = IntAttribute(child, "MIN", kDefaultMinScale, place, 0, kMaxScale);
+      const int max = IntAttribute(child, "MAX", kDefaultMaxScale, place, 0, kMaxScale);
+      if (min > max)
         throw EConvertError(place + ": " + std::to_string(min) + " … " + std::to_string(max) +
                             " is not a range of decimal places");
       edtScale->SetMinValue(min);

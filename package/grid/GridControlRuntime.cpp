@@ -1,6 +1,7 @@
 // The "grid" editor: a table of records edited through the host's record form.
 #include "package/grid/GridControlRuntime.h"
 
+#include <climits>
 #include <optional>
 
 #include "host/ClientObject.h"
@@ -12,6 +13,7 @@
 #include "host/RecordFormObject.h"
 #include "host/ServerConnection.h"
 #include "host/fr_List.h"
+#include "package/common/ParamStrings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/xml/XmlHelpers.h"
@@ -22,6 +24,10 @@ constexpr int kFrameWidth = 1000;
 constexpr int kFrameHeight = 400;
 constexpr int kReferenceSize = 2000;
 constexpr int kDefaultCtrlWidth = 25;
+// The most a column's CTRL_WIDTH (characters) and MAX_LENGTH (characters or digits) can say;
+// wider would overflow the grid's pixel arithmetic, longer is no report's field.
+constexpr int kMaxCtrlWidth = 10000;
+constexpr int kMaxFieldLength = 1000000;
 constexpr int kFormAccepted = 1;
 const char* const kDuplicateMessage = "Вводимая строка уже присутствует в списке";
 
@@ -29,9 +35,11 @@ std::string Attr(const IXMLDOMElementPtr& element, const char* name) {
   return AttributeText(element, name);
 }
 
-// A decimal or hexadecimal integer; anything else gives the default.
-int IntAttr(const IXMLDOMElementPtr& element, const char* name, int fallback) {
-  return StrToIntDef(Attr(element, name), fallback);
+// A decimal or hexadecimal integer within min .. max; text that is no integer gives the
+// default, an integer outside the range raises naming the attribute.
+int IntAttr(const IXMLDOMElementPtr& element, const char* name, int fallback, int min = INT_MIN,
+            int max = INT_MAX) {
+  return IntegerAttribute(element, name, fallback, min, max, true);
 }
 
 // A number (non-zero is true) or true / false in any letter case; anything else is false.
@@ -208,14 +216,15 @@ TframeGridControl::TframeGridControl(TWinControl* aOwner, const IXMLDOMElementPt
 TframeGridControl::~TframeGridControl() = default;
 
 std::string TframeGridControl::Where() const {
-  return "grid parameter " + (FParamName.empty() ? FCaptionStr : FParamName);
+  return "parameter " + (FParamName.empty() ? FCaptionStr : FParamName);
 }
 
 void TframeGridControl::AddColumn(const IXMLDOMElementPtr& field) {
   const std::string name = Attr(field, "FIELD_NAME");
   const int kind = IntAttr(field, "FIELD_TYPE", -1);
-  const std::optional<TColumnKind> column = ColumnKindOf(
-      kind, IntAttr(field, "MAX_LENGTH", 0), IntAttr(field, "CTRL_WIDTH", kDefaultCtrlWidth));
+  const std::optional<TColumnKind> column =
+      ColumnKindOf(kind, IntAttr(field, "MAX_LENGTH", 0, 0, kMaxFieldLength),
+                   IntAttr(field, "CTRL_WIDTH", kDefaultCtrlWidth, 0, kMaxCtrlWidth));
   if (!column) return;
   if (DataStore->Fields().GetItemIndex(name) < 0)
     DataStore->Fields().AddField(name, column->storeType, column->storeSize).SetUtilized(true);

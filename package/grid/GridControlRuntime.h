@@ -69,7 +69,8 @@ class TframeGridControl : public TFrame {
   void DataStoreIndexViolation(TNIndexDef* Index, TIndexViolationAction& Action);
 
  private:
-  // "grid parameter NAME": the start of every error message of this frame.
+  // "parameter NAME": the start of every error message of this frame, which the host then
+  // leaves as it is.
   std::string Where() const;
   void AddColumn(const IXMLDOMElementPtr& field);
   void ReadCodeList(const std::string& fieldName, const IXMLDOMElementPtr& field);

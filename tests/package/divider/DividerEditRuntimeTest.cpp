@@ -137,6 +137,13 @@ TEST_F(DividerEditTest, MalformedUnitListsRaiseNamingThePlace) {
            {R"(<PARAMS><DIVIDE VALUE="1"/><DIVIDE VALUE="1e3"/></PARAMS>)",
             "PARAMS: DIVIDE 2: VALUE '1e3' is not a valid integer value"},
            {R"(<PARAMS><SCALE MIN="4" MAX="2"/></PARAMS>)", "is not a range of decimal places"},
+           {R"(<PARAMS><DIVIDE VALUE="0"/></PARAMS>)",
+            "PARAMS: DIVIDE 1: VALUE '0' is out of range (1 to 2147483647)"},
+           {R"(<PARAMS><DIVIDE VALUE="4294967296"/></PARAMS>)",
+            "VALUE '4294967296' is out of range"},
+           {R"(<PARAMS><SCALE MAX="1000000000"/></PARAMS>)",
+            "PARAMS: SCALE 1: MAX '1000000000' is out of range (0 to 20)"},
+           {R"(<PARAMS><SCALE MIN="-1"/></PARAMS>)", "MIN '-1' is out of range"},
            {R"(<PARAMS><!-- units --></PARAMS>)", "PARAMS: child 1 is #comment, not an element"},
        }) {
     SCOPED_TRACE(c.params);

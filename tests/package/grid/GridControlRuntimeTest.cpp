@@ -469,13 +469,45 @@ TEST_F(GridControlTest, SetValueAndSetDefault) {
   EXPECT_EQ(Value(), R"(<v><row NAME="по умолчанию"/></v>)");
 }
 
+// Numbers of a column description are range-checked where they are read; the error names the
+// parameter, the column and the attribute. Text that is no number still gives the default.
+TEST_F(GridControlTest, NumbersOutOfRangeInAColumnAreRefused) {
+  struct Case {
+    const char* attributes;
+    const char* message;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {R"(FIELD_TYPE="1" CTRL_WIDTH="1000000000")",
+            "CTRL_WIDTH '1000000000' is out of range (0 to 10000)"},
+           {R"(FIELD_TYPE="0" CTRL_WIDTH="-5")", "CTRL_WIDTH '-5' is out of range"},
+           {R"(FIELD_TYPE="0" MAX_LENGTH="99999999999")",
+            "MAX_LENGTH '99999999999' is out of range"},
+           {R"(FIELD_TYPE="3" MAX_LENGTH="-1")", "MAX_LENGTH '-1' is out of range"},
+           {R"(FIELD_TYPE="4294967296")", "FIELD_TYPE '4294967296' is out of range"},
+       }) {
+    SCOPED_TRACE(c.attributes);
+    try {
+      Build(std::string(R"(<param name="EVENTS"><editor kind="grid"><params>)") +
+            R"(<REPFIELD FIELD_NAME="NAME" FIELD_TYPE="0"/><REPFIELD FIELD_NAME="N" )" +
+            c.attributes + "/></params></editor></param>");
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message().rfind("parameter EVENTS: REPFIELD 2 (N): ", 0), 0u) << e.Message();
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+  }
+  Build(R"(<param name="EVENTS"><editor kind="grid"><params>
+    <REPFIELD FIELD_NAME="N" FIELD_TYPE="1" CTRL_WIDTH="wide"/></params></editor></param>)");
+  EXPECT_EQ(Frame()->cds->FindField("N")->DisplayWidth(), 25);
+}
+
 TEST_F(GridControlTest, BadInputIsAClearErrorAndKeepsTheRecords) {
   EXPECT_THROW(
       {
         try {
           Build(R"(<param name="EVENTS"><editor kind="grid"/></param>)");
         } catch (const Exception& e) {
-          EXPECT_EQ(e.Message(), "grid parameter EVENTS: the description has no params element");
+          EXPECT_EQ(e.Message(), "parameter EVENTS: the description has no params element");
           throw;
         }
       },
@@ -488,7 +520,7 @@ TEST_F(GridControlTest, BadInputIsAClearErrorAndKeepsTheRecords) {
     FAIL() << "no error";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(),
-              "grid parameter EVENTS: data store: row 2: field SUMMA: '12x' is not a number");
+              "parameter EVENTS: data store: row 2: field SUMMA: '12x' is not a number");
   }
   EXPECT_THROW(Load(R"(<v><row NAME="a"/><row NAME="a"/></v>)"), ENError);
   EXPECT_EQ(Value(), before);
@@ -499,7 +531,7 @@ TEST_F(GridControlTest, BadInputIsAClearErrorAndKeepsTheRecords) {
     Click("btnNew");
     FAIL() << "no error";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "grid parameter EVENTS: the server's answer holds no PREVIEW element");
+    EXPECT_EQ(e.Message(), "parameter EVENTS: the server's answer holds no PREVIEW element");
   }
   connection->AnswerOverride = R"(<ERROR code="2" message="get_rep_form_preview: bad"/>)";
   EXPECT_THROW(Click("btnNew"), ENError);
@@ -518,9 +550,8 @@ TEST_F(GridControlTest, BadInputIsAClearErrorAndKeepsTheRecords) {
     Click("btnNew");
     FAIL() << "no error";
   } catch (const Exception& e) {
-    EXPECT_NE(
-        e.Message().find("grid parameter EVENTS: the record form's result is not XML: line 1"),
-        std::string::npos)
+    EXPECT_NE(e.Message().find("parameter EVENTS: the record form's result is not XML: line 1"),
+              std::string::npos)
         << e.Message();
   }
   EXPECT_EQ(Value(), before);
