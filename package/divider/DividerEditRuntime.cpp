@@ -231,9 +231,10 @@ void TfrmDividerEdit::actEditExecute(TObject*) {
       text.empty())
     return;
   const std::string name = Utf8Left(text, kMaxNameLength);
+  // The server first: a name it refuses must not show as if it were kept.
+  SaveDividerName(ItemDivisor(index), name);
   cmbDivider->Items().Put(index, name);
   cmbDivider->SetItemIndex(index);
-  SaveDividerName(ItemDivisor(index), name);
 }
 
 void TfrmDividerEdit::actDefValueExecute(TObject*) {
@@ -250,9 +251,9 @@ void TfrmDividerEdit::actDefValueExecute(TObject*) {
       unit = child;
   }
   if (!unit) throw Exception(where + ": no DIVIDE of VALUE " + std::to_string(divisor));
+  SaveDividerName(divisor, "");
   cmbDivider->Items().Put(index, AttributeText(unit, "CAPTION"));
   cmbDivider->SetItemIndex(index);
-  SaveDividerName(divisor, "");
 }
 
 void TfrmDividerEdit::SaveDividerName(int Divisor, const std::string& Name) {

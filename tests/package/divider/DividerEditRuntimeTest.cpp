@@ -328,11 +328,19 @@ TEST_F(DividerEditTest, ServerFailuresRaiseAndLeaveTheListUsable) {
   EXPECT_EQ(s->Names(), kBuiltInNames);
   EXPECT_EQ(s->Combo()->ItemIndex(), 1);
 
+  // A name the server refuses to keep changes neither the list nor the value, whether renamed
+  // or restored.
   s->h.editor->SetValue(Variant("DIVIDE=1"));
-  s->connection.AnswerOverride = R"(<ERROR code="2" message="set_user_dividers: bad"/>)";
   TScriptedDialogs dialogs;
   dialogs.AnswerInputQuery("рубли");
+  s->Frame()->sbEditSave->UserClick();
+  const Variant renamed = s->h.editor->GetValue();
+  s->connection.AnswerOverride = R"(<ERROR code="2" message="set_user_dividers: bad"/>)";
+  dialogs.AnswerInputQuery("новое");
   EXPECT_THROW(s->Frame()->sbEditSave->UserClick(), ENError);
+  EXPECT_THROW(s->Frame()->sbDefValue->UserClick(), ENError);
+  EXPECT_EQ(s->h.editor->GetValue(), renamed);
+  EXPECT_EQ(s->Combo()->Items()[0], "рубли");
 }
 
 }  // namespace
