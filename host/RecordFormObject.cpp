@@ -126,6 +126,7 @@ void TRecordFormObject::AddField(const IXMLDOMElementPtr& field, int& top) {
       combo->SetItemIndex(static_cast<int>(found - entry.codes.begin()));
     combo->SetEnabled(!readOnly);
     entry.control = combo;
+    entry.shownValue = ValueOf(entry);
   } else {
     const bool memo = entry.kind == "memo";
     const int height = memo ? kMemoLines * TextHeightPx() + 8 : kEditHeight;
@@ -140,7 +141,9 @@ void TRecordFormObject::AddField(const IXMLDOMElementPtr& field, int& top) {
     edit->SetText(value);
     edit->SetReadOnly(readOnly);
     entry.control = edit;
+    entry.shownValue = ValueOf(entry);
   }
+  entry.readOnly = readOnly;
   top += entry.control->Height() + kRowGap;
   fFields.push_back(entry);
 }
@@ -150,6 +153,10 @@ int TRecordFormObject::ShowModalForm() {
   if (fForm->ShowModal() != mrOk) return mrCancel;
   for (const TFieldEntry& entry : fFields) {
     const std::string value = ValueOf(entry);
+    if (entry.readOnly && value != entry.shownValue)
+      throw Exception("record form " + fInstanceName + ": " + entry.caption +
+                      " is read-only: the answer changes it from '" + entry.shownValue + "' to '" +
+                      value + "'");
     std::int64_t number = 0;
     if (entry.kind == "number" && !value.empty() && !TryStrToInt64(value, number))
       throw Exception("record form " + fInstanceName + ": " + entry.caption + ": '" + value +

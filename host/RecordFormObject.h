@@ -32,7 +32,9 @@ class TRecordFormObject : public IFormObject {
   // Raises naming the fault for another kind, text that is not XML, or a FIELD without NAME.
   void SetFormData(IClientObject* client, int kind, const Variant& data) override;
   // 1 when the user accepted the form and every number field holds an integer; 2 when cancelled.
-  // Raises when there is no form yet or a number field holds something else.
+  // Raises when there is no form yet, a number field holds something else, or the answer
+  // changed a read-only field (READ_ONLY="1", or any field under READONLY_MODE=1): what the
+  // person could not type is refused however it came.
   int ShowModalForm() override;
   // <RESULT> with one <field name value/> per preview field, hidden ones with their DEF_VALUE.
   std::string GetResultXml() override;
@@ -46,6 +48,8 @@ class TRecordFormObject : public IFormObject {
     std::string caption;
     std::string kind;  // text, memo, number, reference, code, hidden
     std::string hiddenValue;
+    std::string shownValue;  // the value the form opened with
+    bool readOnly = false;
     std::vector<std::string> codes;  // VALUE of each CODE, by list line
     TControl* control = nullptr;     // owned by the form; nullptr for hidden fields
   };

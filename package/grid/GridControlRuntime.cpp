@@ -415,7 +415,8 @@ void TframeGridControl::CreateOrEditRecord(bool Edit, bool Copy) {
   IXMLDOMDocumentPtr request = CreateXmlDocument();
   IXMLDOMElementPtr preview = RequestPreview(request, Edit, Copy);
   form->SetFormData(FObj, kRecordFormPreview, Variant(preview->xml()));
-  if (form->ShowModalForm() != kFormAccepted) return;
+  // A read-only grid only shows the record: accepting the form changes nothing either.
+  if (form->ShowModalForm() != kFormAccepted || FReadOnly) return;
   IXMLDOMElementPtr row = ResultRow(request, form->GetResultXml(), Edit);
   {
     TNDataStoreUpdate update(*DataStore);

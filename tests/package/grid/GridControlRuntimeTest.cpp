@@ -424,6 +424,49 @@ TEST_F(GridControlTest, ReferenceColumnsLookUpOnceAndCodedColumnsShowTheirNames)
   EXPECT_EQ(manager->ObjectCount(), 0);
 }
 
+// A read-only grid only shows its records, and a read-only column cannot be changed by the
+// form's answer: the answer is refused, the record stays, no change is announced.
+TEST_F(GridControlTest, ReadOnlyFormsAndColumnsKeepTheRecord) {
+  struct Case {
+    bool readOnlyGrid;
+    std::map<std::string, std::string> answer;
+    const char* refusal;  // nullptr: accepted without a change
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {true, {{"NAME", "Сквер"}}, "Наименование is read-only"},
+           {true, {{"STATE", "Новое"}}, "Состояние is read-only"},
+           {true, {}, nullptr},
+           {false, {{"NOTE", "новое"}, {"SUMMA", "1"}}, "Сумма is read-only"},
+       }) {
+    SCOPED_TRACE(c.refusal ? c.refusal : "unchanged");
+    std::string param = kParam;
+    param.replace(param.find(R"(FIELD_TYPE="1")"), 14, R"(FIELD_TYPE="1" READ_ONLY="1")");
+    Build(param);
+    Load(kRows);
+    h->editor->SetReadOnly(c.readOnlyGrid);
+    const std::string before = Value();
+    changes = 0;
+    AnswerForm(c.answer);
+    if (c.refusal) {
+      try {
+        Grid()->UserDblClick();
+        ADD_FAILURE() << "no error";
+      } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find(c.refusal), std::string::npos) << e.Message();
+      }
+    } else {
+      Grid()->UserDblClick();
+    }
+    EXPECT_EQ(Value(), before);
+    EXPECT_EQ(changes, 0);
+  }
+  // A writable field of the same form is taken.
+  AnswerForm({{"NOTE", "новое"}});
+  Grid()->UserDblClick();
+  EXPECT_NE(Value().find(R"(NOTE="новое")"), std::string::npos) << Value();
+  EXPECT_EQ(changes, 1);
+}
+
 TEST_F(GridControlTest, ValueTaskAndProfile) {
   Build();
   EXPECT_EQ(h->Task()->xml(), "<task><EVENTS/></task>");
