@@ -5,8 +5,10 @@
 
 #include "host/ClientObject.h"
 #include "host/ReferenceLookupForm.h"
+#include "host/ResModule.h"
 #include "host/ServerReferenceObject.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/FormLoader.h"
 
 namespace {
@@ -56,10 +58,25 @@ struct TFlagScope {
   bool& fFlag;
 };
 
+// The look-up button: its width and its picture in the resource module's shared list.
+constexpr int kLookupButtonWidth = 18;
+const char* const kLookupImage = "reference";
+
 }  // namespace
 
-TCustomReferenceEdit::TCustomReferenceEdit(TComponent* owner) : TMaskEdit(owner) {
+TCustomReferenceEdit::TCustomReferenceEdit(TComponent* owner)
+    : TMaskEdit(owner), fLookupButton(new TSpeedButton(this)) {
   (void)registered;
+  fLookupButton->SetName("btnLookup");
+  fLookupButton->SetParent(this);
+  fLookupButton->SetBounds(Width() - kLookupButtonWidth - 2, 2, kLookupButtonWidth, Height() - 4);
+  fLookupButton->SetAnchors({TAnchorKind::akTop, TAnchorKind::akRight, TAnchorKind::akBottom});
+  fLookupButton->SetFlat(true);
+  fLookupButton->SetHint("Выбрать из справочника");
+  fLookupButton->SetShowHint(true);
+  const TImageList& images = *ResModule().TreeImages();
+  fLookupButton->Glyph().SetData(images.ImageData(images.IndexOf(kLookupImage)));
+  fLookupButton->OnClick = [this](TObject*) { UserLookup(); };
 }
 
 void TCustomReferenceEdit::SetRefName(const std::string& refName) {
@@ -160,6 +177,14 @@ void TCustomReferenceEdit::DescribeState(TComponentState& out) const {
   TMaskEdit::DescribeState(out);
   out.extra.emplace_back("refName", fRefName);
   out.extra.emplace_back("refValue", Join(fSelectedKeys, ","));
+}
+
+void TCustomReferenceEdit::KeyPress(char32_t key) {
+  if (key != kEnterKey) {
+    TMaskEdit::KeyPress(key);
+    return;
+  }
+  if (!ReadOnly()) UserLookup();
 }
 
 void TCustomReferenceEdit::Change() {

@@ -1,7 +1,8 @@
 // The reference edit: a masked edit bound to a reference (a classification, the expense
 // blanks, the recipients ...). Its text shows the selected records' result field; its value is
 // their key field. The look-up button opens the reference through the client's object manager
-// and lets the user pick records in a modal selection form. Used by the budget-code frames.
+// and lets the user pick records in a modal selection form; Enter in the field does the same.
+// Used by the budget-code frames.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@
 class IClientObject;
 class IReferenceObject;
 class TCustomReferenceEdit;
+class TSpeedButton;
 
 // Raised when a value moves between the reference and the text. ToReference: LookupResult holds
 // the text and may become the keys to look up by the result field; otherwise it holds the
@@ -63,9 +65,11 @@ class TCustomReferenceEdit : public TMaskEdit {
   // force is false and a selection exists). With RefOnly the text is rewritten from the result.
   virtual void UpdateRef(bool force);
 
-  // The look-up button: the user picks records in the selection form; OK transfers them.
-  // A read-only field raises EInvalidOperation.
+  // The look-up: the user picks records in the selection form; OK transfers them. A hidden,
+  // disabled or read-only field raises EInvalidOperation.
   void UserLookup();
+  // The look-up button inside the field's right edge, named "btnLookup"; a click looks up.
+  TSpeedButton* LookupButton() const { return fLookupButton; }
 
   void DoExit() override;
   void DescribeState(TComponentState& out) const override;
@@ -75,6 +79,8 @@ class TCustomReferenceEdit : public TMaskEdit {
  protected:
   // A change of the text that is not a transfer drops the selection.
   void Change() override;
+  // Enter opens the look-up (nothing in a read-only field); other keys edit.
+  void KeyPress(char32_t key) override;
 
  private:
   struct TPick {
@@ -101,6 +107,7 @@ class TCustomReferenceEdit : public TMaskEdit {
   std::vector<std::string> fSelectedKeys;
   bool fTransferring = false;  // the text is being set from the selection
   std::string fLastFilter;
+  TSpeedButton* fLookupButton;  // owned by this edit
 };
 
 class TReferenceEdit : public TCustomReferenceEdit {

@@ -36,12 +36,13 @@ TReferenceLookupForm::TReferenceLookupForm(IReferenceRows& rows, bool multiSelec
   edtFilter->SetText(filter);
   edtFilter->OnChange = [this](TObject* s) { edtFilterChange(s); };
 
-  lstRows = new TCheckListBox(this);
+  fCheckRows = multiSelect ? new TCheckListBox(this) : nullptr;
+  lstRows = fCheckRows ? static_cast<TCustomListBox*>(fCheckRows) : new TListBox(this);
   lstRows->SetName("lstRows");
   lstRows->SetParent(this);
   lstRows->SetBounds(8, 36, 504, 318);
   lstRows->OnClick = [this](TObject* s) { lstRowsClick(s); };
-  lstRows->OnClickCheck = [this](TObject* s) { lstRowsClickCheck(s); };
+  if (fCheckRows) fCheckRows->OnClickCheck = [this](TObject* s) { lstRowsClickCheck(s); };
 
   auto* btnOk = new TButton(this);
   btnOk->SetName("btnOk");
@@ -76,8 +77,8 @@ void TReferenceLookupForm::LoadRows() {
   lstRows->Items().Clear();
   for (const TRefRecord& row : fShown) {
     int line = lstRows->Items().Add(LineOf(row));
-    if (fMultiSelect)
-      lstRows->SetChecked(line, IsChosen(row));
+    if (fCheckRows)
+      fCheckRows->SetChecked(line, IsChosen(row));
     else if (IsChosen(row))
       lstRows->SetItemIndex(line);
   }
@@ -93,15 +94,13 @@ void TReferenceLookupForm::lstRowsClick(TObject*) {
   fChosen = {fShown[line]};
 }
 
-// With one record allowed the selected line counts and checks are ignored.
 void TReferenceLookupForm::lstRowsClickCheck(TObject*) {
-  if (!fMultiSelect) return;
-  for (int line = 0; line < lstRows->Count(); ++line) {
+  for (int line = 0; line < fCheckRows->Count(); ++line) {
     const TRefRecord& row = fShown[line];
     bool chosen = IsChosen(row);
-    if (lstRows->Checked(line) && !chosen) {
+    if (fCheckRows->Checked(line) && !chosen) {
       fChosen.push_back(row);
-    } else if (!lstRows->Checked(line) && chosen) {
+    } else if (!fCheckRows->Checked(line) && chosen) {
       fChosen.erase(std::remove_if(fChosen.begin(), fChosen.end(),
                                    [&row](const TRefRecord& c) { return c.ID == row.ID; }),
                     fChosen.end());

@@ -1,6 +1,7 @@
-// The selection form of a reference look-up: a filter field, the reference's records as a
-// check list (checked records are the selection with several allowed; otherwise the selected
-// line) and OK / Cancel. Shown modally by the reference edit's look-up button.
+// The selection form of a reference look-up: a filter field, the reference's records "lstRows"
+// (a check list whose checked records are the selection when several are allowed, otherwise a
+// list whose selected line is) and OK / Cancel. Shown modally by the reference edit's look-up
+// button.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/vcl/Forms.h"
 
 class TCheckListBox;
+class TCustomListBox;
 class TEdit;
 
 class TReferenceLookupForm : public TForm {
@@ -33,7 +35,8 @@ class TReferenceLookupForm : public TForm {
   IReferenceRows& fRows;  // borrowed: the reference object, alive while the form is shown
   bool fMultiSelect;
   TEdit* edtFilter;
-  TCheckListBox* lstRows;
+  TCustomListBox* lstRows;
+  TCheckListBox* fCheckRows;       // lstRows when several records are allowed, else nullptr
   std::vector<TRefRecord> fShown;  // the records of lstRows' lines
   std::vector<TRefRecord> fChosen;
 };

@@ -285,3 +285,74 @@ TEST_F(Session, SavedProfilesBelongToTheirUser) {
 }
 
 }  // namespace
+
+// The reference look-ups of an expense filter, as a person reaches them: the look-up button of
+// each field and Enter in it open the selection form with the server's records; choosing one,
+// several or cancelling goes to the task; a read-only field opens nothing.
+class ReferenceLookup : public ::testing::Test {
+ protected:
+  ReferenceLookup() : session(Options()) {
+    const ordered_json open =
+        session.Handle({{"cmd", "open"}, {"report", Sample("expensefilter.xml")}});
+    EXPECT_EQ(open["ok"], true) << open;
+  }
+  THostOptions Options() {
+    THostOptions options;
+    options.Db = dir.File("s.db");
+    return options;
+  }
+  ordered_json Act(const std::string& component, const std::string& action,
+                   const ordered_json& lines, const char* key = nullptr) {
+    ordered_json request = {{"cmd", "action"},
+                            {"component", component},
+                            {"action", action},
+                            {"answer", {{"form", nullptr}}}};
+    if (!lines.is_null()) request["answer"]["form"] = {{"lstRows", lines}};
+    if (key) request["key"] = key;
+    return session.Handle(request);
+  }
+  std::string Task() { return session.Handle({{"cmd", "task"}})["xml"]; }
+  TTempDir dir;
+  TSession session;
+};
+
+TEST_F(ReferenceLookup, ChoosesOneOrSeveralRecordsAndCancelKeepsTheChoice) {
+  const std::string kfsr = "__kbkFrame_0.edtDict.btnLookup";
+  struct Case {
+    std::string component;
+    const char* action;
+    ordered_json lines;
+    const char* want;  // in the task
+  };
+  for (const Case& c : std::vector<Case>{
+           {"REFEDIT_RECIPIENT.edtDict.btnLookup",
+            "click",
+            {"901001  Администрация муниципального района",
+             "907001  Комитет по управлению муниципальным имуществом"},
+            R"(RECIPIENT="1,12")"},
+           {"REFEDIT_RECIPIENT.edtDict.btnLookup", "click", nullptr, R"(RECIPIENT="1,12")"},
+           {"REFEDIT_ESTKIND.edtDict",
+            "keyPress",
+            {"01  Бюджетная смета казенного учреждения"},
+            R"(ESTKIND="1")"},
+           {kfsr, "click", {"0100  Общегосударственные вопросы"}, R"(KFSR="0100")"},
+       }) {
+    SCOPED_TRACE(c.component + " " + c.lines.dump());
+    const ordered_json answer = Act(c.component, c.action, c.lines,
+                                    std::string(c.action) == "keyPress" ? "Enter" : nullptr);
+    EXPECT_EQ(answer["ok"], true) << answer;
+    const std::string task = Task();
+    EXPECT_NE(task.find(c.want), std::string::npos) << task;
+  }
+}
+
+TEST_F(ReferenceLookup, AReadOnlyFieldOpensNoLookup) {
+  ASSERT_EQ(session.Handle({{"cmd", "readOnly"}, {"name", "ALL"}, {"on", true}})["ok"], true);
+  const std::string before = Task();
+  const ordered_json click = Act("REFEDIT_ESTKIND.edtDict.btnLookup", "click",
+                                 {"01  Бюджетная смета казенного учреждения"});
+  EXPECT_EQ(click["ok"], false) << click;
+  const ordered_json key = Act("REFEDIT_ESTKIND.edtDict", "keyPress",
+                               {"01  Бюджетная смета казенного учреждения"}, "Enter");
+  EXPECT_EQ(Task(), before) << key;
+}
