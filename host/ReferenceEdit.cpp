@@ -112,6 +112,10 @@ void TCustomReferenceEdit::SetRefValue(const Variant& value) {
 
 void TCustomReferenceEdit::UpdateRef(bool force) {
   if (!force && !fSelectedKeys.empty()) return;
+  SelectTextsRecords(fRefOnly);
+}
+
+void TCustomReferenceEdit::SelectTextsRecords(bool rewriteText) {
   std::vector<std::string> parts = SplitAtCommas(TextAsLookupKeys(), true);
   std::vector<TPick> picks;
   if (!Trim(Join(parts, "")).empty()) {
@@ -132,7 +136,7 @@ void TCustomReferenceEdit::UpdateRef(bool force) {
       }
     });
   }
-  if (fRefOnly) {
+  if (rewriteText) {
     ApplyPicks(picks);
     return;
   }
@@ -171,6 +175,9 @@ void TCustomReferenceEdit::UserLookup() {
 void TCustomReferenceEdit::DoExit() {
   if (fAutoTrim && Text() != Trim(Text())) SetText(Trim(Text()));
   TMaskEdit::DoExit();
+  // A typed text drops the selection (Change); the records it names become the selection.
+  if (fSelectedKeys.empty() && !Text().empty() && !fRefName.empty() && fClientObject)
+    SelectTextsRecords(fRefOnly || !fKeepsUnknownText);
 }
 
 void TCustomReferenceEdit::DescribeState(TComponentState& out) const {

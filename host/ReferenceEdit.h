@@ -47,6 +47,10 @@ class TCustomReferenceEdit : public TMaskEdit {
   // Options of the look-up, comma separated ("MULTISELECT=1" allows several records).
   const std::string& RefParams() const { return fRefParams; }
   void SetRefParams(const std::string& params) { fRefParams = params; }
+  // Whether a typed text that names no record stays when the user leaves the field (a value
+  // of its own) or is undone, the text then showing only the records it named. On by default.
+  bool KeepsUnknownText() const { return fKeepsUnknownText; }
+  void SetKeepsUnknownText(bool value) { fKeepsUnknownText = value; }
   // Blanks around the text are dropped when the user leaves the field and before look-ups.
   bool AutoTrim() const { return fAutoTrim; }
   void SetAutoTrim(bool value) { fAutoTrim = value; }
@@ -71,6 +75,8 @@ class TCustomReferenceEdit : public TMaskEdit {
   // The look-up button inside the field's right edge, named "btnLookup"; a click looks up.
   TSpeedButton* LookupButton() const { return fLookupButton; }
 
+  // Leaving the field after its text changed makes text and selection agree (UpdateRef), after
+  // the OnExit handlers had their say.
   void DoExit() override;
   void DescribeState(TComponentState& out) const override;
 
@@ -92,6 +98,9 @@ class TCustomReferenceEdit : public TMaskEdit {
   void WithReference(const std::function<void(IReferenceObject&)>& step);
   // Selects picks and shows their result values through the value transfer.
   void ApplyPicks(const std::vector<TPick>& picks);
+  // Selects the records the text's entries name, longest runs first; rewriteText shows only
+  // those records' result values.
+  void SelectTextsRecords(bool rewriteText);
   // The text as keys of the result field, through the value transfer.
   std::string TextAsLookupKeys();
 
@@ -103,6 +112,7 @@ class TCustomReferenceEdit : public TMaskEdit {
   bool fRefMultiSelect = false;
   std::string fRefParams;
   bool fAutoTrim = false;
+  bool fKeepsUnknownText = true;
   IClientObject* fClientObject = nullptr;  // borrowed
   std::vector<std::string> fSelectedKeys;
   bool fTransferring = false;  // the text is being set from the selection

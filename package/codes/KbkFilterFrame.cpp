@@ -176,6 +176,9 @@ void TkbkFilterFrame::ConfigureCodeKind(const std::string& aCodeStr) {
   edtDict->SetRefName(refName);
   edtDict->SetKeyFieldName(keyField);
   edtDict->SetResultFieldName(resultField);
+  // A row whose value is the selection's keys keeps no text that names no record; a code row's
+  // text is its value.
+  edtDict->SetKeepsUnknownText(FCodeResult);
 }
 
 void TkbkFilterFrame::setWidth(int labelWidth) {

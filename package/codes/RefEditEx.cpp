@@ -71,6 +71,8 @@ void TRefEditEx::initRefEdit(bool aReadOnly) {
   edtDict->SetKeyFieldName(keyField);
   edtDict->SetResultFieldName(resultField);
   edtDict->SetRefParams(refParams);
+  // The task carries the selection's keys: a text naming no record is not kept.
+  edtDict->SetKeepsUnknownText(false);
 
   std::string hostCaption = GetReferenceCoordCaption(refName);
   lblCaption->SetCaption(hostCaption.empty() ? caption : hostCaption);

@@ -356,3 +356,48 @@ TEST_F(ReferenceLookup, AReadOnlyFieldOpensNoLookup) {
                                {"01  Бюджетная смета казенного учреждения"}, "Enter");
   EXPECT_EQ(Task(), before) << key;
 }
+
+// After leaving a reference field its text and its selection agree: a text naming records
+// selects them, a text naming none is undone; a profile saved and loaded into a fresh form
+// writes the same task.
+TEST_F(ReferenceLookup, TypedTextBecomesTheSelectionAndSurvivesTheProfile) {
+  struct Case {
+    const char* component;
+    const char* text;
+    const char* task;     // in the task
+    const char* profile;  // in the profile; nullptr: the text was undone, the profile lacks it
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"REFEDIT_ESTKIND.edtDict", "Бюджетная смета казенного учреждения", R"(ESTKIND="1")",
+            R"(value="Бюджетная смета казенного учреждения")"},
+           {"REFEDIT_RECIPIENT.edtDict",
+            "Администрация муниципального района, Комитет по управлению муниципальным имуществом",
+            R"(RECIPIENT="1,12")", "Администрация муниципального района, Комитет"},
+           {"REFEDIT_ESTIMATE.edtDict", "Нет такого бланка", R"(ESTIMATE="")", nullptr},
+           {"__kbkFrame_8.edtDict", "21-50820-00000-00000", R"(PURPOSEFULGRANT="1")",
+            R"(name="PURPOSEFULGRANT" value="1")"},
+           {"__kbkFrame_8.edtDict", "00-00000-00000-00000", R"(PURPOSEFULGRANT="")", nullptr},
+       }) {
+    SCOPED_TRACE(std::string(c.component) + " " + c.text);
+    ASSERT_EQ(session.Handle({{"cmd", "action"},
+                              {"component", c.component},
+                              {"action", "setText"},
+                              {"text", c.text}})["ok"],
+              true);
+    ASSERT_EQ(
+        session.Handle({{"cmd", "action"}, {"component", c.component}, {"action", "exit"}})["ok"],
+        true);
+    const std::string task = Task();
+    EXPECT_NE(task.find(c.task), std::string::npos) << task;
+    const std::string profile = session.Handle({{"cmd", "profile"}})["xml"];
+    EXPECT_EQ(profile.find(c.profile ? c.profile : c.text) != std::string::npos,
+              c.profile != nullptr)
+        << profile;
+
+    ASSERT_EQ(session.Handle({{"cmd", "saveProfile"}})["ok"], true);
+    ASSERT_EQ(session.Handle({{"cmd", "open"}, {"report", Sample("expensefilter.xml")}})["ok"],
+              true);
+    ASSERT_EQ(session.Handle({{"cmd", "loadProfile"}})["ok"], true);
+    EXPECT_EQ(Task(), task);
+  }
+}
