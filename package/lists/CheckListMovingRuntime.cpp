@@ -121,13 +121,28 @@ void TframCheckListMoving::SetValue(const std::string& Value) {
     setCheckedAll(false);
     return;
   }
-  if (!SetValueAtOnce(Value)) {
-    DoIterations(
-        Value,
-        [this](const std::string& k, const std::string& state, int i) { SetValueItr(k, state, i); },
-        ',', '=');
-  }
+  if (!SetValueAtOnce(Value)) SetValuePieceByPiece(Value);
   Changed();
+}
+
+// A key named twice, or lines sharing a key or caption: each piece in turn checks the line it
+// finds first and moves it to the piece's position, as SetValueItr would, on TLineMoves; the
+// list is reordered once.
+void TframCheckListMoving::SetValuePieceByPiece(const std::string& Value) {
+  const int count = chkList->Count();
+  TLineMoves moves(*chkList, [this](int i) -> const std::string& { return KeyOf(i); });
+  std::unordered_map<const TObject*, bool> states;
+  DoIterations(
+      Value,
+      [&](const std::string& key, const std::string& state, int position) {
+        SetValueItr(moves, states, key, state, position);
+      },
+      ',', '=');
+  ReorderLines(*chkList, moves.Order());
+  for (int i = 0; i < count; ++i) {
+    auto it = states.find(chkList->Items().GetObject(i));
+    if (it != states.end()) chkList->SetChecked(i, it->second);
+  }
 }
 
 bool TframCheckListMoving::SetValueAtOnce(const std::string& Value) {
@@ -168,18 +183,14 @@ const std::string& TframCheckListMoving::FallbackCaption(const std::string& Key)
   return entryCaption && !entryCaption->empty() ? *entryCaption : Key;
 }
 
-int TframCheckListMoving::FindLine(const std::string& Key, int Guess) const {
-  return FindValueLine(
-      *chkList, fLineIndex, [this](int i) -> const std::string& { return KeyOf(i); }, Key,
-      &FallbackCaption(Key), Guess);
-}
-
-void TframCheckListMoving::SetValueItr(const std::string& Key, const std::string& State,
+void TframCheckListMoving::SetValueItr(TLineMoves& Moves,
+                                       std::unordered_map<const TObject*, bool>& States,
+                                       const std::string& Key, const std::string& State,
                                        int Position) {
-  const int line = FindLine(Key, Position);
+  const int line = Moves.Find(Key, &FallbackCaption(Key));
   if (line < 0) return;
-  chkList->SetChecked(line, State == "1");
-  if (line != Position && Position < chkList->Count()) chkList->Items().Move(line, Position);
+  States[Moves.Object(line)] = State == "1";
+  if (Position < Moves.Count()) Moves.Move(line, Position);
 }
 
 void TframCheckListMoving::fillProfileElem(const IXMLDOMElementPtr& Field) {
@@ -190,14 +201,14 @@ void TframCheckListMoving::loadFromProfileElem(const IXMLDOMElementPtr& Field) {
   SetValue(AttributeText(Field, "value"));
 }
 
+// Every checked line to the top in its order, the others below in theirs: one stable
+// partition, as moving each checked line up in turn gives.
 void TframCheckListMoving::moveAllSelected() {
-  fLastSelectedIndex = 0;
-  const int count = chkList->Count();
-  for (int i = 0; i < count; ++i) {
-    if (!chkList->Checked(i)) continue;
-    if (i != fLastSelectedIndex) chkList->Items().Move(i, fLastSelectedIndex);
-    ++fLastSelectedIndex;
-  }
+  std::vector<TObject*> checked;
+  for (int i = 0; i < chkList->Count(); ++i)
+    if (chkList->Checked(i)) checked.push_back(chkList->Items().GetObject(i));
+  fLastSelectedIndex = static_cast<int>(checked.size());
+  ReorderLines(*chkList, checked);
 }
 
 int TframCheckListMoving::getLastChecked(const TCheckListBox& List) const {

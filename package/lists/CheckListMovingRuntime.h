@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "host/CustomFieldEditor.h"
 #include "package/common/FrameFieldEditor.h"
@@ -46,7 +47,10 @@ class TframCheckListMoving
 
   void LoadList();
   void GetLineCountItr(const std::string& Key, const std::string& Value, int Position);
-  void SetValueItr(const std::string& Key, const std::string& State, int Position);
+  // One piece of a value on the lines' moves: the line it names (as FindLine would find it in
+  // the present order) takes the piece's state and, when the position is a line's, moves there.
+  void SetValueItr(TLineMoves& Moves, std::unordered_map<const TObject*, bool>& States,
+                   const std::string& Key, const std::string& State, int Position);
   void moveAllSelected();
   int getLastChecked(const TCheckListBox& List) const;
   void setCheckedAll(bool Checked);
@@ -70,10 +74,11 @@ class TframCheckListMoving
                        TCustomFieldEditor* Editor);
   void PublishHandlers();
   void AddLine(const std::string& Key, const std::string& Caption, bool Checked);
-  // The line a value's piece names: the first line carrying the key, else the first line whose
-  // caption is the key's caption in the values list (or the key itself), letter case ignored.
-  // Resolving by the lines' own keys first keeps lines of equal or empty captions reachable.
-  int FindLine(const std::string& Key, int Guess) const;
+  // A value's pieces one by one, each on the line it names: the first line carrying the key,
+  // else the first line whose caption is the key's caption in the values list (or the key
+  // itself), letter case ignored. Resolving by the lines' own keys first keeps lines of equal or
+  // empty captions reachable. The moves are made on TLineMoves and the list reordered once.
+  void SetValuePieceByPiece(const std::string& Value);
   // The caption a key stands for when no line carries it: its entry's caption, or the key itself.
   const std::string& FallbackCaption(const std::string& Key) const;
   // Applies a value in one pass when every piece names its line unambiguously and no line

@@ -78,24 +78,25 @@ Variant TframeListMoving::GetValue() const {
   return Variant(value);
 }
 
-int TframeListMoving::FindLine(const std::string& Key, int Guess) const {
-  return FindValueLine(
-      *listBox, fLineIndex, [this](int i) -> const std::string& { return KeyOf(i); }, Key,
-      fLineIndex.EntryCaption(Key), Guess);
-}
-
 void TframeListMoving::SetValue(const Variant& Value) {
   const std::unique_ptr<TStringList> pieces = StrToList(VarToStr(Value), ',');
-  if (listBox->Count() > 0 && !SetValueAtOnce(*pieces)) {
-    int position = 0;
-    for (int p = 0; p < pieces->Count(); ++p) {
-      const int line = FindLine((*pieces)[p], position);
-      if (line < 0) continue;  // names no line: takes no position
-      if (line != position && position < listBox->Count()) listBox->Items().Move(line, position);
-      ++position;
-    }
-  }
+  if (listBox->Count() > 0 && !SetValueAtOnce(*pieces)) SetValuePieceByPiece(*pieces);
   Changed();
+}
+
+// A key named twice, or lines sharing a key or caption: each piece in turn moves the line it
+// finds first to the next position, on TLineMoves; the list is reordered once.
+void TframeListMoving::SetValuePieceByPiece(const TStringList& Pieces) {
+  const int count = listBox->Count();
+  TLineMoves moves(*listBox, [this](int i) -> const std::string& { return KeyOf(i); });
+  int position = 0;
+  for (int p = 0; p < Pieces.Count(); ++p) {
+    const int line = moves.Find(Pieces[p], fLineIndex.EntryCaption(Pieces[p]));
+    if (line < 0) continue;  // names no line: takes no position
+    if (position < count) moves.Move(line, position);
+    ++position;
+  }
+  ReorderLines(*listBox, moves.Order());
 }
 
 bool TframeListMoving::SetValueAtOnce(const TStringList& Pieces) {

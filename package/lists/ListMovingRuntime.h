@@ -55,9 +55,11 @@ class TframeListMoving : public TOrderedListFrame<TListBox, Listmoving::TListDra
  private:
   TframeListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
                    TCustomFieldEditor* Editor);
-  // The line a value's piece names: the first line carrying the key, else the first line whose
-  // caption is that of the key's entry, letter case ignored; -1 when no entry has the key.
-  int FindLine(const std::string& Key, int Guess) const;
+  // A value's pieces one by one, each moving the line it names to the next position: the first
+  // line carrying the key, else the first line whose caption is that of the key's entry, letter
+  // case ignored; a piece naming no line takes no position. The moves are made on TLineMoves
+  // and the list reordered once.
+  void SetValuePieceByPiece(const TStringList& Pieces);
   // Applies the value's pieces in one pass when each names its line unambiguously and no line
   // twice, the result being the one of placing them one by one; false when it cannot.
   bool SetValueAtOnce(const TStringList& Pieces);

@@ -3,6 +3,7 @@
 #include "package/lists/ListSupport.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "host/CustomFieldEditor.h"
 #include "platform/rtl/Exceptions.h"
@@ -65,29 +66,139 @@ int TLineIndex::LinesWithCaption(const std::string& caption) const {
   return it == fCaptionLines.end() ? 0 : it->second;
 }
 
-namespace {
+struct TLineMoves::TNode {
+  uint32_t priority;
+  int line;
+  int size = 1;
+  TNode* left = nullptr;
+  TNode* right = nullptr;
+  TNode* parent = nullptr;
+};
 
-int FindFirstLine(int count, int guess, int candidates, const std::function<bool(int)>& match) {
-  if (candidates == 0) return -1;
-  if (candidates == 1 && guess >= 0 && guess < count && match(guess)) return guess;
-  for (int i = 0; i < count; ++i)
-    if (match(i)) return i;
+TLineMoves::TLineMoves(const TCustomListBox& list,
+                       const std::function<const std::string&(int)>& keyOf) {
+  const int count = list.Count();
+  fObjects.reserve(static_cast<size_t>(count));
+  fKeys.reserve(static_cast<size_t>(count));
+  fCaptions.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    fObjects.push_back(list.Items().GetObject(i));
+    fKeys.push_back(keyOf(i));
+    fCaptions.push_back(AnsiUpperCase(list.Items()[i]));
+  }
+  uint32_t seed = 2463534242u;  // xorshift: priorities need only be spread, not secret
+  fNodes.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    fNodes.push_back(std::make_unique<TNode>(TNode{seed, i}));
+    fRoot = Merge(fRoot, fNodes.back().get());
+  }
+  for (int line = 0; line < Count(); ++line) Relist(line);
+}
+
+TLineMoves::~TLineMoves() = default;
+
+int TLineMoves::Size(const TNode* node) {
+  return node ? node->size : 0;
+}
+
+void TLineMoves::Update(TNode* node) {
+  node->size = 1 + Size(node->left) + Size(node->right);
+  if (node->left) node->left->parent = node;
+  if (node->right) node->right->parent = node;
+}
+
+TLineMoves::TNode* TLineMoves::Merge(TNode* left, TNode* right) {
+  if (!left || !right) return left ? left : right;
+  if (left->priority > right->priority) {
+    left->right = Merge(left->right, right);
+    Update(left);
+    return left;
+  }
+  right->left = Merge(left, right->left);
+  Update(right);
+  return right;
+}
+
+void TLineMoves::Split(TNode* tree, int count, TNode*& left, TNode*& right) {
+  if (!tree) {
+    left = right = nullptr;
+    return;
+  }
+  if (Size(tree->left) < count) {
+    Split(tree->right, count - Size(tree->left) - 1, tree->right, right);
+    left = tree;
+  } else {
+    Split(tree->left, count, left, tree->left);
+    right = tree;
+  }
+  Update(tree);
+  if (left) left->parent = nullptr;
+  if (right) right->parent = nullptr;
+}
+
+int TLineMoves::IndexOf(int line) const {
+  const TNode* node = fNodes[static_cast<size_t>(line)].get();
+  int index = Size(node->left);
+  for (; node->parent; node = node->parent)
+    if (node == node->parent->right) index += Size(node->parent->left) + 1;
+  return index;
+}
+
+int TLineMoves::Find(const std::string& key, const std::string* caption) const {
+  auto byKey = fLinesOfKey.find(key);
+  if (byKey != fLinesOfKey.end() && !byKey->second.empty()) return *byKey->second.begin();
+  if (!caption) return -1;
+  auto byCaption = fLinesOfCaption.find(AnsiUpperCase(*caption));
+  if (byCaption != fLinesOfCaption.end() && !byCaption->second.empty())
+    return *byCaption->second.begin();
   return -1;
 }
 
-}  // namespace
-
-int FindValueLine(const TCustomListBox& list, const TLineIndex& index,
-                  const std::function<const std::string&(int)>& keyOf, const std::string& key,
-                  const std::string* caption, int guess) {
-  const int count = list.Count();
-  const int byKey =
-      FindFirstLine(count, guess, index.LinesWithKey(key), [&](int i) { return keyOf(i) == key; });
-  if (byKey >= 0 || !caption) return byKey;
-  const std::string upper = AnsiUpperCase(*caption);
-  return FindFirstLine(count, guess, index.LinesWithCaption(upper),
-                       [&](int i) { return AnsiUpperCase(list.Items()[i]) == upper; });
+void TLineMoves::Unlist(int line) {
+  fLinesOfKey.at(fKeys[static_cast<size_t>(line)]).erase(line);
+  fLinesOfCaption.at(fCaptions[static_cast<size_t>(line)]).erase(line);
 }
+
+void TLineMoves::Relist(int line) {
+  const TByIndex byIndex{this};
+  fLinesOfKey.try_emplace(fKeys[static_cast<size_t>(line)], byIndex).first->second.insert(line);
+  fLinesOfCaption.try_emplace(fCaptions[static_cast<size_t>(line)], byIndex)
+      .first->second.insert(line);
+}
+
+void TLineMoves::Move(int line, int index) {
+  const int from = IndexOf(line);
+  if (from == index) return;
+  Unlist(line);
+  TNode* before = nullptr;
+  TNode* rest = nullptr;
+  TNode* moved = nullptr;
+  TNode* after = nullptr;
+  Split(fRoot, from, before, rest);
+  Split(rest, 1, moved, after);
+  Split(Merge(before, after), index, before, after);
+  fRoot = Merge(Merge(before, moved), after);
+  fRoot->parent = nullptr;
+  Relist(line);
+}
+
+std::vector<TObject*> TLineMoves::Order() const {
+  std::vector<TObject*> order;
+  order.reserve(fNodes.size());
+  std::vector<const TNode*> path;
+  for (const TNode* node = fRoot; node || !path.empty();) {
+    for (; node; node = node->left) path.push_back(node);
+    node = path.back();
+    path.pop_back();
+    order.push_back(fObjects[static_cast<size_t>(node->line)]);
+    node = node->right;
+  }
+  return order;
+}
+
 void ReorderLines(TCustomListBox& list, const std::vector<TObject*>& front) {
   struct TLine {
     std::string text;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,12 +65,57 @@ class TLineIndex {
   std::unordered_map<std::string, TObject*> fLineOfCaption;  // upper-cased; unique captions
 };
 
-// The line of list a value's piece names: the first line whose key (keyOf) is key, else, when
-// caption is given, the first line with that caption, letter case ignored; -1 for none. guess is
-// where the line is expected, which spares the scan when the hit there is the only candidate.
-int FindValueLine(const TCustomListBox& list, const TLineIndex& index,
-                  const std::function<const std::string&(int)>& keyOf, const std::string& key,
-                  const std::string* caption, int guess);
+// The piece-by-piece moves of an ordered list's value, done as moving each line in turn would
+// do them but without touching the list: the lines sit in an implicit treap (a line's index is
+// its rank) and, per key and per upper-cased caption, in their present order, so that finding
+// the first line of a key and moving a line cost O(log² n). Order() then goes to ReorderLines
+// once.
+class TLineMoves {
+ public:
+  // The lines of list as they stand, each with its key (keyOf) and its caption; lines are
+  // numbered by their present index.
+  TLineMoves(const TCustomListBox& list, const std::function<const std::string&(int)>& keyOf);
+  ~TLineMoves();
+  TLineMoves(const TLineMoves&) = delete;
+  TLineMoves& operator=(const TLineMoves&) = delete;
+
+  int Count() const { return static_cast<int>(fNodes.size()); }
+  // The first line, in the present order, whose key is key; else, when caption is given, the
+  // first whose caption equals it, letter case ignored; -1 for none. Lines are numbered as
+  // given to the constructor.
+  int Find(const std::string& key, const std::string* caption) const;
+  TObject* Object(int line) const { return fObjects[static_cast<size_t>(line)]; }
+  // The present index of line.
+  int IndexOf(int line) const;
+  // What TStrings::Move(IndexOf(line), index) does to the lines' order.
+  void Move(int line, int index);
+  // The line objects in the present order.
+  std::vector<TObject*> Order() const;
+
+ private:
+  struct TNode;
+  struct TByIndex {
+    const TLineMoves* moves;
+    bool operator()(int a, int b) const { return moves->IndexOf(a) < moves->IndexOf(b); }
+  };
+  using TLineSet = std::set<int, TByIndex>;
+
+  static int Size(const TNode* node);
+  static void Update(TNode* node);
+  static TNode* Merge(TNode* left, TNode* right);
+  // Splits the first count lines of tree off into left.
+  static void Split(TNode* tree, int count, TNode*& left, TNode*& right);
+  void Unlist(int line);
+  void Relist(int line);
+
+  std::vector<TObject*> fObjects;
+  std::vector<std::string> fKeys;
+  std::vector<std::string> fCaptions;  // upper-cased
+  std::vector<std::unique_ptr<TNode>> fNodes;
+  TNode* fRoot = nullptr;
+  std::unordered_map<std::string, TLineSet> fLinesOfKey;
+  std::unordered_map<std::string, TLineSet> fLinesOfCaption;
+};
 
 // Puts the lines of front (line objects, each once) first in that order and leaves the other
 // lines after them in their present order, in one pass: what moving each front line to its
