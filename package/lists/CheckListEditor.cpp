@@ -38,8 +38,8 @@ TCheckListBox* TCheckListEditor::List(const char* call) const {
   return static_cast<TCheckListBox*>(EditorControl);
 }
 
-std::string TCheckListEditor::KeyAt(int i) const {
-  return fValuesList->Names(i);
+std::string_view TCheckListEditor::KeyAt(int i) const {
+  return fValuesList->NameOf(i);
 }
 
 void TCheckListEditor::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/CustomFieldEditor.h"
 #include "platform/rtl/StringList.h"
@@ -38,7 +39,8 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   // The list box; before CreateEditor a clear error naming the parameter and call.
   TCheckListBox* List(const char* call) const;
   // The key of line i: that of VALUES entry i (LoadList makes sure there is one per line).
-  std::string KeyAt(int i) const;
+  // A view into the values list: reading a key allocates nothing.
+  std::string_view KeyAt(int i) const;
   void Changed();
 
   std::unique_ptr<TStringList> fValuesList;  // key=caption per VALUES entry

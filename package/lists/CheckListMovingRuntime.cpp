@@ -65,10 +65,11 @@ void TframCheckListMoving::LoadList() {
       [this](const std::string& k, const std::string& v, int i) { GetLineCountItr(k, v, i); }, ',',
       '=');
   fLineCount = fValuesList.Count();
+  IXMLDOMNodeListPtr children = fElemParams->childNodes();
+  fLineIndex.Reserve(static_cast<size_t>(std::max(fValuesList.Count(), children->length())));
   for (int i = 0; i < fValuesList.Count(); ++i)
     fLineIndex.AddEntry(fValuesList.Names(i), fValuesList.ValueFromIndex(i));
 
-  IXMLDOMNodeListPtr children = fElemParams->childNodes();
   if (children->length() > 0) {
     fLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {

@@ -41,6 +41,7 @@ void TframeListMoving::LoadList() {
   IXMLDOMNodeListPtr children = FElemParams->childNodes();
   if (children->length() == 0) {
     FValuesList = StrToList(AttributeText(FElemParams, "VALUES"), ',');
+    fLineIndex.Reserve(static_cast<size_t>(FValuesList->Count()));
     for (int i = 0; i < FValuesList->Count(); ++i) {
       const std::string key = FValuesList->Names(i);
       const std::string caption = FValuesList->ValueFromIndex(i);

@@ -23,6 +23,14 @@ TKeySet::TKeySet(const std::string& commaText) {
   }
 }
 
+void TLineIndex::Reserve(size_t count) {
+  fCaptionOfKey.reserve(count);
+  fKeyLines.reserve(count);
+  fCaptionLines.reserve(count);
+  fLineOfKey.reserve(count);
+  fLineOfCaption.reserve(count);
+}
+
 void TLineIndex::AddEntry(const std::string& key, const std::string& caption) {
   fCaptionOfKey.emplace(AnsiUpperCase(key), caption);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -31,16 +32,23 @@ class TCheckItemObject : public TObject {
 class TKeySet {
  public:
   explicit TKeySet(const std::string& commaText);
-  bool Contains(const std::string& key) const { return fKeys.count(key) != 0; }
+  bool Contains(std::string_view key) const { return fKeys.find(key) != fKeys.end(); }
 
  private:
-  std::unordered_set<std::string> fKeys;
+  // Looks keys up by view, so that a test allocates nothing.
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+  };
+  std::unordered_set<std::string, THash, std::equal_to<>> fKeys;
 };
 
 // Keys and captions of the entries and lines of an ordered list. Entries and lines are added
 // once while loading; afterwards lines only change places, so the counts stay true.
 class TLineIndex {
  public:
+  // Room for that many entries and lines, so that loading rehashes nothing.
+  void Reserve(size_t count);
   // An entry of the values list; the first entry of a key (letter case ignored) gives its caption.
   void AddEntry(const std::string& key, const std::string& caption);
   // A line shown in the list, with the object that identifies it.
