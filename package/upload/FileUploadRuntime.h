@@ -70,7 +70,8 @@ class TFileUploadRuntime : public TFrameFieldEditor<TfrmFileUpload>, public IXml
   TfrmFileUpload* GetEditor(const char* call = "GetEditor") const { return BuiltFrame(call); }
   // The file's bytes as Base64 in lines of 76 characters, compressed by
   // Base64EncodeAndZipBytes; "" when no file of that name exists. Raises when the file exists
-  // but cannot be read.
+  // but cannot be read, and when the host environment confines reading to a folder of uploads
+  // the file is not in.
   std::string getZipStream(const std::string& AFileName);
 
  protected:
