@@ -36,6 +36,7 @@ TReportHost::TReportHost(TAppServer& server, const std::string& text, const std:
   fEnvironment.BudgetDM = &fBudget;
   fEnvironment.KbkRefMode = options.MaskedCodes;
   fEnvironment.AutoMoveFields = options.AutoMove;
+  fEnvironment.UploadRoot = options.UploadRoot;
   fForm = std::make_unique<TReportForm>(fDescription, &fClient, options.HostParams);
   ApplyOptions(options);
   Idle();
@@ -149,4 +150,16 @@ void TReportHost::LoadSavedProfile(const std::string& name) {
     throw Exception("no saved profile" + (name.empty() ? std::string() : " '" + name + "'") +
                     " of report " + fDescription.Name + " for user " + fClient.GetUserName());
   fForm->LoadProfile(AsElement(profiles->item(0)));
+}
+
+TJson TReportHost::SavedProfiles() {
+  IXMLDOMDocumentPtr answer = ParseResult(Request("list_profiles", "", nullptr));
+  IXMLDOMNodeListPtr saved = answer->getElementsByTagName("PROFILE");
+  TJson profiles = TJson::array();
+  for (int i = 0; i < saved->length(); ++i) {
+    IXMLDOMElementPtr profile = AsElement(saved->item(i));
+    profiles.push_back({{"name", profile->getAttribute("NAME").AsString()},
+                        {"saved", profile->getAttribute("SAVED").AsString()}});
+  }
+  return profiles;
 }

@@ -19,6 +19,7 @@
 
 #include "app/Session.h"
 #include "app/WebAssets.h"
+#include "host/HostEnvironment.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"
@@ -94,15 +95,18 @@ const char* LayoutName(TButtonLayout layout) {
   }
 }
 
-// A button's picture as the page draws it: its own glyph (a BMP, NumGlyphs pictures side by
-// side), or its action's image from the action list's image list (a PNG); null for none.
+// A button's picture as the page draws it: its own glyph (a BMP or a PNG, NumGlyphs pictures
+// side by side), or its action's image from the action list's image list (a PNG); null for none.
 TJson GlyphOf(const TComponent& component) {
   const auto* button = dynamic_cast<const TButtonGlyph*>(&component);
   if (!button) return nullptr;
   TJson glyph = {{"count", std::max(1, button->NumGlyphs())},
                  {"layout", LayoutName(button->Layout())}};
   if (!button->Glyph().Empty()) {
-    glyph["src"] = "data:image/bmp;base64," + Base64(button->Glyph().Data());
+    const std::string& data = button->Glyph().Data();
+    glyph["src"] =
+        (StartsWith(data, "\x89PNG") ? "data:image/png;base64," : "data:image/bmp;base64,") +
+        Base64(data);
     return glyph;
   }
   const auto* control = dynamic_cast<const TControl*>(&component);
@@ -137,14 +141,6 @@ std::string SafeFileName(const std::string& given) {
   return name;
 }
 
-bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
-  std::error_code error;
-  const std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
-  if (error) return false;
-  const std::string prefix = folder.string() + "/";
-  return real.string().compare(0, prefix.size(), prefix) == 0;
-}
-
 // The dialog answers of a request, an action's "answer" or an open's options.
 std::vector<TJson> AnswersOf(const TJson& request) {
   std::vector<TJson> answers;
@@ -176,7 +172,7 @@ void CheckWebRequest(const TJson& request, const std::filesystem::path& folder) 
   for (const TJson& answer : AnswersOf(request)) {
     if (!answer.is_object() || !answer.contains("open") || !answer["open"].is_array()) continue;
     for (const TJson& path : answer["open"])
-      if (!path.is_string() || !IsInside(path.get<std::string>(), folder))
+      if (!path.is_string() || !IsInsideFolder(path.get<std::string>(), folder))
         throw Exception("an open dialog takes only files uploaded into this session");
   }
 }
@@ -188,6 +184,7 @@ struct TWebServer::TWebSession {
   std::filesystem::path Folder;  // uploads; removed with the session
   std::chrono::steady_clock::time_point LastUsed = std::chrono::steady_clock::now();
   int Uploads = 0;
+  size_t UploadedBytes = 0;
   std::mutex Lock;  // one request of the session at a time, in the order they come
 
   ~TWebSession() {
@@ -329,8 +326,12 @@ void TWebServer::NewSession(httplib::Response& response) {
   if (!mkdtemp(pattern.data())) return SendError(response, 500, "cannot make a session folder");
   session->Folder = std::filesystem::canonical(pattern);
   {
+    // Whatever names a file (a value set, a profile loaded, a dialog answered), the editors
+    // read only the session's uploads.
+    THostOptions defaults = fOptions.Defaults;
+    defaults.UploadRoot = session->Folder.string();
     std::lock_guard model(ModelLock());
-    session->Session = std::make_unique<TSession>(fOptions.Defaults, *fServer);
+    session->Session = std::make_unique<TSession>(std::move(defaults), *fServer);
   }
   {
     std::lock_guard lock(fSessionsLock);
@@ -387,6 +388,13 @@ void TWebServer::Upload(const httplib::Request& request, httplib::Response& resp
   TSessionPtr session = FindSession(request.matches[1].str());
   if (!session) return SendError(response, 404, "the session has ended; open the form again");
   std::lock_guard own(session->Lock);
+  if (session->Uploads >= fOptions.MaxUploads ||
+      request.body.size() > fOptions.MaxUploadBytes - session->UploadedBytes)
+    return SendError(response, 413,
+                     "this session has stored as many files as it may (" +
+                         std::to_string(fOptions.MaxUploads) + " files, " +
+                         std::to_string(fOptions.MaxUploadBytes >> 20) + " MiB)");
+  session->UploadedBytes += request.body.size();
   const std::filesystem::path folder = session->Folder / std::to_string(++session->Uploads);
   std::filesystem::create_directory(folder);
   const std::filesystem::path file = folder / SafeFileName(request.get_param_value("name"));
