@@ -196,6 +196,13 @@ bool IsXmlCommentText(std::string_view text) {
 }
 
 void AppendEscapedText(std::string& out, std::string_view text) {
+  // Whitespace-only text would be dropped when the output is loaded again: its characters go
+  // out as references, which load back as text.
+  if (!text.empty() && text.find_first_not_of(" \t\n\r") == std::string_view::npos) {
+    for (const char c : text)
+      out += c == ' ' ? "&#32;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
+    return;
+  }
   AppendEscaped(out, text, [](char c) -> const char* {
     switch (c) {
       case '&':

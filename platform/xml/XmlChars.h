@@ -29,7 +29,8 @@ bool IsXmlPiTarget(std::string_view target);
 // True when text can stand in a comment: no "--" and no final '-'.
 bool IsXmlCommentText(std::string_view text);
 
-// Appends text escaped for character data: & < > and CR as references.
+// Appends text escaped for character data: & < > and CR as references; text of whitespace
+// alone has every character as a reference, so that it loads back.
 void AppendEscapedText(std::string& out, std::string_view text);
 
 // Appends text escaped for a double-quoted attribute value: & < > " and CR, LF, TAB as

@@ -36,6 +36,8 @@ TEST(XmlLoad, RoundTripsThroughXml) {
            {"whitespace-only text dropped", "<a>\n  <b> </b>\n  <c>x y</c>\n</a>\n",
             "<a><b/><c>x y</c></a>"},
            {"whitespace around text kept", "<a> x <b/> y </a>", "<a> x <b/> y </a>"},
+           {"whitespace given as references kept", "<a><b/>&#9;<c/>&#32;&#10;</a>",
+            "<a><b/>&#9;<c/>&#32;&#10;</a>"},
            {"byte order mark skipped", "\xEF\xBB\xBF<a/>", "<a/>"},
            {"byte order mark before the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>",
             "<a/>"},
@@ -51,8 +53,8 @@ TEST(XmlLoad, RoundTripsThroughXml) {
 
 // Values built through the DOM come back unchanged after xml() and loading, whatever they hold.
 TEST(XmlLoad, BuiltValuesSurviveSerialisation) {
-  for (const std::string value :
-       {"plain", "a\r\nb\rc\n", "\t<&>\"' ", "x]]>y", "]]>]]>", "]]", "Бюджет ]]> €"}) {
+  for (const std::string value : {"plain", "a\r\nb\rc\n", "\t<&>\"' ", " ", "\t\r\n", "x]]>y",
+                                  "]]>]]>", "]]", "Бюджет ]]> €"}) {
     SCOPED_TRACE(value);
     IXMLDOMDocumentPtr document = CreateXmlDocument();
     IXMLDOMElementPtr root = document->createElement("r");
