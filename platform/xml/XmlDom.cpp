@@ -518,7 +518,7 @@ void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value)
   if (found != fAttributes.end()) {
     found->value = TXmlText(std::move(text));
   } else {
-    fAttributes.push_back({TXmlText(name), TXmlText(std::move(text))});
+    fAttributes.push_back({TXmlText(std::string_view(name)), TXmlText(std::move(text))});
   }
 }
 
@@ -565,7 +565,7 @@ IXMLDOMTextPtr IXMLDOMDocument::createTextNode(const std::string& data) {
 
 IXMLDOMCDATASectionPtr IXMLDOMDocument::createCDATASection(std::string data) {
   CheckData(NODE_CDATA_SECTION, data, "createCDATASection");
-  const auto node = NewNode(NODE_CDATA_SECTION, this, {}, TXmlText(data));
+  const auto node = NewNode(NODE_CDATA_SECTION, this, {}, TXmlText(std::move(data)));
   return Handle<IXMLDOMCDATASection>(node.get());
 }
 
