@@ -126,18 +126,47 @@ std::optional<std::string> PutReference(std::string_view body, char*& out) {
   return "undefined entity '&" + std::string(body) + ";'";
 }
 
-// Appends text with every character for which replacement() gives a reference replaced by it.
-template <class Replacement>
-void AppendEscaped(std::string& out, std::string_view text, Replacement replacement) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (const char* reference = replacement(text[i])) {
-      out.append(text, start, i - start);
-      out += reference;
-      start = i + 1;
-    }
+// Where a character is written as a reference: in character data, in attribute values.
+constexpr unsigned char kEscapedInText = 1, kEscapedInAttribute = 2;
+
+constexpr auto kEscapes = [] {
+  std::array<unsigned char, 256> escapes{};
+  for (const unsigned char c : {'&', '<', '>', '\r'})
+    escapes[c] = kEscapedInText | kEscapedInAttribute;
+  for (const unsigned char c : {'"', '\n', '\t'}) escapes[c] = kEscapedInAttribute;
+  return escapes;
+}();
+
+const char* ReferenceOf(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\r':
+      return "&#13;";
+    case '\n':
+      return "&#10;";
+    default:
+      return "&#9;";
   }
-  out.append(text, start, text.size() - start);
+}
+
+// Appends text with every character escaped where it stands (kEscapedIn...) replaced by its
+// reference; the runs between them are appended whole.
+void AppendEscaped(std::string& out, std::string_view text, unsigned char where) {
+  const char* run = text.data();
+  const char* const end = run + text.size();
+  for (const char* p = run; p < end; ++p) {
+    if ((kEscapes[static_cast<unsigned char>(*p)] & where) == 0) continue;
+    out.append(run, p).append(ReferenceOf(*p));
+    run = p + 1;
+  }
+  out.append(run, end);
 }
 
 }  // namespace
@@ -226,43 +255,11 @@ bool IsXmlCommentText(std::string_view text) {
 }
 
 void AppendEscapedText(std::string& out, std::string_view text) {
-  AppendEscaped(out, text, [](char c) -> const char* {
-    switch (c) {
-      case '&':
-        return "&amp;";
-      case '<':
-        return "&lt;";
-      case '>':
-        return "&gt;";
-      case '\r':
-        return "&#13;";
-      default:
-        return nullptr;
-    }
-  });
+  AppendEscaped(out, text, kEscapedInText);
 }
 
 void AppendEscapedAttribute(std::string& out, std::string_view text) {
-  AppendEscaped(out, text, [](char c) -> const char* {
-    switch (c) {
-      case '&':
-        return "&amp;";
-      case '<':
-        return "&lt;";
-      case '>':
-        return "&gt;";
-      case '"':
-        return "&quot;";
-      case '\r':
-        return "&#13;";
-      case '\n':
-        return "&#10;";
-      case '\t':
-        return "&#9;";
-      default:
-        return nullptr;
-    }
-  });
+  AppendEscaped(out, text, kEscapedInAttribute);
 }
 
 std::optional<TXmlCharIssue> DecodeXmlReferences(char* raw, size_t& size, bool attribute) {
