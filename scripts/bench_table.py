@@ -9,7 +9,7 @@ import sys
 GOALS = {
     "BM_Build": "<= 10", "BM_BuildAutoMove": "<= 10", "BM_SetAndGet": "<= 5",
     "BM_RepeatedKey": "<= 5", "BM_GridLoad": "<= 3", "BM_GridTask": "<= 2",
-    "BM_LoadXmlDocument": "<= 2", "BM_DomLoad": "<= 2", "BM_DomSerialise": "<= 1.5",
+    "BM_DomLoad": "<= 2", "BM_DomSerialise": "<= 1.5",
     "BM_UploadTime": "<= 1.25", "BM_UploadPeakMemory": "<= 1", "BM_TypeOneKey": "flat",
     "BM_TaskProcess": "<= 4",
 }

@@ -1,9 +1,12 @@
 // Applies a parsed form resource to a root component: components, properties and handlers.
 #include "platform/vcl/FormLoader.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -413,9 +416,13 @@ TTables& ExternalTables() {
   return tables;
 }
 
+// Changes whenever a table is added, so that what was found from the old tables is not used.
+std::atomic<unsigned> gTablesGeneration{0};
+
 }  // namespace
 
 void AddClassProperties(std::unique_ptr<TClassProperties> properties) {
+  ++gTablesGeneration;
   for (auto& table : ExternalTables()) {
     if (SameText(table->ClassName(), properties->ClassName())) {
       table = std::move(properties);
@@ -690,20 +697,43 @@ std::map<std::string, TComponentFactory, TFormNameLess>& ClassRegistry() {
 
 // --- applying the tree ---
 
+// The tables that apply to a class of component, in the order they are consulted.
+struct TApplicableTables {
+  std::vector<const vcl_detail::TClassProperties*> external, builtIn;
+};
+
+// Found once per class (and thread) rather than tried for every property of every component.
+const TApplicableTables& TablesFor(TComponent& component) {
+  thread_local std::unordered_map<std::type_index, TApplicableTables> found;
+  thread_local unsigned generation = 0;
+  if (generation != vcl_detail::gTablesGeneration) {
+    found.clear();
+    generation = vcl_detail::gTablesGeneration;
+  }
+  const auto [entry, added] = found.try_emplace(std::type_index(typeid(component)));
+  if (added) {
+    for (const auto& table : vcl_detail::ExternalTables())
+      if (table->AppliesTo(component)) entry->second.external.push_back(table.get());
+    for (const auto& table : BuiltInTables())
+      if (table->AppliesTo(component)) entry->second.builtIn.push_back(table.get());
+  }
+  return entry->second;
+}
+
 void ApplyProperty(TComponent& component, const TFormProperty& property, TFormLoad& load) {
   TPropertyUse use(component, property, load);
   const vcl_detail::TClassProperties* found = nullptr;
-  for (const auto& table : vcl_detail::ExternalTables()) {
-    if (!table->AppliesTo(component) || !table->Has(property.name)) continue;
+  const TApplicableTables& tables = TablesFor(component);
+  for (const auto* table : tables.external) {
+    if (!table->Has(property.name)) continue;
     if (found) {
       use.FailAt("property '" + property.name + "' of " + component.ClassName() +
                  " is declared by both " + found->ClassName() + " and " + table->ClassName());
     }
-    found = table.get();
+    found = table;
   }
-  for (size_t i = 0; !found && i < BuiltInTables().size(); ++i) {
-    const auto& table = BuiltInTables()[i];
-    if (table->AppliesTo(component) && table->Has(property.name)) found = table.get();
+  for (size_t i = 0; !found && i < tables.builtIn.size(); ++i) {
+    if (tables.builtIn[i]->Has(property.name)) found = tables.builtIn[i];
   }
   if (!found) {
     if (IsIgnored(property.name)) return;

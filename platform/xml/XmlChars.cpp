@@ -1,6 +1,7 @@
 // Character-level rules of the DOM: UTF-8 and XML character checks, names, escaping, references.
 #include "platform/xml/XmlChars.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -38,21 +39,22 @@ bool DecodeUtf8(std::string_view text, size_t pos, uint32_t& cp, size_t& length)
   return cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
+// Writes the UTF-8 sequence of cp at out and advances it.
+void PutUtf8(char*& out, uint32_t cp) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    *out++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (cp >> 6));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (cp >> 12));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (cp >> 18));
+    *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
 
@@ -62,16 +64,32 @@ std::string CodePointName(uint32_t cp) {
   return buffer;
 }
 
+// What a byte may be in a name: kNameStart (also kNameChar) or kNameChar only.
+constexpr unsigned char kNameChar = 1, kNameStart = 3;
+
+constexpr auto kNameBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80) {
+      bytes[c] = kNameStart;
+    } else if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+      bytes[c] = kNameChar;
+    }
+  }
+  return bytes;
+}();
+
 bool IsNameStart(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+  return kNameBytes[c] == kNameStart;
 }
 
 bool IsNameChar(unsigned char c) {
-  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  return kNameBytes[c] != 0;
 }
 
-// Appends the character of a numeric reference body ("#10", "#x1F"); the reason when it is bad.
-std::optional<std::string> AppendCharReference(std::string_view body, std::string& out) {
+// Writes the character of a numeric reference body ("#10", "#x1F") at out and advances it; the
+// reason when it is bad.
+std::optional<std::string> PutCharReference(std::string_view body, char*& out) {
   const bool hex = body.size() > 1 && body[1] == 'x';
   const std::string_view digits = body.substr(hex ? 2 : 1);
   uint32_t cp = 0;
@@ -88,50 +106,94 @@ std::optional<std::string> AppendCharReference(std::string_view body, std::strin
   if (!IsXmlChar(cp)) {
     return "character reference '&" + std::string(body) + ";' is not an XML character";
   }
-  AppendUtf8(out, cp);
+  PutUtf8(out, cp);
   return std::nullopt;
 }
 
-std::optional<std::string> AppendReference(std::string_view body, std::string& out) {
-  if (!body.empty() && body[0] == '#') return AppendCharReference(body, out);
+// Writes the character of a reference body at out and advances it; the reason when it is bad.
+std::optional<std::string> PutReference(std::string_view body, char*& out) {
+  if (!body.empty() && body[0] == '#') return PutCharReference(body, out);
   static constexpr struct {
     std::string_view name;
     char value;
   } kEntities[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
   for (const auto& entity : kEntities) {
     if (body == entity.name) {
-      out += entity.value;
+      *out++ = entity.value;
       return std::nullopt;
     }
   }
   return "undefined entity '&" + std::string(body) + ";'";
 }
 
-// Appends text with every character for which replacement() gives a reference replaced by it.
-template <class Replacement>
-void AppendEscaped(std::string& out, std::string_view text, Replacement replacement) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (const char* reference = replacement(text[i])) {
-      out.append(text, start, i - start);
-      out += reference;
-      start = i + 1;
-    }
+// Where a character is written as a reference: in character data, in attribute values.
+constexpr unsigned char kEscapedInText = 1, kEscapedInAttribute = 2;
+
+constexpr auto kEscapes = [] {
+  std::array<unsigned char, 256> escapes{};
+  for (const unsigned char c : {'&', '<', '>', '\r'})
+    escapes[c] = kEscapedInText | kEscapedInAttribute;
+  for (const unsigned char c : {'"', '\n', '\t'}) escapes[c] = kEscapedInAttribute;
+  return escapes;
+}();
+
+const char* ReferenceOf(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\r':
+      return "&#13;";
+    case '\n':
+      return "&#10;";
+    default:
+      return "&#9;";
   }
-  out.append(text, start, text.size() - start);
+}
+
+// Appends text with every character escaped where it stands (kEscapedIn...) replaced by its
+// reference; the runs between them are appended whole.
+void AppendEscaped(std::string& out, std::string_view text, unsigned char where) {
+  const char* run = text.data();
+  const char* const end = run + text.size();
+  for (const char* p = run; p < end; ++p) {
+    if ((kEscapes[static_cast<unsigned char>(*p)] & where) == 0) continue;
+    out.append(run, p).append(ReferenceOf(*p));
+    run = p + 1;
+  }
+  out.append(run, end);
 }
 
 }  // namespace
 
 namespace {
 
-// True when the eight bytes at p are printable ASCII (0x20..0x7F): no high bit and no control.
-bool IsPrintableAsciiWord(const char* p) {
+// True when the eight bytes at p are XML characters without decoding: printable ASCII (0x20..0x7F)
+// and whole two-byte UTF-8 sequences (Cyrillic letters), no byte below 0x20.
+bool IsPlainWord(const char* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
   constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
-  // A byte below 0x20 borrows through its high bit when 0x20 is subtracted from it.
-  return ((word | (word - kOnes * 0x20)) & kHigh) == 0;
+  // A byte below 0x20 borrows through its high bit when 0x20 is subtracted from it; bytes with
+  // the high bit set do not count (~word clears it), and a borrow only follows a flagged byte.
+  if (((word - kOnes * 0x20) & ~word & kHigh) != 0) return false;
+  const uint64_t high = word & kHigh;
+  if (high == 0) return true;
+  // Continuation bytes are 10xxxxxx, leads of two-byte sequences 110xxxxx.
+  const uint64_t continuation = high & ~(word << 1);
+  const uint64_t lead = high & (word << 1) & ~(word << 2);
+  // Every lead is followed by a continuation and every continuation follows a lead (bytes go
+  // up in significance), no lead ends the word, and no lead is C0 or C1 (overlong: bits 1-4
+  // clear).
+  const uint64_t payload = word & (kOnes * 0x1E);
+  const uint64_t nonZeroPayload = (payload + kOnes * 0x7F) & kHigh;
+  return (high == (continuation | lead)) && (lead << 8) == continuation && (lead >> 56) == 0 &&
+         (lead & ~nonZeroPayload) == 0;
 }
 
 bool IsTwoByteSequence(std::string_view text, size_t pos) {
@@ -145,7 +207,7 @@ bool IsTwoByteSequence(std::string_view text, size_t pos) {
 std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text) {
   const char* const data = text.data();
   for (size_t pos = 0; pos < text.size();) {
-    if (pos + 8 <= text.size() && IsPrintableAsciiWord(data + pos)) {
+    if (pos + 8 <= text.size() && IsPlainWord(data + pos)) {
       pos += 8;
       continue;
     }
@@ -155,10 +217,7 @@ std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text) {
       continue;
     }
     if (IsTwoByteSequence(text, pos)) {
-      // Two-byte sequences (Cyrillic words) are always XML characters.
-      do {
-        pos += 2;
-      } while (IsTwoByteSequence(text, pos));
+      pos += 2;  // two-byte sequences (Cyrillic letters) are always XML characters
       continue;
     }
     uint32_t cp = 0;
@@ -203,69 +262,42 @@ void AppendEscapedText(std::string& out, std::string_view text) {
       out += c == ' ' ? "&#32;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
     return;
   }
-  AppendEscaped(out, text, [](char c) -> const char* {
-    switch (c) {
-      case '&':
-        return "&amp;";
-      case '<':
-        return "&lt;";
-      case '>':
-        return "&gt;";
-      case '\r':
-        return "&#13;";
-      default:
-        return nullptr;
-    }
-  });
+  AppendEscaped(out, text, kEscapedInText);
 }
 
 void AppendEscapedAttribute(std::string& out, std::string_view text) {
-  AppendEscaped(out, text, [](char c) -> const char* {
-    switch (c) {
-      case '&':
-        return "&amp;";
-      case '<':
-        return "&lt;";
-      case '>':
-        return "&gt;";
-      case '"':
-        return "&quot;";
-      case '\r':
-        return "&#13;";
-      case '\n':
-        return "&#10;";
-      case '\t':
-        return "&#9;";
-      default:
-        return nullptr;
-    }
-  });
+  AppendEscaped(out, text, kEscapedInAttribute);
 }
 
-std::optional<TXmlCharIssue> DecodeXmlReferences(std::string_view raw, bool attribute,
-                                                 std::string& out) {
-  out.clear();
-  // One pass for '&' and, in attributes, '<' (find_first_of would search the set per byte).
-  const auto next = [raw, attribute](size_t from) {
-    while (from < raw.size() && raw[from] != '&' && !(attribute && raw[from] == '<')) ++from;
-    return from == raw.size() ? std::string_view::npos : from;
+std::optional<TXmlCharIssue> DecodeXmlReferences(char* raw, size_t& size, bool attribute) {
+  const char* const end = raw + size;
+  const char* from = raw;
+  char* out = raw;
+  // Plain runs are moved down over the space the references took (a character is never longer
+  // than its reference).
+  const auto keep = [&out](const char* run, const char* runEnd) {
+    const auto length = static_cast<size_t>(runEnd - run);
+    if (out != run) std::memmove(out, run, length);
+    out += length;
   };
-  size_t start = 0;
-  for (size_t amp = next(0); amp != std::string_view::npos; amp = next(start)) {
-    out.append(raw, start, amp - start);
-    if (raw[amp] == '<') return TXmlCharIssue{amp, "'<' is not allowed in an attribute value"};
-    size_t end = amp + 1;
-    while (end < raw.size() &&
-           (IsNameChar(static_cast<unsigned char>(raw[end])) || raw[end] == '#'))
-      ++end;
-    if (end == raw.size() || raw[end] != ';' || end == amp + 1) {
-      return TXmlCharIssue{amp, "'&' does not start a reference (write &amp; for the character)"};
+  while (true) {
+    const char* amp = from;
+    while (amp < end && *amp != '&' && !(attribute && *amp == '<')) ++amp;
+    keep(from, amp);
+    if (amp == end) break;
+    const auto offset = static_cast<size_t>(amp - raw);
+    if (*amp == '<') return TXmlCharIssue{offset, "'<' is not allowed in an attribute value"};
+    const char* stop = amp + 1;
+    while (stop < end && (IsNameChar(static_cast<unsigned char>(*stop)) || *stop == '#')) ++stop;
+    if (stop == end || *stop != ';' || stop == amp + 1) {
+      return TXmlCharIssue{offset,
+                           "'&' does not start a reference (write &amp; for the character)"};
     }
-    if (auto reason = AppendReference(raw.substr(amp + 1, end - amp - 1), out)) {
-      return TXmlCharIssue{amp, *reason};
+    if (auto reason = PutReference({amp + 1, static_cast<size_t>(stop - amp - 1)}, out)) {
+      return TXmlCharIssue{offset, *reason};
     }
-    start = end + 1;
+    from = stop + 1;
   }
-  out.append(raw, start, raw.size() - start);
+  size = static_cast<size_t>(out - raw);
   return std::nullopt;
 }

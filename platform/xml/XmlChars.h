@@ -37,9 +37,9 @@ void AppendEscapedText(std::string& out, std::string_view text);
 // references, so that attribute value normalisation on reloading does not change the value.
 void AppendEscapedAttribute(std::string& out, std::string_view text);
 
-// Decodes entity and character references of raw character data or an attribute value.
+// Decodes entity and character references of raw character data or an attribute value in
+// place (size becomes the decoded size; a character is never longer than its reference).
 // Only the five predefined entities exist (documents with a DOCTYPE are refused before this).
 // A bare '&', an unknown entity, a bad character reference and, in attribute values, a '<'
-// give the issue with its offset in raw.
-std::optional<TXmlCharIssue> DecodeXmlReferences(std::string_view raw, bool attribute,
-                                                 std::string& out);
+// give the issue with its offset in raw, which is then partly decoded.
+std::optional<TXmlCharIssue> DecodeXmlReferences(char* raw, size_t& size, bool attribute);

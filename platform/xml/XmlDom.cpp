@@ -3,6 +3,7 @@
 #include "platform/xml/XmlDom.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/xml/XmlArena.h"
 #include "platform/xml/XmlChars.h"
@@ -34,9 +35,26 @@ void CheckData(DOMNodeType type, const std::string& text, const std::string& whe
   }
 }
 
+// The size WriteCData gives.
+size_t CDataSize(std::string_view data) {
+  constexpr size_t kMarkup = std::string_view("<![CDATA[]]>").size();
+  constexpr size_t kPerCr = std::string_view("]]>&#13;<![CDATA[").size() - 1;
+  constexpr size_t kPerEnd = std::string_view("]]]]><![CDATA[>").size() - 3;
+  size_t size =
+      kMarkup + data.size() + kPerCr * static_cast<size_t>(std::ranges::count(data, '\r'));
+  for (size_t end = data.find("]]>"); end != std::string_view::npos;
+       end = data.find("]]>", end + 3))
+    size += kPerEnd;
+  return size;
+}
+
 // CDATA is verbatim, except what reloading would change: a "]]>" ends the section after "]]"
 // and a CR (which line-end normalisation would turn into LF) goes between sections as "&#13;".
 void WriteCData(std::string& out, std::string_view data) {
+  // A large section (a whole file) gets its room at once, and some for what follows it, so that
+  // the text does not grow by doubling and briefly hold two copies of itself.
+  constexpr size_t kLarge = size_t{1} << 20, kRoomAfter = size_t{64} << 10;
+  if (data.size() >= kLarge) out.reserve(out.size() + CDataSize(data) + kRoomAfter);
   out += "<![CDATA[";
   size_t start = 0;
   for (size_t split = data.find_first_of("]\r"); split != std::string::npos;
@@ -518,7 +536,7 @@ void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value)
   if (found != fAttributes.end()) {
     found->value = TXmlText(std::move(text));
   } else {
-    fAttributes.push_back({TXmlText(name), TXmlText(std::move(text))});
+    fAttributes.push_back({TXmlText(std::string_view(name)), TXmlText(std::move(text))});
   }
 }
 
@@ -565,7 +583,7 @@ IXMLDOMTextPtr IXMLDOMDocument::createTextNode(const std::string& data) {
 
 IXMLDOMCDATASectionPtr IXMLDOMDocument::createCDATASection(std::string data) {
   CheckData(NODE_CDATA_SECTION, data, "createCDATASection");
-  const auto node = NewNode(NODE_CDATA_SECTION, this, {}, TXmlText(data));
+  const auto node = NewNode(NODE_CDATA_SECTION, this, {}, TXmlText(std::move(data)));
   return Handle<IXMLDOMCDATASection>(node.get());
 }
 

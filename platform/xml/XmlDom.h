@@ -99,18 +99,24 @@ struct TXmlAllocator {
   TXmlArena* fArena = nullptr;
 };
 
-// Text of a node: a view of the arena memory the node was loaded into, or its own copy. A copy
-// of a TXmlText owns its text, so that only nodes of an arena ever view it.
+// Text of a node: a view of the arena memory the node was loaded into, or its own string. A copy
+// of a TXmlText owns its text, so that only nodes of an arena ever view it; a string moved in is
+// adopted, not copied.
 class TXmlText {
  public:
   TXmlText() = default;
-  explicit TXmlText(std::string_view text) { Own(text); }
+  explicit TXmlText(std::string_view text) {
+    if (!text.empty()) Own(std::string(text));
+  }
+  explicit TXmlText(std::string&& text) {
+    if (!text.empty()) Own(std::move(text));
+  }
   static TXmlText View(std::string_view text) {
     TXmlText viewing;
     if (!text.empty()) viewing.fData = text.data(), viewing.fSize = text.size();
     return viewing;
   }
-  TXmlText(const TXmlText& other) { Own(other.view()); }
+  TXmlText(const TXmlText& other) : TXmlText(other.view()) {}
   TXmlText& operator=(const TXmlText& other) {
     if (this != &other) *this = TXmlText(other.view());
     return *this;
@@ -118,32 +124,29 @@ class TXmlText {
   TXmlText(TXmlText&& other) noexcept
       : fData(std::exchange(other.fData, "")),
         fSize(std::exchange(other.fSize, 0)),
-        fOwned(std::exchange(other.fOwned, false)) {}
+        fOwned(std::move(other.fOwned)) {}
   TXmlText& operator=(TXmlText&& other) noexcept {
     std::swap(fData, other.fData);
     std::swap(fSize, other.fSize);
     std::swap(fOwned, other.fOwned);
     return *this;
   }
-  ~TXmlText() {
-    if (fOwned) delete[] fData;
-  }
+  ~TXmlText() = default;
 
   std::string_view view() const { return {fData, fSize}; }
   std::string str() const { return std::string(fData, fSize); }
   bool empty() const { return fSize == 0; }
 
  private:
-  void Own(std::string_view text) {
-    if (text.empty()) return;
-    char* copy = new char[text.size()];
-    text.copy(copy, text.size());
-    fData = copy, fSize = text.size(), fOwned = true;
+  // The string lives on the heap, so that its characters stay where they are when this moves.
+  void Own(std::string&& text) {
+    fOwned = std::make_unique<std::string>(std::move(text));
+    fData = fOwned->data(), fSize = fOwned->size();
   }
 
   const char* fData = "";
   size_t fSize = 0;
-  bool fOwned = false;
+  std::unique_ptr<std::string> fOwned;
 };
 
 // Why the last loadXML failed; line and linepos count from 1 (linepos in characters), filepos is

@@ -46,14 +46,15 @@ class TXmlBuilder {
   static void Build(IXMLDOMDocument& document, std::string_view text, TXmlArena& arena);
 
  private:
-  TXmlBuilder(IXMLDOMDocument& document, std::string_view buffer, TXmlArena& arena)
-      : fDocument(document), fBuffer(buffer), fArena(arena), fPositions(buffer) {}
+  TXmlBuilder(IXMLDOMDocument& document, std::string_view text, std::string_view buffer,
+              TXmlArena& arena)
+      : fDocument(document), fBuffer(buffer), fArena(arena), fPositions(text) {}
 
   [[noreturn]] void Fail(const char* at, const std::string& reason) const;
   IXMLDOMNode* Add(pugi::xml_node source, IXMLDOMNode& parent);
   IXMLDOMNode* AddElement(pugi::xml_node source, IXMLDOMNode& parent);
   void Link(IXMLDOMNode& parent, DOMNodeType type, TXmlText name, TXmlText value);
-  TXmlText DecodeText(const char* raw) const;
+  TXmlText DecodeText(char* raw) const;
   TXmlText DecodeAttribute(pugi::xml_attribute attribute, std::string_view element) const;
   void CheckAttributeNames(const IXMLDOMNode& element, const char* at);
   // Where the name of a declaration at the very start lies.
@@ -62,7 +63,9 @@ class TXmlBuilder {
   IXMLDOMDocument& fDocument;
   std::string_view fBuffer;  // the parsed buffer, for the offsets of errors
   TXmlArena& fArena;
-  TTextPositionCounter fPositions;  // of the elements, met in document order
+  // Of the elements, met in document order, in the text as given: parsing and decoding change
+  // the buffer in place.
+  TTextPositionCounter fPositions;
   bool fHasRoot = false;
   std::vector<std::string_view> fAttributeNames;  // of the element being added, to find twins
 };
@@ -79,7 +82,7 @@ void TXmlBuilder::Build(IXMLDOMDocument& document, std::string_view text, TXmlAr
       source.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
   if (!result) throw TXmlSyntaxError{static_cast<size_t>(result.offset), result.description()};
 
-  TXmlBuilder builder(document, buffer, arena);
+  TXmlBuilder builder(document, text, buffer, arena);
   pugi::xml_node node = source.first_child();
   IXMLDOMNode* parent = &document;
   while (node) {
@@ -118,7 +121,7 @@ IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source, IXMLDOMNode& parent) {
       if (source.type() == pugi::node_cdata) {
         Link(parent, NODE_CDATA_SECTION, {}, TXmlText::View(source.value()));
       } else {
-        Link(parent, NODE_TEXT, {}, DecodeText(source.value()));
+        Link(parent, NODE_TEXT, {}, DecodeText(const_cast<char*>(source.value())));
       }
       break;
     case pugi::node_comment:
@@ -210,31 +213,30 @@ void TXmlBuilder::Link(IXMLDOMNode& parent, DOMNodeType type, TXmlText name, TXm
       IXMLDOMNode::NewNode(type, &fDocument, std::move(name), std::move(value), &fArena));
 }
 
-TXmlText TXmlBuilder::DecodeText(const char* raw) const {
+// Text and attribute values with references are decoded in place: the buffer is the arena's.
+TXmlText TXmlBuilder::DecodeText(char* raw) const {
   if (const char* end = std::strstr(raw, "]]>")) Fail(end, "\"]]>\" is not allowed in text");
-  const size_t plain = std::strcspn(raw, "&");
-  if (raw[plain] == '\0') return TXmlText::View({raw, plain});
-  const std::string_view text = raw;
-  std::string decoded;
-  if (auto issue = DecodeXmlReferences(text, false, decoded)) {
+  size_t size = std::strcspn(raw, "&");
+  if (raw[size] == '\0') return TXmlText::View({raw, size});
+  size += std::strlen(raw + size);
+  if (auto issue = DecodeXmlReferences(raw, size, false)) {
     Fail(raw + issue->offset, "text: " + issue->reason);
   }
-  return TXmlText(std::move(decoded));
+  return TXmlText::View({raw, size});
 }
 
 TXmlText TXmlBuilder::DecodeAttribute(pugi::xml_attribute attribute,
                                       std::string_view element) const {
-  const char* const start = attribute.value();
+  char* const start = const_cast<char*>(attribute.value());
   // One scan finds the end of a plain value (the common case) or what needs decoding.
-  const size_t plain = std::strcspn(start, "&<");
-  if (start[plain] == '\0') return TXmlText::View({start, plain});
-  const std::string_view raw = start;
-  std::string value;
-  if (auto issue = DecodeXmlReferences(raw, true, value)) {
-    Fail(attribute.value() + issue->offset,
+  size_t size = std::strcspn(start, "&<");
+  if (start[size] == '\0') return TXmlText::View({start, size});
+  size += std::strlen(start + size);
+  if (auto issue = DecodeXmlReferences(start, size, true)) {
+    Fail(start + issue->offset,
          "attribute " + Quoted(attribute.name()) + " of " + Quoted(element) + ": " + issue->reason);
   }
-  return TXmlText(std::move(value));
+  return TXmlText::View({start, size});
 }
 
 const char* TXmlBuilder::DeclarationStart() const {

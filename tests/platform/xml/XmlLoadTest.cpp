@@ -94,6 +94,16 @@ TEST(XmlLoad, ElementsKnowWhereTheyStood) {
     positions.emplace_back(at.Line, at.Column);
   }
   EXPECT_EQ(positions, (std::vector<std::pair<int, int>>{{1, 1}, {2, 3}, {2, 7}, {3, 1}}));
+  // Line ends and references that loading rewrites do not move the later positions.
+  document = LoadXmlDocument("<r v='1\r\n2'>\r\n<a x='&#x41F;&amp;'/><b/>\r\n</r>", "test");
+  positions.clear();
+  all = document->getElementsByTagName("*");
+  for (int i = 0; i < all->length(); ++i) {
+    const TTextPosition at =
+        std::dynamic_pointer_cast<IXMLDOMElement>(all->item(i))->sourcePosition();
+    positions.emplace_back(at.Line, at.Column);
+  }
+  EXPECT_EQ(positions, (std::vector<std::pair<int, int>>{{1, 1}, {3, 1}, {3, 22}}));
   const auto clone =
       std::dynamic_pointer_cast<IXMLDOMElement>(document->documentElement()->cloneNode(true));
   EXPECT_EQ(clone->sourcePosition().Line, 0);
@@ -140,6 +150,44 @@ TEST(XmlLoad, ReportsErrorsWithLineAndColumn) {
     EXPECT_FALSE(error.reason.empty());
     EXPECT_FALSE(document->hasChildNodes());
   }
+}
+
+// Bytes that are not XML characters, at every place of a run of Cyrillic and ASCII text (the
+// check reads eight bytes at a time where it can).
+TEST(XmlLoad, FindsBadCharactersAnywhereInText) {
+  struct Case {
+    std::string bytes;
+    const char* reason;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"\xFF", "invalid UTF-8"},
+           {"\x80", "invalid UTF-8"},          // a continuation without a lead
+           {"\xD0", "invalid UTF-8"},          // a lead without its continuation
+           {"\xC0\x80", "invalid UTF-8"},      // overlong
+           {"\xC1\xBF", "invalid UTF-8"},      // overlong
+           {"\xED\xA0\x80", "invalid UTF-8"},  // a surrogate
+           {"\xEF\xBF\xBE", "U+FFFE"},
+           {"\x01", "U+0001"},
+           {"\x1F", "U+001F"},
+       }) {
+    for (size_t at = 0; at < 16; ++at) {
+      const std::string run = "Мероприятие номер 12 по плану";
+      std::string text = run;
+      // Places between the bytes of a letter split it, which is also invalid: keep to starts.
+      while ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+      text.insert(at, c.bytes);
+      SCOPED_TRACE(testing::Message() << c.reason << " at " << at);
+      IXMLDOMDocumentPtr document = CreateXmlDocument();
+      EXPECT_FALSE(document->loadXML("<a v=\"" + text + "\">" + text + "</a>"));
+      EXPECT_NE(document->parseError().reason.find(c.reason), std::string::npos)
+          << document->parseError().reason;
+      EXPECT_EQ(document->parseError().filepos, 6 + at);
+    }
+  }
+  // The same runs without the bad bytes load, and so do the widest good characters.
+  EXPECT_TRUE(
+      CreateXmlDocument()->loadXML("<a v=\"Мероприятие\xC2\x80\xDF\xBF\">\xEF\xBF\xBD"
+                                   "\xF0\x9F\x98\x80 номер\t12\r\n</a>"));
 }
 
 // One document per rule that the parser alone would let through.
