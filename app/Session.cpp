@@ -72,15 +72,35 @@ T& As(TComponent& component, const std::string& action) {
                   ", which cannot do that");
 }
 
-char32_t KeyOf(const std::string& key) {
-  if (key == "Backspace") return kBackspaceKey;
-  if (key == "Enter") return kEnterKey;
-  if (key == "Escape") return kEscapeKey;
+// The keys keyPress names, by their virtual-key codes.
+const std::map<std::string, uint16_t> kNamedKeys = {
+    {"Backspace", VK_BACK}, {"Tab", VK_TAB},      {"Enter", VK_RETURN},  {"Escape", VK_ESCAPE},
+    {"Space", VK_SPACE},    {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT}, {"End", VK_END},
+    {"Home", VK_HOME},      {"Left", VK_LEFT},    {"Up", VK_UP},         {"Right", VK_RIGHT},
+    {"Down", VK_DOWN},      {"Delete", VK_DELETE}};
+
+// A named key is pressed (OnKeyDown first), with the shift and ctrl flags; one character is
+// typed.
+void KeyPressAction(TWinControl& control, const TJson& request) {
+  const std::string key = StringField(request, "key");
+  TShiftState shift;
+  if (OptionalBool(request, "shift", false)) shift.Include(TShiftKey::ssShift);
+  if (OptionalBool(request, "ctrl", false)) shift.Include(TShiftKey::ssCtrl);
+  if (auto named = kNamedKeys.find(key); named != kNamedKeys.end())
+    return control.UserKeyDown(named->second, shift);
   const std::u32string chars = Utf8Decode(key);
   if (chars.size() != 1)
-    throw Exception("keyPress: \"key\" is one character, Backspace, Enter or Escape, not '" + key +
-                    "'");
-  return chars[0];
+    throw Exception(
+        "keyPress: \"key\" is one character or a key name (Left, Right, Up, Down, "
+        "Home, End, PageUp, PageDown, Delete, Tab, Space, Backspace, Enter, Escape), "
+        "not '" +
+        key + "'");
+  if (!shift.Empty())
+    throw Exception(
+        "keyPress: \"shift\" and \"ctrl\" go with a key name, not with the "
+        "character '" +
+        key + "'");
+  control.UserKeyPress(chars[0]);
 }
 
 // A point inside line index of a list box, where a press on that line lands.
@@ -161,8 +181,7 @@ void DoAction(TComponent& root, TComponent& component, const std::string& action
     return As<TCustomEdit>(component, action).UserPaste(StringField(request, "text"));
   if (action == "type")
     return As<TCustomEdit>(component, action).UserType(StringField(request, "text"));
-  if (action == "keyPress")
-    return As<TWinControl>(component, action).UserKeyPress(KeyOf(StringField(request, "key")));
+  if (action == "keyPress") return KeyPressAction(As<TWinControl>(component, action), request);
   if (action == "enter") return As<TWinControl>(component, action).UserEnter();
   if (action == "exit") return As<TWinControl>(component, action).UserExit();
   if (action == "checkItem")

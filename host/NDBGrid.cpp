@@ -46,6 +46,9 @@ class TCursorKeeper {
   int fRecNo;
 };
 
+// A row's height in pixels, the title row's too.
+constexpr int kRowHeight = 18;
+
 }  // namespace
 
 TNDBGrid::TNDBGrid(TComponent* owner) : TWinControl(owner) {
@@ -97,6 +100,13 @@ void TNDBGrid::UserSelectRow(int row) {
   if (row < 0 || row >= RowCount())
     throw EInvalidOperation(DisplayName() + ": no row " + std::to_string(row));
   fDataSet->SetRecNo(row);
+}
+
+void TNDBGrid::KeyDown(uint16_t& key, TShiftState) {
+  if (!fDataSet) return;
+  const int row =
+      NavigatedIndex(key, fDataSet->RecNo(), RowCount(), ClientHeight() / kRowHeight - 1);
+  if (row != fDataSet->RecNo()) fDataSet->SetRecNo(row);
 }
 
 void TNDBGrid::DescribeState(TComponentState& out) const {

@@ -40,6 +40,9 @@ class TNDBGrid : public TWinControl {
   void DescribeState(TComponentState& out) const override;
 
  protected:
+  // Up, Down, Home, End, Page Up and Page Down make another row the current record; a page is
+  // the rows that show under the title row.
+  void KeyDown(uint16_t& key, TShiftState shift) override;
   void Notification(TComponent* component, TOperation operation) override;
 
  private:

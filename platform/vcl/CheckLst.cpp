@@ -30,10 +30,7 @@ void TCheckListBox::Toggle(int index) {
 void TCheckListBox::UserToggleCheck(int index) {
   CheckUserAction("check an item of");
   CheckIndex(index);
-  if (!ItemEnabled(index)) {
-    throw EInvalidOperation(DisplayName() + ": item " + std::to_string(index) + " ('" +
-                            Items()[index] + "') is disabled");
-  }
+  CheckItemEnabled(index);
   UserFocus();
   SelectOnly(index);
   Click();
@@ -43,6 +40,17 @@ void TCheckListBox::UserToggleCheck(int index) {
 void TCheckListBox::KeyPress(char32_t key) {
   int index = ItemIndex();
   if (key == U' ' && index >= 0 && ItemEnabled(index)) Toggle(index);
+}
+
+void TCheckListBox::CheckUserKey(uint16_t, char32_t ch) const {
+  if (ch == U' ' && ItemIndex() >= 0) CheckItemEnabled(ItemIndex());
+}
+
+void TCheckListBox::CheckItemEnabled(int index) const {
+  if (!ItemEnabled(index)) {
+    throw EInvalidOperation(DisplayName() + ": item " + std::to_string(index) + " ('" +
+                            Items()[index] + "') is disabled");
+  }
 }
 
 void TCheckListBox::ClickCheck() {

@@ -32,11 +32,15 @@ class TCheckListBox : public TCustomListBox {
 
  protected:
   virtual void ClickCheck();
+  // Space toggles the selected line.
   void KeyPress(char32_t key) override;
+  // Space on a disabled line is refused, as a click on its check box is.
+  void CheckUserKey(uint16_t key, char32_t ch) const override;
   void DescribeItem(const TListItem& item, TItemState& out) const override;
 
  private:
   void Toggle(int index);
+  void CheckItemEnabled(int index) const;
   bool fAllowGrayed = false;
   bool fFlat = true;
 };

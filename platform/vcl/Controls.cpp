@@ -633,8 +633,93 @@ void TWinControl::UserFocus() {
 
 void TWinControl::UserKeyPress(char32_t key) {
   CheckUserAction("type into");
+  CheckUserKey(0, key);
   UserFocus();
   Perform(WM_CHAR, static_cast<intptr_t>(key));
+}
+
+namespace {
+
+// The character a pressed key types, or 0.
+char32_t KeyChar(uint16_t key) {
+  switch (key) {
+    case VK_BACK:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_SPACE:
+      return key;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void TWinControl::UserKeyDown(uint16_t key, TShiftState shift) {
+  CheckUserAction("press a key in");
+  CheckUserKey(key, KeyChar(key));
+  UserFocus();
+  TFreeWatch watch;
+  watch.Watch(this);
+  const auto kept = static_cast<uint16_t>(Perform(WM_KEYDOWN, key, shift.Bits()));
+  if (kept == 0 || watch.Freed(this)) return;
+  if (kept == VK_TAB) {
+    FocusRoot()->SelectNext(this, !shift.Contains(TShiftKey::ssShift));
+  } else if (char32_t ch = KeyChar(kept)) {
+    Perform(WM_CHAR, static_cast<intptr_t>(ch));
+  }
+}
+
+int NavigatedIndex(uint16_t key, int current, int count, int page) {
+  const int pageStep = std::max(1, page - 1);
+  int to = current;
+  switch (key) {
+    case VK_UP:
+      to = current - 1;
+      break;
+    case VK_DOWN:
+      to = current + 1;
+      break;
+    case VK_PRIOR:
+      to = current - pageStep;
+      break;
+    case VK_NEXT:
+      to = current + pageStep;
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = count - 1;
+      break;
+    default:
+      return current;
+  }
+  if (count == 0) return current;
+  return current < 0 && key != VK_END ? 0 : std::clamp(to, 0, count - 1);
+}
+
+void TWinControl::AddTabOrderList(std::vector<TWinControl*>& list) const {
+  for (TWinControl* child : fTabList) {
+    list.push_back(child);
+    child->AddTabOrderList(list);
+  }
+}
+
+void TWinControl::SelectNext(TWinControl* current, bool forward) {
+  std::vector<TWinControl*> list;
+  AddTabOrderList(list);
+  const int count = static_cast<int>(list.size());
+  if (count == 0) return;
+  const int at = static_cast<int>(std::find(list.begin(), list.end(), current) - list.begin());
+  const int step = forward ? 1 : count - 1;
+  int index = at < count ? at : (forward ? count - 1 : 0);
+  for (int i = 0; i < count; ++i) {
+    index = (index + step) % count;
+    TWinControl* next = list[index];
+    if (next == current) return;
+    if (next->TabStop() && next->CanFocus()) return next->SetFocus();
+  }
 }
 
 void TWinControl::WndProc(TMessage& message) {
@@ -649,6 +734,14 @@ void TWinControl::WndProc(TMessage& message) {
       char32_t key = static_cast<char32_t>(message.WParam);
       if (OnKeyPress) OnKeyPress(this, key);
       if (key != 0) KeyPress(key);
+      break;
+    }
+    case WM_KEYDOWN: {
+      auto key = static_cast<uint16_t>(message.WParam);
+      const TShiftState shift = TShiftState::FromBits(static_cast<uint32_t>(message.LParam));
+      if (OnKeyDown) OnKeyDown(this, key, shift);
+      if (key != 0) KeyDown(key, shift);
+      message.Result = key;
       break;
     }
     default:

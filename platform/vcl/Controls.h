@@ -354,8 +354,18 @@ class TWinControl : public TControl {
   // The user moves the focus here, or away from here (entering first when not focused).
   void UserEnter();
   void UserExit();
-  // A key typed while this control has the focus: OnKeyPress, then the control's handling.
-  virtual void UserKeyPress(char32_t key);
+  // A character typed while this control has the focus: OnKeyPress, then the control's
+  // handling.
+  void UserKeyPress(char32_t key);
+  // A key pressed while this control has the focus: OnKeyDown, then the control's KeyDown.
+  // A key that OnKeyDown or KeyDown kept and that has a character (Backspace, Enter, Escape,
+  // Space) goes on as that character, as UserKeyPress; Tab moves the focus to the next control
+  // in tab order (Shift+Tab: the previous one), leaving this one first.
+  void UserKeyDown(uint16_t key, TShiftState shift = {});
+  // Moves the focus from current to the next (or previous) window control below this one that
+  // is a tab stop and can focus, in tab order, around the end. The focused control's exit may
+  // raise and keep the focus.
+  void SelectNext(TWinControl* current, bool forward);
 
   void WndProc(TMessage& message) override;
   // Lays the aligned children out again and applies their anchors.
@@ -373,6 +383,12 @@ class TWinControl : public TControl {
   void UserFocus() override;
   // The control's own handling of a typed key after OnKeyPress kept it.
   virtual void KeyPress(char32_t key) {}
+  // The control's own handling of a pressed key after OnKeyDown kept it; setting key to 0
+  // keeps it from going on (as a character or a focus move).
+  virtual void KeyDown(uint16_t& key, TShiftState shift) {}
+  // Raises EInvalidOperation when the user may not press key (a virtual-key code, 0 for a
+  // plain character) or type ch (0 for none) here: a read-only edit refuses what edits.
+  virtual void CheckUserKey(uint16_t key, char32_t ch) const {}
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
   // On a top-level control: CM_EXIT to the focused control (whose validation may raise and
@@ -384,6 +400,8 @@ class TWinControl : public TControl {
  private:
   TWinControl* FocusRoot();
   const TWinControl* FocusRoot() const;
+  // The window controls below this one, each before its own children, in tab order.
+  void AddTabOrderList(std::vector<TWinControl*>& list) const;
 
   std::vector<TControl*> fControls;    // borrowed (owned by their owners), creation order
   std::vector<TWinControl*> fTabList;  // window children in tab order
@@ -425,6 +443,12 @@ std::string GetLongHint(const std::string& hint);
 
 // A caption as shown: a single "&" marks the accelerator and is dropped, "&&" shows "&".
 std::string StripHotkey(const std::string& caption);
+
+// The line a navigation key (Up, Down, Home, End, Page Up, Page Down) moves to from current in
+// a list of count lines of which page show at once; a page moves by page - 1 lines (at least
+// one). Without a current line (-1) a key moves to the first line; other keys and an empty
+// list give current.
+int NavigatedIndex(uint16_t key, int current, int count, int page);
 
 // The form the control is on, or nullptr.
 TForm* GetParentForm(TControl* control);

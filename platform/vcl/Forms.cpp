@@ -52,9 +52,23 @@ TModalResult TForm::ShowModal() {
   return fModalResult;
 }
 
+namespace {
+
+// The names of component's owners below root and its own, joined by ".": a name that finds it.
+std::string OwnerPath(const TComponent& root, const TComponent& component) {
+  std::string path = component.Name();
+  for (const TComponent* owner = component.Owner(); owner && owner != &root; owner = owner->Owner())
+    if (!owner->Name().empty()) path = owner->Name() + "." + path;
+  return path;
+}
+
+}  // namespace
+
 void TForm::DescribeState(TComponentState& out) const {
   TScrollingWinControl::DescribeState(out);
   out.caption = Caption();
+  if (TWinControl* focused = ActiveControl())
+    out.extra.emplace_back("activeControl", OwnerPath(*this, *focused));
   if (Application->HintShowing())
     out.extra.emplace_back("hintWindow", Application->HintWindowText());
 }

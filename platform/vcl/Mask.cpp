@@ -121,7 +121,25 @@ void TMaskEdit::BackspaceMasked() {
   }
   int target = pos - 1;
   while (target >= 0 && fMask.IsLiteral(target)) --target;
-  if (target < 0) return;
-  text[target] = fMask.BlankChar();
-  ApplyUserEdit(Utf8Encode(text), target);
+  if (target >= 0) BlankPosition(target);
+}
+
+void TMaskEdit::BlankPosition(int pos) {
+  std::u32string text = Utf8Decode(Caption());
+  if (pos >= static_cast<int>(text.size())) return;
+  text[pos] = fMask.BlankChar();
+  ApplyUserEdit(Utf8Encode(text), pos);
+}
+
+int TMaskEdit::CaretStep(int caret, int step) const {
+  if (!IsMasked()) return TCustomEdit::CaretStep(caret, step);
+  int pos = caret + step;
+  while (pos >= 0 && pos < fMask.Length() && fMask.IsLiteral(pos)) pos += step;
+  return pos < 0 ? caret : pos;
+}
+
+void TMaskEdit::DeleteForward() {
+  if (!IsMasked()) return TCustomEdit::DeleteForward();
+  const int target = fMask.NextEditPos(SelStart());
+  if (target < fMask.Length()) BlankPosition(target);
 }

@@ -46,6 +46,11 @@ class TMaskEdit : public TCustomEdit {
   void KeyPress(char32_t key) override;
   // After the last filled edit position.
   int EndCaret() const override;
+  // Literals are skipped in the direction of the move; before the first edit position the
+  // caret stays.
+  int CaretStep(int caret, int step) const override;
+  // Blanks the edit position at or after the caret (literals skipped) and moves the caret there.
+  void DeleteForward() override;
 
   // With a mask, the pasted characters fill the edit positions from the first one as typing
   // would, literals skipped and refused characters dropped.
@@ -56,6 +61,8 @@ class TMaskEdit : public TCustomEdit {
   bool PlaceMasked(std::u32string& text, int& pos, char32_t key) const;
   void TypeMasked(char32_t key);
   void BackspaceMasked();
+  // Blanks edit position pos of the text and puts the caret there, as the user's edit.
+  void BlankPosition(int pos);
   std::string fEditMask;
   TEditMask fMask{""};
   std::string fTextAtEnter;  // what Escape restores

@@ -18,6 +18,23 @@ inline constexpr unsigned WM_MOUSEMOVE = 0x0200;
 inline constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 inline constexpr unsigned WM_LBUTTONUP = 0x0202;
 
+// Virtual-key codes of the keys the controls handle on WM_KEYDOWN (WParam; LParam holds the
+// TShiftState bits).
+inline constexpr uint16_t VK_BACK = 0x08;
+inline constexpr uint16_t VK_TAB = 0x09;
+inline constexpr uint16_t VK_RETURN = 0x0D;
+inline constexpr uint16_t VK_ESCAPE = 0x1B;
+inline constexpr uint16_t VK_SPACE = 0x20;
+inline constexpr uint16_t VK_PRIOR = 0x21;  // Page Up
+inline constexpr uint16_t VK_NEXT = 0x22;   // Page Down
+inline constexpr uint16_t VK_END = 0x23;
+inline constexpr uint16_t VK_HOME = 0x24;
+inline constexpr uint16_t VK_LEFT = 0x25;
+inline constexpr uint16_t VK_UP = 0x26;
+inline constexpr uint16_t VK_RIGHT = 0x27;
+inline constexpr uint16_t VK_DOWN = 0x28;
+inline constexpr uint16_t VK_DELETE = 0x2E;
+
 // Component messages, numbered as the VCL numbers them.
 inline constexpr unsigned CM_BASE = 0xB000;
 inline constexpr unsigned CM_VISIBLECHANGED = CM_BASE + 11;

@@ -40,6 +40,19 @@ void TSpinEdit::KeyPress(char32_t key) {
   if (AcceptsChar(key) || (fEditorEnabled && key == kBackspaceKey)) TCustomEdit::KeyPress(key);
 }
 
+void TSpinEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  if (key == VK_UP || key == VK_DOWN) {
+    SetValue(Value() + (key == VK_UP ? fIncrement : -fIncrement));
+  } else {
+    TCustomEdit::KeyDown(key, shift);
+  }
+}
+
+void TSpinEdit::CheckUserKey(uint16_t key, char32_t ch) const {
+  if (key == VK_UP || key == VK_DOWN) CheckMayEdit("spin");
+  TCustomEdit::CheckUserKey(key, ch);
+}
+
 void TSpinEdit::DoExit() {
   int value = Value();
   if (CheckValue(value) != value || Text() != IntToStr(value)) SetValue(value);

@@ -34,6 +34,9 @@ class TSpinEdit : public TCustomEdit {
 
  protected:
   void KeyPress(char32_t key) override;
+  // Up and Down spin, as the buttons do.
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  void CheckUserKey(uint16_t key, char32_t ch) const override;
   // Digits and signs, while the editor is enabled.
   bool AcceptsChar(char32_t key) const override;
 

@@ -135,6 +135,7 @@ void TCustomEdit::SetCharCase(TEditCharCase value) {
 void TCustomEdit::SetSelStart(int value) {
   fSelStart = std::clamp(value, 0, TextLength());
   fSelLength = 0;
+  fCaretAtStart = false;
 }
 
 void TCustomEdit::SetSelLength(int value) {
@@ -148,6 +149,7 @@ std::string TCustomEdit::SelText() const {
 void TCustomEdit::SelectAll() {
   fSelStart = 0;
   fSelLength = TextLength();
+  fCaretAtStart = false;
 }
 
 void TCustomEdit::ClearSelection() {
@@ -224,6 +226,7 @@ void TCustomEdit::EndUserEdit(int caret) {
   fModified = true;
   fSelStart = std::clamp(caret, 0, TextLength());
   fSelLength = 0;
+  fCaretAtStart = false;
   Change();
 }
 
@@ -327,10 +330,53 @@ void TCustomEdit::UserPaste(const std::string& text) {
   fTypingRun = false;
 }
 
-void TCustomEdit::UserKeyPress(char32_t key) {
-  CheckUserAction("type into");
-  CheckMayEdit("type into");
-  TWinControl::UserKeyPress(key);
+void TCustomEdit::CheckUserKey(uint16_t key, char32_t ch) const {
+  if (ch != 0 || key == VK_DELETE) CheckMayEdit("type into");
+}
+
+void TCustomEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  const bool extend = shift.Contains(TShiftKey::ssShift);
+  const int caret = fCaretAtStart ? fSelStart : fSelStart + fSelLength;
+  switch (key) {
+    case VK_LEFT:
+      MoveCaret(fSelLength > 0 && !extend ? fSelStart : CaretStep(caret, -1), extend);
+      break;
+    case VK_RIGHT:
+      MoveCaret(fSelLength > 0 && !extend ? fSelStart + fSelLength : CaretStep(caret, 1), extend);
+      break;
+    case VK_HOME:
+      MoveCaret(0, extend);
+      break;
+    case VK_END:
+      MoveCaret(TextLength(), extend);
+      break;
+    case VK_DELETE:
+      if (!MayEdit()) break;
+      if (fSelLength > 0) {
+        KeyPress(kBackspaceKey);  // deletes the selection, as Backspace does
+      } else {
+        DeleteForward();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TCustomEdit::MoveCaret(int caret, bool extend) {
+  caret = std::clamp(caret, 0, TextLength());
+  const int anchor = !extend ? caret : fCaretAtStart ? fSelStart + fSelLength : fSelStart;
+  fSelStart = std::min(anchor, caret);
+  fSelLength = std::abs(caret - anchor);
+  fCaretAtStart = caret < anchor;
+}
+
+int TCustomEdit::CaretStep(int caret, int step) const {
+  return caret + step;
+}
+
+void TCustomEdit::DeleteForward() {
+  if (fSelStart < TextLength()) ReplaceByUser(fSelStart, 1, "", fSelStart);
 }
 
 void TCustomEdit::UserType(const std::string& text) {
@@ -646,6 +692,14 @@ void TCustomListBox::MouseDown(TMouseButton button, TShiftState shift, int x, in
   TWinControl::MouseDown(button, shift, x, y);
 }
 
+void TCustomListBox::KeyDown(uint16_t& key, TShiftState shift) {
+  const int page = ClientHeight() / fItemHeight;
+  const int index = NavigatedIndex(key, ItemIndex(), Count(), page);
+  if (index == ItemIndex()) return;
+  SelectOnly(index);
+  Click();
+}
+
 void TCustomListBox::UserSelect(int index) {
   CheckUserAction("select in");
   if (index != -1) CheckIndex(index);
@@ -716,6 +770,10 @@ void TComboBox::UserSelect(int index) {
                            ")");
   }
   UserFocus();
+  PickLine(index);
+}
+
+void TComboBox::PickLine(int index) {
   SetItemIndex(index);
   Click();
   if (OnSelect) {
@@ -723,6 +781,12 @@ void TComboBox::UserSelect(int index) {
   } else {
     Change();
   }
+}
+
+void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
+  if (key != VK_UP && key != VK_DOWN) return;
+  const int index = NavigatedIndex(key, fItemIndex, fItems.Count(), 1);
+  if (index != fItemIndex) PickLine(index);
 }
 
 void TComboBox::DescribeState(TComponentState& out) const {

@@ -115,8 +115,6 @@ class TCustomEdit : public TWinControl {
   // characters typing would refuse are dropped, MaxLength and CharCase apply, and the text
   // before the paste is the undo point, so OnChange may undo it as it undoes typing.
   void UserPaste(const std::string& text);
-  // A read-only edit refuses typing, keys and pastes (EInvalidOperation).
-  void UserKeyPress(char32_t key) override;
 
   TNotifyEvent OnChange;
 
@@ -125,6 +123,17 @@ class TCustomEdit : public TWinControl {
   virtual void Change();
   void TextChanged() override;
   void KeyPress(char32_t key) override;
+  // Left, Right, Home and End move the caret (with Shift they extend the selection); Delete
+  // deletes the selection or the character after the caret.
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  // A read-only edit refuses typed characters and Delete (EInvalidOperation); the caret may
+  // still move in it.
+  void CheckUserKey(uint16_t key, char32_t ch) const override;
+  // The caret position a move by step (-1 or 1) from caret gives; a masked edit skips its
+  // literals.
+  virtual int CaretStep(int caret, int step) const;
+  // The Delete key without a selection: deletes the character after the caret.
+  virtual void DeleteForward();
   void UserFocus() override;
   // Where a text set in code leaves the caret: after the text, so that typing appends.
   virtual int EndCaret() const;
@@ -159,6 +168,7 @@ class TCustomEdit : public TWinControl {
   bool fModified = false;
   int fSelStart = 0;
   int fSelLength = 0;
+  bool fCaretAtStart = false;  // a Shift move left the caret at the selection's start
   // What the text holds, for the text of version (TextVersion).
   struct TTextInfo {
     std::uint64_t version = ~std::uint64_t{0};
@@ -169,6 +179,8 @@ class TCustomEdit : public TWinControl {
   // The byte offset of code point index of the text, which is valid UTF-8.
   size_t ByteOffset(int index) const;
   void KeepUndoPoint();
+  // Moves the caret to caret; with extend the selection runs from its other end to there.
+  void MoveCaret(int caret, bool extend);
   // Ends a user's edit: Modified set, the caret placed, OnChange fired.
   void EndUserEdit(int caret);
 
@@ -338,6 +350,8 @@ class TCustomListBox : public TWinControl {
   int InsertItem(int index, TListItem item);
   // A press on a line selects it, as the list does before a drag starts from it.
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  // Up, Down, Home, End, Page Up and Page Down select another line and fire OnClick.
+  void KeyDown(uint16_t& key, TShiftState shift) override;
   void SelectOnly(int index);
   virtual void DescribeItem(const TListItem& item, TItemState& out) const;
 
@@ -388,8 +402,12 @@ class TComboBox : public TWinControl {
 
  protected:
   virtual void Change();
+  // Up and Down pick the line above or below, as the user's pick from the list.
+  void KeyDown(uint16_t& key, TShiftState shift) override;
 
  private:
+  // Shows line index and fires what the user's pick fires.
+  void PickLine(int index);
   TStringList fItems;
   int fItemIndex = -1;
   TComboBoxStyle fStyle = TComboBoxStyle::csDropDown;

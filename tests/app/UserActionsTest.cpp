@@ -241,6 +241,10 @@ std::vector<ordered_json> ActionsFor(const ordered_json& node) {
       {{"action", "type"}, {"text", "1"}},
       {{"action", "keyPress"}, {"key", "1"}},
       {{"action", "keyPress"}, {"key", "Backspace"}},
+      {{"action", "keyPress"}, {"key", "Delete"}},
+      {{"action", "keyPress"}, {"key", "Down"}},
+      {{"action", "keyPress"}, {"key", "Space"}},
+      {{"action", "keyPress"}, {"key", "Tab"}},
       {{"action", "enter"}},
       {{"action", "exit"}},
       {{"action", "checkItem"}, {"index", 0}},
@@ -399,6 +403,128 @@ TEST_F(UserActions, AProfileRoundTripAfterAnyActionsWritesTheSameTask) {
       const std::string profile = dir.Write("profile.xml", Xml("profile"));
       ASSERT_EQ(Open(sample, {{"profile", profile}})["ok"], true);
       EXPECT_EQ(Xml("task"), task);
+    }
+  }
+}
+
+// Named keys in every kind of control: each does what the key does there, through the checks
+// of the person's own input.
+TEST_F(UserActions, KeysDoWhatThePersonsKeysDo) {
+  struct Case {
+    const char* what;
+    const char* sample;
+    std::vector<ordered_json> steps;  // requests; the last one's answer is checked
+    ordered_json want;  // {"error": part}, {"dialog": kind}, {"param", "value"} or {"node",
+                        // "field", "value"}
+  };
+  const auto key = [](const char* component, const char* name, ordered_json flags = {}) {
+    ordered_json action = {{"cmd", "action"}, {"component", component}, {"action", "keyPress"}};
+    action["key"] = name;
+    if (flags.is_object()) action.update(flags);
+    return action;
+  };
+  const auto act = [](const char* component, const char* action, ordered_json fields) {
+    fields.update({{"cmd", "action"}, {"component", component}, {"action", action}});
+    return fields;
+  };
+  const ordered_json shift = {{"shift", true}};
+  const char* const all = "all_editors.xml";
+  const char* const signer = "SIGNEREdit";
+  const char* const row = "KBKKBKGroup_kbkFrame_0.edtDict";
+  const char* const scale = "UNITS_DividerEdit.edtScale";
+  for (const Case& c : std::vector<Case>{
+           {"Delete at the caret",
+            all,
+            {act(signer, "type", {{"text", "abc"}}), key(signer, "Home"), key(signer, "Delete")},
+            {{"param", "SIGNER"}, {"value", "bc"}}},
+           {"Shift+Left selects, typing replaces",
+            all,
+            {act(signer, "type", {{"text", "abc"}}), key(signer, "Left", shift),
+             key(signer, "Left", shift), act(signer, "type", {{"text", "x"}})},
+            {{"param", "SIGNER"}, {"value", "ax"}}},
+           {"Delete in a read-only edit",
+            all,
+            {{{"cmd", "readOnly"}, {"name", "SIGNER"}}, key(signer, "Delete")},
+            {{"error", "read-only"}}},
+           {"Enter in a code row opens its look-up",
+            all,
+            {key(row, "Enter")},
+            {{"dialog", "form"}}},
+           {"Delete in a code row",
+            all,
+            {key(row, "Home"), key(row, "Delete")},  // the row starts with "0100,0200"
+            {{"node", "edtDict"}, {"field", "text"}, {"value", "100,0200"}}},
+           {"Down in a check list",
+            all,
+            {act("ORGSCheckList", "selectItem", {{"index", 0}}), key("ORGSCheckList", "Down")},
+            {{"node", "ORGSCheckList"}, {"field", "itemIndex"}, {"value", 1}}},
+           {"Space in a check list",
+            all,
+            {act("ORGSCheckList", "selectItem", {{"index", 1}}), key("ORGSCheckList", "Space")},
+            {{"param", "ORGS"}, {"value", "1,2,3"}}},
+           {"Space in a read-only check list",
+            all,
+            {{{"cmd", "readOnly"}, {"name", "ORGS"}}, key("ORGSCheckList", "Space")},
+            {{"error", "disabled"}}},
+           {"Down in an ordered check list enables moving up",
+            all,
+            {act("FIELDSCheckListMoving.chkList", "selectItem", {{"index", 0}}),
+             key("FIELDSCheckListMoving.chkList", "Down")},
+            {{"node", "UpButton"}, {"field", "enabled"}, {"value", true}}},
+           {"End in an ordered list",
+            all,
+            {act("GROUPINGListMoving.listBox", "selectItem", {{"index", 0}}),
+             key("GROUPINGListMoving.listBox", "End")},
+            {{"node", "listBox"}, {"field", "itemIndex"}, {"value", 3}}},
+           {"Down in the grid",
+            "grid.xml",
+            {act("Grid", "selectItem", {{"index", 0}}), key("Grid", "Down")},
+            {{"node", "Grid"}, {"field", "itemIndex"}, {"value", 1}}},
+           {"Down in the divider's units",
+            all,
+            {key("UNITS_DividerEdit.cmbDivider", "Down")},
+            {{"param", "UNITS"}, {"value", "DIVIDE=1000000,CAPTION=млн. руб.,SCALE=2"}}},
+           {"Up in the decimal places",
+            all,
+            {key(scale, "Up")},
+            {{"param", "UNITS"}, {"value", "DIVIDE=1000,CAPTION=тыс. руб.,SCALE=3"}}},
+           {"Tab leaves a field through its exit",
+            all,
+            {act(scale, "type", {{"text", "9"}}), key(scale, "Tab")},
+            {{"param", "UNITS"}, {"value", "DIVIDE=1000,CAPTION=тыс. руб.,SCALE=5"}}},
+           {"Tab moves the focus on",
+            all,
+            {key(signer, "Tab")},
+            {{"node", "ReportForm"},
+             {"field", "activeControl"},
+             {"value", "ORGSPanel.ORGSCheckList"}}},
+           {"Shift+Tab moves it back",
+            all,
+            {key("ORGSCheckList", "Tab", shift)},
+            {{"node", "ReportForm"},
+             {"field", "activeControl"},
+             {"value", "SIGNERPanel.SIGNEREdit"}}},
+           {"a key name it does not know", all, {key(signer, "F5")}, {{"error", "key name"}}},
+           {"flags with a character", all, {key(signer, "a", shift)}, {{"error", "character"}}},
+       }) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Open(Sample(c.sample))["ok"], true);
+    ordered_json answer;
+    for (const ordered_json& step : c.steps) answer = session.Handle(step);
+    if (c.want.contains("error")) {
+      EXPECT_EQ(answer["ok"], false);
+      EXPECT_NE(answer.value("error", "").find(c.want["error"].get<std::string>()),
+                std::string::npos)
+          << answer;
+      continue;
+    }
+    ASSERT_EQ(answer["ok"], true) << answer;
+    if (c.want.contains("dialog")) {
+      EXPECT_EQ(answer["dialog"]["kind"], c.want["dialog"]);
+    } else if (c.want.contains("param")) {
+      EXPECT_EQ(Value(c.want["param"]), c.want["value"]);
+    } else {
+      EXPECT_EQ(Node(c.want["node"])[c.want["field"].get<std::string>()], c.want["value"]);
     }
   }
 }
