@@ -33,6 +33,9 @@ struct THostOptions {
   std::vector<TJson> Answers;  // dialog answers, each checked to have a known shape
   // The arguments that are not options nor their values (a command's report file), in order.
   std::vector<std::string> Operands;
+  // Set by an embedding host, never by an option: the folder the editors read files from
+  // (THostEnvironment::UploadRoot); empty: any.
+  std::string UploadRoot;
 };
 
 // Reads the options in args from index from on, adding to base; options and operands may come in

@@ -36,6 +36,7 @@ TReportHost::TReportHost(TAppServer& server, const std::string& text, const std:
   fEnvironment.BudgetDM = &fBudget;
   fEnvironment.KbkRefMode = options.MaskedCodes;
   fEnvironment.AutoMoveFields = options.AutoMove;
+  fEnvironment.UploadRoot = options.UploadRoot;
   fForm = std::make_unique<TReportForm>(fDescription, &fClient, options.HostParams);
   ApplyOptions(options);
   Idle();

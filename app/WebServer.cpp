@@ -19,6 +19,7 @@
 
 #include "app/Session.h"
 #include "app/WebAssets.h"
+#include "host/HostEnvironment.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"
@@ -137,14 +138,6 @@ std::string SafeFileName(const std::string& given) {
   return name;
 }
 
-bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
-  std::error_code error;
-  const std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
-  if (error) return false;
-  const std::string prefix = folder.string() + "/";
-  return real.string().compare(0, prefix.size(), prefix) == 0;
-}
-
 // The dialog answers of a request, an action's "answer" or an open's options.
 std::vector<TJson> AnswersOf(const TJson& request) {
   std::vector<TJson> answers;
@@ -176,7 +169,7 @@ void CheckWebRequest(const TJson& request, const std::filesystem::path& folder) 
   for (const TJson& answer : AnswersOf(request)) {
     if (!answer.is_object() || !answer.contains("open") || !answer["open"].is_array()) continue;
     for (const TJson& path : answer["open"])
-      if (!path.is_string() || !IsInside(path.get<std::string>(), folder))
+      if (!path.is_string() || !IsInsideFolder(path.get<std::string>(), folder))
         throw Exception("an open dialog takes only files uploaded into this session");
   }
 }
@@ -329,8 +322,12 @@ void TWebServer::NewSession(httplib::Response& response) {
   if (!mkdtemp(pattern.data())) return SendError(response, 500, "cannot make a session folder");
   session->Folder = std::filesystem::canonical(pattern);
   {
+    // Whatever names a file (a value set, a profile loaded, a dialog answered), the editors
+    // read only the session's uploads.
+    THostOptions defaults = fOptions.Defaults;
+    defaults.UploadRoot = session->Folder.string();
     std::lock_guard model(ModelLock());
-    session->Session = std::make_unique<TSession>(fOptions.Defaults, *fServer);
+    session->Session = std::make_unique<TSession>(std::move(defaults), *fServer);
   }
   {
     std::lock_guard lock(fSessionsLock);

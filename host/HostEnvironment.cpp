@@ -1,6 +1,8 @@
 // The host-wide state the editors read, installed by the host for the running application.
 #include "host/HostEnvironment.h"
 
+#include <algorithm>
+
 namespace {
 THostEnvironment& DefaultEnvironment() {
   static THostEnvironment env;
@@ -24,4 +26,19 @@ bool getKbkRefMode() {
 }
 bool getAutoMoveFields() {
   return HostEnvironment().AutoMoveFields;
+}
+
+bool THostEnvironment::MayReadFile(const std::string& path) const {
+  return UploadRoot.empty() || IsInsideFolder(path, UploadRoot);
+}
+
+bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path root = std::filesystem::canonical(folder, error);
+  if (error) return false;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
+  if (error) return false;
+  // Part by part: "/tmp/a" is not inside "/tmp/ab"; the root itself is no file inside it.
+  const auto [rootEnd, realAt] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  return rootEnd == root.end() && realAt != real.end() && !realAt->empty();
 }

@@ -3,6 +3,9 @@
 // application configures one THostEnvironment and installs it; tests build a fresh one each.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 class TBudgetDM;
 
 class THostEnvironment {
@@ -14,7 +17,18 @@ class THostEnvironment {
 
   // The budget data module of this session; null until the host installs one.
   TBudgetDM* BudgetDM = nullptr;  // borrowed
+
+  // The folder every file an editor reads must lie in, set by a host that takes files from
+  // elsewhere (the playground: the session's folder of uploads); empty: any file.
+  std::string UploadRoot;
+  // Whether an editor may read path: always without UploadRoot, else when the canonical path
+  // lies inside the canonical root.
+  bool MayReadFile(const std::string& path) const;
 };
+
+// Whether path, with its symbolic links and dot parts resolved, lies inside folder (resolved
+// alike); false when either cannot be resolved.
+bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
 
 // The installed environment; a default one exists until the host installs its own.
 THostEnvironment& HostEnvironment();

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "host/ClientObject.h"
+#include "host/HostEnvironment.h"
 #include "host/ResModule.h"  // the resource takes its images from ResModule.TreeImages
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/CompressionUtils.h"
@@ -179,8 +180,14 @@ void TFileUploadRuntime::SetValueXML(const IXMLDOMElementPtr& Element) {
 }
 
 std::string TFileUploadRuntime::getZipStream(const std::string& AFileName) {
+  const std::string where = "parameter " + ParamName;
+  // Before anything of the file is looked at, so that a file outside does not tell whether
+  // it exists.
+  if (!HostEnvironment().MayReadFile(AFileName))
+    throw Exception(where + ": the file '" + AFileName + "' is not in the folder of uploads " +
+                    HostEnvironment().UploadRoot);
   std::error_code error;
   const auto status = std::filesystem::status(AFileName, error);
   if (status.type() == std::filesystem::file_type::not_found) return "";
-  return PackFile(AFileName, "parameter " + ParamName);
+  return PackFile(AFileName, where);
 }

@@ -175,6 +175,71 @@ TEST_F(WebServer, UploadsStayInTheSessionFolderAndGoWithIt) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(WebServer, TheUploadEditorReadsOnlyTheSessionsUploads) {
+  const std::string secret = dir.Write("secret.csv", "top;secret\n");
+  const std::string s = NewSession();
+  const std::string report = ReadAll(Sample("fileupload.xml"));
+  auto stored = client->Post("/api/sessions/" + s + "/files?name=a.csv", Token(), "a;b\n",
+                             "application/octet-stream");
+  const std::filesystem::path upload = TJson::parse(stored->body)["path"].get<std::string>();
+  const std::string link = (upload.parent_path() / "link.csv").string();
+  std::filesystem::create_symlink(secret, link);
+  const std::string climb = (upload.parent_path() / ".." / ".." / "..").string() + secret;
+  const TJson open = {{"cmd", "open"}, {"report", report}};
+  auto openWith = [&](const char* option, const std::string& value) {
+    TJson request = open;
+    request["options"] = {{option, {"SOURCE_FILES=" + value}}};
+    return request;
+  };
+  auto setValue = [&](const std::string& path) {
+    return TJson{{"cmd", "setValue"}, {"name", "SOURCE_FILES"}, {"value", path}};
+  };
+  const std::string xml = "<SOURCE_FILES FILENAME=\"" + secret + "\"/>";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<TJson> requests;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"setValue", secret, {open, setValue(secret)}},
+           {"setValue, a link in the folder", link, {open, setValue(link)}},
+           {"setValue, a climb out of the folder", climb, {open, setValue(climb)}},
+           {"setXml", secret, {open, {{"cmd", "setXml"}, {"name", "SOURCE_FILES"}, {"xml", xml}}}},
+           {"open's set", secret, {openWith("set", secret)}},
+           {"open's set-xml", secret, {openWith("set-xml", xml)}},
+           {"a saved profile loaded",
+            secret,
+            {open,
+             setValue(secret),
+             {{"cmd", "saveProfile"}, {"profile", "leak"}},
+             open,
+             {{"cmd", "loadProfile"}, {"profile", "leak"}}}},
+       }) {
+    SCOPED_TRACE(c.what);
+    for (const TJson& request : c.requests) ASSERT_EQ(Send(s, request)["ok"], true) << request;
+    for (const char* command : {"task", "run"}) {
+      const TJson answer = Send(s, {{"cmd", command}});
+      EXPECT_EQ(answer["ok"], false) << command;
+      const std::string error = answer.value("error", "");
+      EXPECT_NE(error.find("SOURCE_FILES"), std::string::npos) << error;
+      EXPECT_NE(error.find("'" + c.file + "'"), std::string::npos) << error;
+    }
+  }
+  // The ways that name a file outright are refused at the door.
+  TJson answered = {{"cmd", "action"}, {"component", "btnOpen"}, {"action", "click"}};
+  for (const std::string& file : {secret, link, climb}) {
+    answered["answer"] = {{"open", {file}}};
+    EXPECT_EQ(Send(s, answered)["ok"], false) << file;
+  }
+  TJson profile = open;
+  profile["options"] = {{"profile", dir.Write("p.xml", "<profile/>")}};
+  EXPECT_EQ(Send(s, profile)["ok"], false);
+  // The session's own upload is read.
+  ASSERT_EQ(Send(s, open)["ok"], true);
+  ASSERT_EQ(Send(s, setValue(upload.string()))["ok"], true);
+  EXPECT_EQ(Send(s, {{"cmd", "run"}})["ok"], true);
+}
+
 TEST_F(WebServer, SavedProfilesAndUnitNamesOutliveTheServer) {
   const std::string s = NewSession();
   ASSERT_EQ(OpenSample(s, "divideredit.xml")["ok"], true);
