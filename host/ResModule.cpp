@@ -102,8 +102,8 @@ const TPixelMap kDisk = {
     ".kBkwwwwwwwwkBk.", ".kBkwwwwwwwwkBk.", ".kBBkkkkkkkkBBk.", ".kBBBBBBBBBBBBk.",
     ".kBBkkkkkkkkBBk.", ".kBBkggkddddkBk.", ".kBBkggkddddkBk.", ".kBBkggkddddkBk.",
     ".kkkkkkkkkkkkkk.", "................", "................", "................"};
-// The shared list, in index order; the package's action lists use 18 (clear), 20 (open),
-// 22 (edit) and 25 (default name).
+// The shared list, in index order; the action lists use 7 (add), 8 (delete), 18 (clear),
+// 19 (copy), 20 (open), 22 (edit) and 25 (default name).
 struct TEntry {
   const char* name;
   const TPixelMap* map;

@@ -3,6 +3,7 @@
 
 #include "host/NDBGrid.h"
 #include "host/NDataSet.h"
+#include "host/ResModule.h"  // the resource takes its images from ResModule.TreeImages
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormLoader.h"

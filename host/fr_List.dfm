@@ -54,23 +54,28 @@ object fr_List: TFrame
     OnDblClick = GridDblClick
   end
   object ActionList: TActionList
+    Images = ResModule.TreeImages
     object NewAction: TAction
       Caption = 'Добавить'
+      ImageIndex = 7
       Hint = 'Добавить запись'
       OnUpdate = ActionUpdate
     end
     object NewCopyAction: TAction
       Caption = 'Копировать'
+      ImageIndex = 19
       Hint = 'Добавить копию записи'
       OnUpdate = ActionUpdate
     end
     object EditAction: TAction
       Caption = 'Изменить'
+      ImageIndex = 22
       Hint = 'Изменить запись'
       OnUpdate = ActionUpdate
     end
     object DeleteAction: TAction
       Caption = 'Удалить'
+      ImageIndex = 8
       Hint = 'Удалить запись'
       OnExecute = DeleteActionExecute
       OnUpdate = ActionUpdate
