@@ -151,3 +151,15 @@ void TReportHost::LoadSavedProfile(const std::string& name) {
                     " of report " + fDescription.Name + " for user " + fClient.GetUserName());
   fForm->LoadProfile(AsElement(profiles->item(0)));
 }
+
+TJson TReportHost::SavedProfiles() {
+  IXMLDOMDocumentPtr answer = ParseResult(Request("list_profiles", "", nullptr));
+  IXMLDOMNodeListPtr saved = answer->getElementsByTagName("PROFILE");
+  TJson profiles = TJson::array();
+  for (int i = 0; i < saved->length(); ++i) {
+    IXMLDOMElementPtr profile = AsElement(saved->item(i));
+    profiles.push_back({{"name", profile->getAttribute("NAME").AsString()},
+                        {"saved", profile->getAttribute("SAVED").AsString()}});
+  }
+  return profiles;
+}

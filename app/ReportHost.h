@@ -52,6 +52,9 @@ class TReportHost {
   void SaveProfile(const std::string& name);
   // Loads the saved profile of that name (empty: the last saved); raises when there is none.
   void LoadSavedProfile(const std::string& name);
+  // The saved profiles of the user and the report, last saved first:
+  // [{"name": "квартал", "saved": "2024-05-01 10:00:00"}, ...].
+  TJson SavedProfiles();
   // What the idle application does after each message it processed: every action list's
   // OnUpdate, so that buttons follow the state their actions depend on.
   void Idle();

@@ -258,6 +258,8 @@ const std::map<std::string, TReportCommand> kReportCommands = {
        host.LoadSavedProfile(OptionalString(request, "profile"));
        return Ok();
      }},
+    {"profiles",
+     [](TReportHost& host, const TJson&) { return Ok("profiles", host.SavedProfiles()); }},
     {"run", [](TReportHost& host, const TJson&) { return Ok("xml", host.RunReport()); }},
 };
 

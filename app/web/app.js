@@ -285,7 +285,7 @@ const App = (() => {
       document.title = `${source} — repform`;
       status(`${source}: ${answer.report}`);
       drawParams();
-      drawProfiles();
+      await drawProfiles();
       $('runAnswer').hidden = true;
       await refresh([]);
     });
@@ -298,23 +298,22 @@ const App = (() => {
   }
 
   // ---- profiles and running ----------------------------------------------------------------
-  const profilesKey = () => `repform.profiles.${state.report}`;
-  function savedProfiles() {
-    try { return JSON.parse(localStorage.getItem(profilesKey())) || []; } catch (e) { return []; }
-  }
-  function drawProfiles() {
+  // The saved profiles of this report and user, as the server lists them (last saved first).
+  async function drawProfiles() {
+    const answer = await send({ cmd: 'profiles' });
     const select = $('savedProfiles');
     select.replaceChildren();
     const last = document.createElement('option');
     last.value = '\u0000';
     last.textContent = '(the last saved)';
     select.appendChild(last);
-    for (const name of savedProfiles()) {
+    for (const profile of answer.ok ? answer.profiles : []) {
       const o = document.createElement('option');
-      o.value = name;
-      o.textContent = name || '(unnamed)';
+      o.value = profile.name;
+      o.textContent = `${profile.name || '(unnamed)'} — ${profile.saved}`;
       select.appendChild(o);
     }
+    if (!answer.ok) status(answer.error, true);
   }
 
   function wire() {
@@ -345,9 +344,7 @@ const App = (() => {
       const name = $('profileName').value.trim();
       const answer = await perform(name ? { cmd: 'saveProfile', profile: name } : { cmd: 'saveProfile' });
       if (!answer.ok) return afterAction(answer);
-      const names = savedProfiles().filter((n) => n !== name);
-      localStorage.setItem(profilesKey(), JSON.stringify([name, ...names]));
-      drawProfiles();
+      await drawProfiles();
       status(`profile ${name ? `"${name}" ` : ''}saved`);
     }));
     $('loadProfile').addEventListener('click', () => queue(async () => {

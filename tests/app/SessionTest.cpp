@@ -268,12 +268,20 @@ TEST_F(Session, SavedProfilesBelongToTheirUser) {
   EXPECT_EQ(session.Handle({{"cmd", "saveProfile"}, {"profile", "квартал"}})["ok"], true);
 
   ASSERT_EQ(Open("bob")["ok"], true);
+  EXPECT_EQ(session.Handle({{"cmd", "profiles"}})["profiles"], ordered_json::array());
   const ordered_json none = session.Handle({{"cmd", "loadProfile"}});
   EXPECT_EQ(none["error"], "no saved profile of report r for user bob");
   session.Handle({{"cmd", "setValue"}, {"name", "SIGNER"}, {"value", "Боб"}});
   session.Handle({{"cmd", "saveProfile"}});
 
   ASSERT_EQ(Open("alice")["ok"], true);
+  const ordered_json saved = session.Handle({{"cmd", "profiles"}});
+  std::vector<std::string> names;  // last saved first
+  for (const ordered_json& profile : saved["profiles"]) {
+    names.push_back(profile["name"]);
+    EXPECT_FALSE(profile["saved"].get<std::string>().empty());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"квартал", ""}));
   EXPECT_EQ(Value("SIGNER"), "");
   EXPECT_EQ(session.Handle({{"cmd", "loadProfile"}})["ok"], true);
   EXPECT_EQ(Value("SIGNER"), "Алиса, квартал");  // the last saved

@@ -201,6 +201,10 @@ test('profiles are saved, listed and loaded back; read-only switches refuse inpu
   await page.click('#loadProfile');
   await settle(page);
   assert.match(await page.textContent('#taskXml'), /SIGNER="А"/);
+  // The list is the server's: another tab of the same user sees the profile.
+  const other = await pg.page('basic_edit.xml');
+  assert.match(await other.textContent('#savedProfiles'), /квартал — \d{4}-\d\d-\d\d/);
+  await other.close();
   await page.locator('#params input[data-param="SIGNER"]').check();
   await settle(page);
   await ctl(page, 'SIGNEREdit').locator('input').click();
