@@ -11,4 +11,6 @@ fi
 cmake --build "$build" -j "$(nproc)" --target repform
 (cd tests/e2e && npm ci --no-audit --no-fund --silent)
 cd tests/e2e
-REPFORM_BUILD="$build" timeout 600 node --test --test-concurrency=1 --test-timeout=240000
+# The whole run is bounded; one test gets at most two minutes, one step of it one (see
+# tests/e2e/playground.js).
+REPFORM_BUILD="$build" timeout -k 15 300 node --test --test-concurrency=1 --test-timeout=120000

@@ -23,18 +23,33 @@ function findChromium() {
   throw new Error('no chromium on PATH (set CHROMIUM)');
 }
 
-// The server: resolves once it printed its address.
+// Generous bounds for a slow, busy machine: one browser action, the page's requests of one
+// step, the server's start.
+const actionTimeout = 60000;
+const settleTimeout = 60000;
+const startTimeout = 60000;
+
+// The server: resolves once it printed its address; fails when it ends or stays silent first.
 function startServer(dir) {
   const server = spawn(binary, ['serve', '--port', '0', '--db', path.join(dir, 'server.db')],
                        { stdio: ['ignore', 'ignore', 'pipe'] });
   return new Promise((resolve, reject) => {
     let err = '';
+    const silent = setTimeout(() => {
+      server.kill('SIGTERM');
+      reject(new Error(`repform serve printed no address within ${startTimeout} ms: ${err}`));
+    }, startTimeout);
     server.stderr.on('data', (chunk) => {
       err += chunk;
       const m = /repform: serving (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]+))\n/.exec(err);
-      if (m) resolve({ process: server, url: m[1], port: Number(m[2]), token: m[3], stderr: () => err });
+      if (!m) return;
+      clearTimeout(silent);
+      resolve({ process: server, url: m[1], port: Number(m[2]), token: m[3], stderr: () => err });
     });
-    server.on('exit', (code) => reject(new Error(`repform serve ended (${code}): ${err}`)));
+    server.on('exit', (code) => {
+      clearTimeout(silent);
+      reject(new Error(`repform serve ended (${code}): ${err}`));
+    });
   });
 }
 
@@ -42,13 +57,15 @@ async function start() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'repform-e2e-'));
   fs.mkdirSync(shots, { recursive: true });
   const server = await startServer(dir);
+  // Also when the run is stopped from outside (a time limit, Ctrl+C): no server stays behind.
   process.on('exit', () => server.process.kill('SIGTERM'));
+  for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(130));
   let browser;
   try {
     // A fresh user-data-dir each run.
     browser = await chromium.launchPersistentContext(path.join(dir, 'profile'), {
       executablePath: findChromium(),
-      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-dev-shm-usage',
              '--disable-background-networking', '--disable-component-update', '--disable-sync'],
       viewport: { width: 1500, height: 1000 },
       timeout: 120000,
@@ -61,7 +78,7 @@ async function start() {
     dir, server, browser,
     async page(sample) {
       const page = await browser.newPage();
-      page.setDefaultTimeout(30000);
+      page.setDefaultTimeout(actionTimeout);
       await page.goto(`${server.url}${sample ? `&sample=${sample}` : ''}`);
       await page.waitForSelector('body[data-ready="1"]');
       return page;
@@ -76,6 +93,10 @@ async function start() {
 }
 
 // Waits until every request the page queued is answered.
-const settle = (page) => page.evaluate(() => App.idle());
+const settle = (page) => page.evaluate((ms) => Promise.race([
+  App.idle(),
+  new Promise((resolve, reject) => setTimeout(
+    () => reject(new Error(`the page's requests were not answered within ${ms} ms`)), ms)),
+]), settleTimeout);
 
 module.exports = { start, settle, binary, root, shots };
