@@ -95,15 +95,18 @@ const char* LayoutName(TButtonLayout layout) {
   }
 }
 
-// A button's picture as the page draws it: its own glyph (a BMP, NumGlyphs pictures side by
-// side), or its action's image from the action list's image list (a PNG); null for none.
+// A button's picture as the page draws it: its own glyph (a BMP or a PNG, NumGlyphs pictures
+// side by side), or its action's image from the action list's image list (a PNG); null for none.
 TJson GlyphOf(const TComponent& component) {
   const auto* button = dynamic_cast<const TButtonGlyph*>(&component);
   if (!button) return nullptr;
   TJson glyph = {{"count", std::max(1, button->NumGlyphs())},
                  {"layout", LayoutName(button->Layout())}};
   if (!button->Glyph().Empty()) {
-    glyph["src"] = "data:image/bmp;base64," + Base64(button->Glyph().Data());
+    const std::string& data = button->Glyph().Data();
+    glyph["src"] =
+        (StartsWith(data, "\x89PNG") ? "data:image/png;base64," : "data:image/bmp;base64,") +
+        Base64(data);
     return glyph;
   }
   const auto* control = dynamic_cast<const TControl*>(&component);

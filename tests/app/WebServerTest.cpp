@@ -144,10 +144,15 @@ TEST_F(WebServer, HostileBodiesAnswerErrors) {
 }
 
 TEST_F(WebServer, TheTreeCarriesTheButtonsPictures) {
-  const std::string s = NewSession();
-  ASSERT_EQ(OpenSample(s, "checklistmoving.xml")["ok"], true);
-  const std::string tree = Send(s, {{"cmd", "tree"}})["tree"].dump();
-  EXPECT_NE(tree.find("data:image/bmp;base64,Qk"), std::string::npos);
+  // A bit button's own bitmap; the grid's tool bar buttons take their actions' pictures.
+  for (const auto& [sample, picture] :
+       {std::pair{"checklistmoving.xml", "data:image/bmp;base64,Qk"},
+        std::pair{"grid.xml", "data:image/png;base64,iVBOR"}}) {
+    const std::string s = NewSession();
+    ASSERT_EQ(OpenSample(s, sample)["ok"], true);
+    const std::string tree = Send(s, {{"cmd", "tree"}})["tree"].dump();
+    EXPECT_NE(tree.find(picture), std::string::npos) << sample;
+  }
 }
 
 TEST_F(WebServer, UploadsStayInTheSessionFolderAndGoWithIt) {
