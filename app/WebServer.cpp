@@ -184,6 +184,7 @@ struct TWebServer::TWebSession {
   std::filesystem::path Folder;  // uploads; removed with the session
   std::chrono::steady_clock::time_point LastUsed = std::chrono::steady_clock::now();
   int Uploads = 0;
+  size_t UploadedBytes = 0;
   std::mutex Lock;  // one request of the session at a time, in the order they come
 
   ~TWebSession() {
@@ -387,6 +388,13 @@ void TWebServer::Upload(const httplib::Request& request, httplib::Response& resp
   TSessionPtr session = FindSession(request.matches[1].str());
   if (!session) return SendError(response, 404, "the session has ended; open the form again");
   std::lock_guard own(session->Lock);
+  if (session->Uploads >= fOptions.MaxUploads ||
+      request.body.size() > fOptions.MaxUploadBytes - session->UploadedBytes)
+    return SendError(response, 413,
+                     "this session has stored as many files as it may (" +
+                         std::to_string(fOptions.MaxUploads) + " files, " +
+                         std::to_string(fOptions.MaxUploadBytes >> 20) + " MiB)");
+  session->UploadedBytes += request.body.size();
   const std::filesystem::path folder = session->Folder / std::to_string(++session->Uploads);
   std::filesystem::create_directory(folder);
   const std::filesystem::path file = folder / SafeFileName(request.get_param_value("name"));

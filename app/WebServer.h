@@ -33,6 +33,9 @@ struct TWebServerOptions {
   std::filesystem::path SamplesDir;
   std::chrono::milliseconds IdleTimeout = std::chrono::minutes(30);
   size_t MaxRequestBytes = size_t{16} << 20;
+  // What one session may store in its folder, in bytes and in files.
+  size_t MaxUploadBytes = size_t{256} << 20;
+  int MaxUploads = 256;
   int MaxSessions = 64;
 };
 

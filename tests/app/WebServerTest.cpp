@@ -20,6 +20,8 @@ class WebServer : public ::testing::Test {
     options.Port = 0;
     options.SamplesDir = REPFORM_SAMPLES_DIR;
     options.MaxRequestBytes = 1 << 20;
+    options.MaxUploadBytes = 3 << 20;
+    options.MaxUploads = 4;
     options.IdleTimeout = idle;
     server = std::make_unique<TWebServer>(options);
     listener = std::thread([this] { server->Listen(); });
@@ -178,6 +180,28 @@ TEST_F(WebServer, UploadsStayInTheSessionFolderAndGoWithIt) {
     EXPECT_EQ(Send(s, open)["ok"], false) << open;
   client->Delete("/api/sessions/" + s, Token());
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(WebServer, ASessionStoresAtMostItsShareOfFiles) {
+  const std::string s = NewSession();
+  auto upload = [&](size_t bytes) {
+    return client
+        ->Post("/api/sessions/" + s + "/files?name=a.csv", Token(), std::string(bytes, 'x'),
+               "application/octet-stream")
+        ->status;
+  };
+  EXPECT_EQ(upload(900 << 10), 200);
+  EXPECT_EQ(upload(900 << 10), 200);
+  EXPECT_EQ(upload(900 << 10), 200);
+  EXPECT_EQ(upload(900 << 10), 413);  // more bytes than the share
+  EXPECT_EQ(upload(10), 200);
+  EXPECT_EQ(upload(10), 413);              // more files than the share
+  const std::string other = NewSession();  // another session has its own share
+  EXPECT_EQ(client
+                ->Post("/api/sessions/" + other + "/files?name=a.csv", Token(), "x",
+                       "application/octet-stream")
+                ->status,
+            200);
 }
 
 TEST_F(WebServer, TheUploadEditorReadsOnlyTheSessionsUploads) {
