@@ -246,8 +246,14 @@ const std::map<std::string, TReportCommand> kReportCommands = {
        host.SetReadOnly(StringField(request, "name"), OptionalBool(request, "on", true));
        return Ok();
      }},
-    {"task", [](TReportHost& host, const TJson&) { return Ok("xml", host.TaskXml()); }},
-    {"profile", [](TReportHost& host, const TJson&) { return Ok("xml", host.ProfileXml()); }},
+    {"task",
+     [](TReportHost& host, const TJson& request) {
+       return Ok("xml", host.TaskXml(OptionalBool(request, "keepFocus", false)));
+     }},
+    {"profile",
+     [](TReportHost& host, const TJson& request) {
+       return Ok("xml", host.ProfileXml(OptionalBool(request, "keepFocus", false)));
+     }},
     {"saveProfile",
      [](TReportHost& host, const TJson& request) {
        host.SaveProfile(OptionalString(request, "profile"));

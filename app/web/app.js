@@ -100,13 +100,15 @@ const App = (() => {
     popup(node, menu, clientX, clientY, x, y) { showMenu(node, menu, clientX, clientY, x, y); },
   };
 
-  // What the session cannot do yet (an action a control does not take, a key it does not know)
-  // is told in the status line; an editor's error is a message box, as on the desktop.
-  const NOT_SUPPORTED = /which cannot do that|unknown action|"key" is one character/;
+  // What the session cannot do (an action a control does not take, a key it does not know) and
+  // what a control refuses as the desktop ignores it (typing into a read-only edit, a disabled
+  // or hidden control) is told in the status line; an editor's error is a message box, as on
+  // the desktop.
+  const QUIET = /which cannot do that|unknown action|"key" is one|cannot [\w ]+ a (read-only edit|hidden control|disabled control)/;
 
   async function afterAction(answer) {
     if (!answer.ok) {
-      if (!NOT_SUPPORTED.test(answer.error)) await Dialogs.error(answer.error);
+      if (!QUIET.test(answer.error)) await Dialogs.error(answer.error);
       status(answer.error, true);
     } else {
       status('');
@@ -191,7 +193,10 @@ const App = (() => {
 
   // ---- drawing and the side panel ----------------------------------------------------------
   async function refresh(changes) {
-    const [tree, task, profile] = [await send({ cmd: 'tree' }), await send({ cmd: 'task' }), await send({ cmd: 'profile' })];
+    // The panels are a live view: they leave the focused field where it is.
+    const tree = await send({ cmd: 'tree' });
+    const task = await send({ cmd: 'task', keepFocus: true });
+    const profile = await send({ cmd: 'profile', keepFocus: true });
     if (tree.ok) drawTree(tree.tree);
     $('taskXml').textContent = task.ok ? prettyXml(task.xml) : task.error;
     $('profileXml').textContent = profile.ok ? prettyXml(profile.xml) : profile.error;

@@ -193,6 +193,11 @@ TEST_F(UserActions, TheTreeShowsWhatTheUserSeesAndWhatDecidesBehaviour) {
 TEST_F(UserActions, TheTaskLeavesTheFocusedFieldFirst) {
   ASSERT_EQ(Open(kReport, {{"set", "UNITS=DIVIDE=1000"}})["ok"], true);
   EXPECT_EQ(Act("UNITS_DividerEdit.edtScale", "setText", {{"text", "2225"}})["ok"], true);
+  // A live view keeps the focus: the field is not left, its value not brought into range yet.
+  for (const char* command : {"task", "profile"}) {
+    const ordered_json live = session.Handle({{"cmd", command}, {"keepFocus", true}});
+    EXPECT_NE(live["xml"].get<std::string>().find("SCALE=\"2225\""), std::string::npos) << live;
+  }
   EXPECT_NE(Xml("task").find("SCALE=\"5\""), std::string::npos) << Xml("task");
 }
 
