@@ -12,6 +12,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 #include "server/AppServer.h"
 
@@ -174,6 +175,8 @@ void DoAction(TComponent& root, TComponent& component, const std::string& action
       return grid->UserSelectRow(IntField(request, "index"));
     return As<TCustomListBox>(component, action).UserSelect(IntField(request, "index"));
   }
+  if (action == "spinUp") return As<TSpinEdit>(component, action).UserSpinUp();
+  if (action == "spinDown") return As<TSpinEdit>(component, action).UserSpinDown();
   if (action == "selectTab")
     return As<TPageControl>(component, action).UserSelectTab(IntField(request, "index"));
   if (action == "mouseMove")

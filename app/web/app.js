@@ -89,14 +89,20 @@ const App = (() => {
         ctx.act(node, 'exit');
       }, 0);
     },
+    // The pointer moved over a control: the hint window shows what the application's shows.
     move(node, x, y, clientX, clientY) {
+      hoverPath = node.path;
       queue(async () => {
         const answer = await state.session.send({ cmd: 'action', component: node.path, action: 'mouseMove', x, y });
         if (answer.ok && answer.changes && answer.changes.length) await afterAction(answer);
+        const tree = await send({ cmd: 'tree' });
+        if (hoverPath === node.path) showHint(node.path, tree.ok ? tree.tree.hintWindow : '', clientX, clientY);
       });
-      showHint(node, clientX, clientY);
     },
-    leave() { hideHint(); },
+    leave() {
+      hoverPath = null;
+      hideHint();
+    },
     popup(node, menu, clientX, clientY, x, y) { showMenu(node, menu, clientX, clientY, x, y); },
   };
 
@@ -117,13 +123,16 @@ const App = (() => {
   }
 
   // ---- hints and popup menus ---------------------------------------------------------------
+  // The hint window's text comes from the form's tree (hintWindow, while the application shows
+  // a hint); it shows after a moment, as on the desktop, and goes when the pointer leaves.
   let hintTimer = null;
   let hintFor = null;
-  function showHint(node, x, y) {
-    const text = (node.hint || '').split('|')[0];
-    if (!text || hintFor === node.path) return;
+  let hoverPath = null;
+  function showHint(path, text, x, y) {
+    if (!text) return hideHint();
+    if (hintFor === path + '\u0000' + text) return;
     hideHint();
-    hintFor = node.path;
+    hintFor = path + '\u0000' + text;
     hintTimer = setTimeout(() => {
       const h = $('hint');
       h.textContent = text;

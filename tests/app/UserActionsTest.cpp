@@ -190,6 +190,21 @@ TEST_F(UserActions, TheTreeShowsWhatTheUserSeesAndWhatDecidesBehaviour) {
   EXPECT_EQ(Node("lblCaption")["fontName"], "Tahoma");
 }
 
+TEST_F(UserActions, TheSpinButtonsStepTheScaleWithinItsRange) {
+  ASSERT_EQ(Open(kReport, {{"set", "UNITS=DIVIDE=1000,SCALE=3"}})["ok"], true);
+  const std::string scale = "UNITS_DividerEdit.edtScale";
+  for (const auto& [action, value] : std::vector<std::pair<const char*, const char*>>{
+           {"spinUp", "4"}, {"spinUp", "5"}, {"spinUp", "5"}, {"spinDown", "4"}}) {
+    SCOPED_TRACE(std::string(action) + " -> " + value);
+    EXPECT_EQ(Act(scale, action)["ok"], true);
+    EXPECT_EQ(Node("edtScale")["text"], value);
+  }
+  EXPECT_EQ(Act("UNITS_DividerEdit.cmbDivider", "spinUp")["ok"], false);
+  session.Handle({{"cmd", "readOnly"}, {"name", "UNITS"}});
+  EXPECT_EQ(Act(scale, "spinDown")["ok"], false);
+  EXPECT_EQ(Node("edtScale")["text"], "4");
+}
+
 TEST_F(UserActions, TheTaskLeavesTheFocusedFieldFirst) {
   ASSERT_EQ(Open(kReport, {{"set", "UNITS=DIVIDE=1000"}})["ok"], true);
   EXPECT_EQ(Act("UNITS_DividerEdit.edtScale", "setText", {{"text", "2225"}})["ok"], true);
@@ -254,6 +269,8 @@ std::vector<ordered_json> ActionsFor(const ordered_json& node) {
       {{"action", "mouseMove"}, {"x", 2}, {"y", 2}},
       {{"action", "menuItem"}, {"item", "N1"}},
       {{"action", "selectTab"}, {"index", 1}},
+      {{"action", "spinUp"}},
+      {{"action", "spinDown"}},
   };
   return actions;
 }
