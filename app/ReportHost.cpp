@@ -88,13 +88,13 @@ void TReportHost::LeaveFocusedControl() {
   fForm->Form().SetActiveControl(nullptr);
 }
 
-std::string TReportHost::TaskXml() {
-  LeaveFocusedControl();
+std::string TReportHost::TaskXml(bool keepFocus) {
+  if (!keepFocus) LeaveFocusedControl();
   return fForm->Task()->xml();
 }
 
-std::string TReportHost::ProfileXml() {
-  LeaveFocusedControl();
+std::string TReportHost::ProfileXml(bool keepFocus) {
+  if (!keepFocus) LeaveFocusedControl();
   return fForm->Profile()->xml();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 #include "server/AppServer.h"
 
@@ -193,6 +194,8 @@ void DoAction(TComponent& root, TComponent& component, const std::string& action
       return grid->UserSelectRow(IntField(request, "index"));
     return As<TCustomListBox>(component, action).UserSelect(IntField(request, "index"));
   }
+  if (action == "spinUp") return As<TSpinEdit>(component, action).UserSpinUp();
+  if (action == "spinDown") return As<TSpinEdit>(component, action).UserSpinDown();
   if (action == "selectTab")
     return As<TPageControl>(component, action).UserSelectTab(IntField(request, "index"));
   if (action == "mouseMove")
@@ -265,8 +268,14 @@ const std::map<std::string, TReportCommand> kReportCommands = {
        host.SetReadOnly(StringField(request, "name"), OptionalBool(request, "on", true));
        return Ok();
      }},
-    {"task", [](TReportHost& host, const TJson&) { return Ok("xml", host.TaskXml()); }},
-    {"profile", [](TReportHost& host, const TJson&) { return Ok("xml", host.ProfileXml()); }},
+    {"task",
+     [](TReportHost& host, const TJson& request) {
+       return Ok("xml", host.TaskXml(OptionalBool(request, "keepFocus", false)));
+     }},
+    {"profile",
+     [](TReportHost& host, const TJson& request) {
+       return Ok("xml", host.ProfileXml(OptionalBool(request, "keepFocus", false)));
+     }},
     {"saveProfile",
      [](TReportHost& host, const TJson& request) {
        host.SaveProfile(OptionalString(request, "profile"));

@@ -10,6 +10,7 @@ object fr_List: TFrame
     Height = 26
     Align = alTop
     BevelOuter = bvNone
+    ShowHint = True
     TabOrder = 0
     object btnNew: TSpeedButton
       Left = 2

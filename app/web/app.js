@@ -89,24 +89,32 @@ const App = (() => {
         ctx.act(node, 'exit');
       }, 0);
     },
+    // The pointer moved over a control: the hint window shows what the application's shows.
     move(node, x, y, clientX, clientY) {
+      hoverPath = node.path;
       queue(async () => {
         const answer = await state.session.send({ cmd: 'action', component: node.path, action: 'mouseMove', x, y });
         if (answer.ok && answer.changes && answer.changes.length) await afterAction(answer);
+        const tree = await send({ cmd: 'tree' });
+        if (hoverPath === node.path) showHint(node.path, tree.ok ? tree.tree.hintWindow : '', clientX, clientY);
       });
-      showHint(node, clientX, clientY);
     },
-    leave() { hideHint(); },
+    leave() {
+      hoverPath = null;
+      hideHint();
+    },
     popup(node, menu, clientX, clientY, x, y) { showMenu(node, menu, clientX, clientY, x, y); },
   };
 
-  // What the session cannot do yet (an action a control does not take, a key it does not know)
-  // is told in the status line; an editor's error is a message box, as on the desktop.
-  const NOT_SUPPORTED = /which cannot do that|unknown action|"key" is one character/;
+  // What the session cannot do (an action a control does not take, a key it does not know) and
+  // what a control refuses as the desktop ignores it (typing into a read-only edit, a disabled
+  // or hidden control) is told in the status line; an editor's error is a message box, as on
+  // the desktop.
+  const QUIET = /which cannot do that|unknown action|"key" is one|cannot [\w ]+ a (read-only edit|hidden control|disabled control)/;
 
   async function afterAction(answer) {
     if (!answer.ok) {
-      if (!NOT_SUPPORTED.test(answer.error)) await Dialogs.error(answer.error);
+      if (!QUIET.test(answer.error)) await Dialogs.error(answer.error);
       status(answer.error, true);
     } else {
       status('');
@@ -115,13 +123,16 @@ const App = (() => {
   }
 
   // ---- hints and popup menus ---------------------------------------------------------------
+  // The hint window's text comes from the form's tree (hintWindow, while the application shows
+  // a hint); it shows after a moment, as on the desktop, and goes when the pointer leaves.
   let hintTimer = null;
   let hintFor = null;
-  function showHint(node, x, y) {
-    const text = (node.hint || '').split('|')[0];
-    if (!text || hintFor === node.path) return;
+  let hoverPath = null;
+  function showHint(path, text, x, y) {
+    if (!text) return hideHint();
+    if (hintFor === path + '\u0000' + text) return;
     hideHint();
-    hintFor = node.path;
+    hintFor = path + '\u0000' + text;
     hintTimer = setTimeout(() => {
       const h = $('hint');
       h.textContent = text;
@@ -191,7 +202,10 @@ const App = (() => {
 
   // ---- drawing and the side panel ----------------------------------------------------------
   async function refresh(changes) {
-    const [tree, task, profile] = [await send({ cmd: 'tree' }), await send({ cmd: 'task' }), await send({ cmd: 'profile' })];
+    // The panels are a live view: they leave the focused field where it is.
+    const tree = await send({ cmd: 'tree' });
+    const task = await send({ cmd: 'task', keepFocus: true });
+    const profile = await send({ cmd: 'profile', keepFocus: true });
     if (tree.ok) drawTree(tree.tree);
     $('taskXml').textContent = task.ok ? prettyXml(task.xml) : task.error;
     $('profileXml').textContent = profile.ok ? prettyXml(profile.xml) : profile.error;

@@ -386,14 +386,10 @@ const Render = (() => {
     },
     edit: (node, ctx) => editBox(node, ctx),
     memo: (node, ctx) => editBox(node, ctx, 'textarea'),
+    // The look-up button is the edit's own child control (btnLookup), drawn over its right end.
     refedit(node, ctx) {
       const e = editBox(node, ctx);
       e.classList.add('with-button');
-      const b = el('button', 'ref-button', { type: 'button', 'aria-label': 'Выбрать из справочника', tabindex: '-1' });
-      b.textContent = '…';
-      if (node.enabled === false || node.readOnly) b.disabled = true;
-      b.addEventListener('click', () => ctx.act(node, 'lookup'));
-      e.appendChild(b);
       return e;
     },
     spin(node, ctx) {

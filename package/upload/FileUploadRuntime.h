@@ -71,8 +71,9 @@ class TFileUploadRuntime : public TFrameFieldEditor<TfrmFileUpload>, public IXml
   // The file's bytes as Base64 in lines of 76 characters, compressed as
   // Base64EncodeAndZipBytes does, read and packed piece by piece; "" when no file of that name
   // exists. Raises, naming the parameter and the file, when it is not a regular file, is larger
-  // than the server takes (MaxBytesForBase64Lines) or cannot be read, and when the host
-  // environment confines reading to a folder of uploads the file is not in.
+  // than the server takes (MaxBytesForBase64Lines) or cannot be read, and,
+  // before it looks at the file, when the host environment confines reading to a folder of
+  // uploads the file is not in.
   std::string getZipStream(const std::string& AFileName);
 
  protected:

@@ -190,9 +190,29 @@ TEST_F(UserActions, TheTreeShowsWhatTheUserSeesAndWhatDecidesBehaviour) {
   EXPECT_EQ(Node("lblCaption")["fontName"], "Tahoma");
 }
 
+TEST_F(UserActions, TheSpinButtonsStepTheScaleWithinItsRange) {
+  ASSERT_EQ(Open(kReport, {{"set", "UNITS=DIVIDE=1000,SCALE=3"}})["ok"], true);
+  const std::string scale = "UNITS_DividerEdit.edtScale";
+  for (const auto& [action, value] : std::vector<std::pair<const char*, const char*>>{
+           {"spinUp", "4"}, {"spinUp", "5"}, {"spinUp", "5"}, {"spinDown", "4"}}) {
+    SCOPED_TRACE(std::string(action) + " -> " + value);
+    EXPECT_EQ(Act(scale, action)["ok"], true);
+    EXPECT_EQ(Node("edtScale")["text"], value);
+  }
+  EXPECT_EQ(Act("UNITS_DividerEdit.cmbDivider", "spinUp")["ok"], false);
+  session.Handle({{"cmd", "readOnly"}, {"name", "UNITS"}});
+  EXPECT_EQ(Act(scale, "spinDown")["ok"], false);
+  EXPECT_EQ(Node("edtScale")["text"], "4");
+}
+
 TEST_F(UserActions, TheTaskLeavesTheFocusedFieldFirst) {
   ASSERT_EQ(Open(kReport, {{"set", "UNITS=DIVIDE=1000"}})["ok"], true);
   EXPECT_EQ(Act("UNITS_DividerEdit.edtScale", "setText", {{"text", "2225"}})["ok"], true);
+  // A live view keeps the focus: the field is not left, its value not brought into range yet.
+  for (const char* command : {"task", "profile"}) {
+    const ordered_json live = session.Handle({{"cmd", command}, {"keepFocus", true}});
+    EXPECT_NE(live["xml"].get<std::string>().find("SCALE=\"2225\""), std::string::npos) << live;
+  }
   EXPECT_NE(Xml("task").find("SCALE=\"5\""), std::string::npos) << Xml("task");
 }
 
@@ -253,6 +273,8 @@ std::vector<ordered_json> ActionsFor(const ordered_json& node) {
       {{"action", "mouseMove"}, {"x", 2}, {"y", 2}},
       {{"action", "menuItem"}, {"item", "N1"}},
       {{"action", "selectTab"}, {"index", 1}},
+      {{"action", "spinUp"}},
+      {{"action", "spinDown"}},
   };
   return actions;
 }

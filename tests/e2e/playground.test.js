@@ -152,9 +152,53 @@ test('the grid: a new record through its form, a deletion confirmed in a message
   await page.locator('dialog.modal button', { hasText: 'Да' }).click();
   await settle(page);
   assert.equal(await rows.count(), 2);
+  // A row chosen by a click is the one edited; one chosen by the arrow keys is the one deleted.
+  await rows.nth(1).click();
+  await settle(page);
+  assert.equal(await rows.nth(1).getAttribute('aria-selected'), 'true');
+  await ctl(page, 'btnEdit').locator('button').click();
+  const edit = page.locator('dialog.modal');
+  assert.equal(await edit.locator('[data-path="NAME"] input').inputValue(), 'Благоустройство парка');
+  await edit.locator('[data-path="NAME"] input').fill('Благоустройство сквера');
+  await edit.locator('[data-path="btnOK"] button').click();
+  await settle(page);
+  assert.match(await rows.nth(1).textContent(), /Благоустройство сквера/);
+  await ctl(page, 'Grid').focus();
+  await page.keyboard.press('ArrowUp');
+  await settle(page);
+  assert.equal(await rows.nth(0).getAttribute('aria-selected'), 'true');
+  await ctl(page, 'btnDelete').locator('button').click();
+  await page.locator('dialog.modal button', { hasText: 'Да' }).click();
+  await settle(page);
+  assert.equal(await rows.count(), 1);
+  assert.match(await rows.nth(0).textContent(), /Благоустройство сквера/);
   await ctl(page, 'btnEdit').locator('button').hover();
   await page.waitForSelector('#hint:not([hidden])');
   assert.equal(await page.textContent('#hint'), 'Изменить запись');
+  assert.equal(replayTask(await page.evaluate(() => App.state.log)), await sessionTask(page));
+  await page.close();
+});
+
+test('a reference look-up: the records chosen in its dialog reach the task', async () => {
+  const page = await pg.page('kbkgroup.xml');
+  const row = ctl(page, 'KBKKBKGroup_kbkFrame_1');
+  await row.locator('[data-path$="btnLookup"] button').click();
+  const lookup = page.locator('dialog.modal');
+  const lines = lookup.locator('[data-path="lstRows"] .line');
+  await lines.nth(1).waitFor();
+  const [first, second] = [await lines.nth(0).textContent(), await lines.nth(1).textContent()];
+  await lines.nth(0).locator('.checkmark').click();
+  await lines.nth(1).locator('.checkmark').click();
+  await lookup.locator('[data-path="btnOk"] button').click();
+  await settle(page);
+  const codes = [first, second].map((line) => line.split(/\s+/)[0]);
+  assert.equal(await row.locator('input').first().inputValue(), codes.join(','));
+  assert.match(await page.textContent('#taskXml'), new RegExp(`KCSR="${codes.join(',')}"`));
+  // Cancelled, the look-up keeps the choice.
+  await row.locator('[data-path$="btnLookup"] button').click();
+  await page.locator('dialog.modal [data-path="btnCancel"] button').click();
+  await settle(page);
+  assert.equal(await row.locator('input').first().inputValue(), codes.join(','));
   assert.equal(replayTask(await page.evaluate(() => App.state.log)), await sessionTask(page));
   await page.close();
 });
