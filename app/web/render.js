@@ -229,7 +229,7 @@ const Render = (() => {
   // Keys of an edit: characters are typed one a request; the named keys are key presses.
   const NAMED_KEYS = {
     Backspace: 'Backspace', Enter: 'Enter', Escape: 'Escape', Delete: 'Delete',
-    ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight', ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown',
+    ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down',
     Home: 'Home', End: 'End',
   };
   function editKeys(input, node, ctx) {

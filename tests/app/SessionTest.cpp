@@ -409,3 +409,47 @@ TEST_F(ReferenceLookup, TypedTextBecomesTheSelectionAndSurvivesTheProfile) {
     EXPECT_EQ(Task(), task);
   }
 }
+
+namespace {
+
+// The code spans of text.
+std::vector<std::string> CodeSpans(const std::string& text) {
+  std::vector<std::string> spans;
+  for (size_t at = text.find('`'); at != std::string::npos; at = text.find('`', at + 1)) {
+    const size_t end = text.find('`', at + 1);
+    spans.push_back(text.substr(at + 1, end - at - 1));
+    at = end;
+  }
+  return spans;
+}
+
+}  // namespace
+
+// Every component docs/protocol.md names in its table of the components a user works with is
+// in the tree of the sample its row names, so that the table cannot drift from the editors.
+TEST(SessionProtocol, TheComponentsTheDocNamesAreInTheirSamples) {
+  std::istringstream doc(ReadAll(std::string(REPFORM_DOCS_DIR) + "protocol.md"));
+  std::string line;
+  while (std::getline(doc, line) && line.rfind("**Components a user works with**", 0) != 0) {
+  }
+  TTempDir dir;
+  TSession session(DbOptions(dir));
+  int rows = 0;
+  while (std::getline(doc, line) && line.rfind("**", 0) != 0) {
+    if (line.rfind("| ", 0) != 0 || line.find("| kind |") == 0) continue;
+    const size_t sample = line.find(" | ");
+    const size_t components = line.find(" | ", sample + 3);
+    const std::vector<std::string> file = CodeSpans(line.substr(sample, components - sample));
+    ASSERT_EQ(file.size(), 1u) << line;
+    SCOPED_TRACE(file[0]);
+    ASSERT_EQ(session.Handle({{"cmd", "open"}, {"report", Sample(file[0])}})["ok"], true);
+    ++rows;
+    for (const std::string& name : CodeSpans(line.substr(components))) {
+      // The component is found before the action is read: an unknown action names only that.
+      const ordered_json answer =
+          session.Handle({{"cmd", "action"}, {"component", name}, {"action", "noSuchAction"}});
+      EXPECT_EQ(answer["error"], "unknown action 'noSuchAction'") << name;
+    }
+  }
+  EXPECT_GT(rows, 0);
+}
