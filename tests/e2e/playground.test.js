@@ -186,6 +186,7 @@ test('a reference look-up: the records chosen in its dialog reach the task', asy
   const lookup = page.locator('dialog.modal');
   const lines = lookup.locator('[data-path="lstRows"] .line');
   await lines.nth(1).waitFor();
+  await lookup.screenshot({ path: path.join(shots, 'dialog-lookup.png') });
   const [first, second] = [await lines.nth(0).textContent(), await lines.nth(1).textContent()];
   await lines.nth(0).locator('.checkmark').click();
   await lines.nth(1).locator('.checkmark').click();
@@ -199,6 +200,21 @@ test('a reference look-up: the records chosen in its dialog reach the task', asy
   await page.locator('dialog.modal [data-path="btnCancel"] button').click();
   await settle(page);
   assert.equal(await row.locator('input').first().inputValue(), codes.join(','));
+  assert.equal(replayTask(await page.evaluate(() => App.state.log)), await sessionTask(page));
+  await page.close();
+});
+
+test('masked codes: the edit shows its mask\'s blanks and takes only what the mask takes', async () => {
+  const page = await pg.page('kbkgroup.xml');
+  await page.locator('#optMasked').check();
+  await page.waitForFunction(() => document.querySelector('#desk [data-path="KBKKBKGroup_kbkFrame_1"] input').value === '__._.__._____');
+  await settle(page);
+  const input = ctl(page, 'KBKKBKGroup_kbkFrame_1').locator('input').first();
+  await input.click();
+  await page.keyboard.type('12x');
+  await settle(page);
+  assert.equal(await input.inputValue(), '12._.__._____');
+  assert.match(await page.textContent('#taskXml'), /KCSR="12"/);
   assert.equal(replayTask(await page.evaluate(() => App.state.log)), await sessionTask(page));
   await page.close();
 });
