@@ -228,14 +228,23 @@ test('the keyboard alone: Tab, typing, Space, arrow keys, Enter and Escape in di
   await page.keyboard.type('Пётр');
   await settle(page);
   assert.match(await page.textContent('#taskXml'), /SIGNER="Пётр"/);
+  // The caret keys and Delete are pressed in the edit, as on the desktop.
+  for (const key of ['Home', 'Delete', 'ArrowRight']) await page.keyboard.press(key);
+  await page.keyboard.type('x');
+  await settle(page);
+  assert.match(await page.textContent('#taskXml'), /SIGNER="ёxтр"/);
   await page.keyboard.press('Tab');
   await settle(page);
   assert.equal(await page.evaluate(() => document.activeElement.getAttribute('role')), 'listbox');
-  await page.keyboard.press('ArrowDown');
+  const orgs = ctl(page, 'ORGSCheckList').locator('.line');
+  await page.keyboard.press('End');
+  await settle(page);
+  assert.equal(await orgs.last().getAttribute('aria-selected'), 'true');
+  await page.keyboard.press('Home');
   await settle(page);
   await page.keyboard.press('Space');
   await settle(page);
-  assert.equal(await ctl(page, 'ORGSCheckList').locator('.line').nth(0).getAttribute('aria-checked'), 'false');
+  assert.equal(await orgs.nth(0).getAttribute('aria-checked'), 'false');
   await ctl(page, 'btnFontChange').locator('button').focus();
   await page.keyboard.press('Enter');
   await page.waitForSelector('dialog.modal');
