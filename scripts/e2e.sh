@@ -9,8 +9,8 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREPFORM_BENCH=OFF >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)" --target repform
-(cd tests/e2e && npm ci --no-audit --no-fund --silent)
+# The installation and the run are bounded; one test gets at most two minutes, one step of it
+# one (see tests/e2e/playground.js).
+(cd tests/e2e && timeout -k 15 300 npm ci --no-audit --no-fund --silent)
 cd tests/e2e
-# The whole run is bounded; one test gets at most two minutes, one step of it one (see
-# tests/e2e/playground.js).
 REPFORM_BUILD="$build" timeout -k 15 300 node --test --test-concurrency=1 --test-timeout=120000

@@ -95,6 +95,7 @@ const App = (() => {
       queue(async () => {
         const answer = await state.session.send({ cmd: 'action', component: node.path, action: 'mouseMove', x, y });
         if (answer.ok && answer.changes && answer.changes.length) await afterAction(answer);
+        if (!node.hint) return hideHint();  // a control without a hint shows none
         const tree = await send({ cmd: 'tree' });
         if (hoverPath === node.path) showHint(node.path, tree.ok ? tree.tree.hintWindow : '', clientX, clientY);
       });
@@ -110,7 +111,7 @@ const App = (() => {
   // what a control refuses as the desktop ignores it (typing into a read-only edit, a disabled
   // or hidden control) is told in the status line; an editor's error is a message box, as on
   // the desktop.
-  const QUIET = /which cannot do that|unknown action|"key" is one|cannot [\w ]+ a (read-only edit|hidden control|disabled control)/;
+  const QUIET = /which cannot do that|unknown action|"key" is one|cannot [\w ]+ a (read-only edit|hidden control|disabled control)|a read-only field has no look-up/;
 
   async function afterAction(answer) {
     if (!answer.ok) {

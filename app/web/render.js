@@ -226,22 +226,31 @@ const Render = (() => {
     e.setAttribute('aria-label', text || node.hint || node.name);
   }
 
-  // Keys of an edit: characters are typed one a request; the named keys are key presses.
-  const NAMED_KEYS = {
-    Backspace: 'Backspace', Enter: 'Enter', Escape: 'Escape', Delete: 'Delete',
-    ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down',
-    Home: 'Home', End: 'End',
+  // The keys the session presses (keyPress), by the browser's names for them.
+  const KEY_NAMES = {
+    ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down', Home: 'Home',
+    End: 'End', PageUp: 'PageUp', PageDown: 'PageDown', Delete: 'Delete', Backspace: 'Backspace',
+    Enter: 'Enter', Escape: 'Escape', ' ': 'Space',
   };
+  const EDIT_KEYS = ['Left', 'Right', 'Up', 'Down', 'Home', 'End', 'Delete', 'Backspace', 'Enter', 'Escape'];
+  const LINE_KEYS = ['Up', 'Down', 'Home', 'End', 'PageUp', 'PageDown'];
+
+  // Presses the key of ev in the control when it is one of keys; true when it did.
+  function pressKey(ev, keys, node, ctx) {
+    const key = KEY_NAMES[ev.key];
+    if (ev.altKey || ev.metaKey || !keys.includes(key)) return false;
+    ev.preventDefault();
+    ctx.act(node, 'keyPress', { key, ...(ev.shiftKey ? { shift: true } : {}), ...(ev.ctrlKey ? { ctrl: true } : {}) });
+    return true;
+  }
+
+  // Keys of an edit: characters are typed one a request; the named keys are key presses.
   function editKeys(input, node, ctx) {
     if (ctx.local) {
       input.addEventListener('input', () => ctx.act(node, 'setText', { text: input.value }));
       return;
     }
-    input.addEventListener('keydown', (ev) => {
-      if (ev.ctrlKey || ev.altKey || ev.metaKey || !NAMED_KEYS[ev.key]) return;
-      ev.preventDefault();
-      ctx.act(node, 'keyPress', { key: NAMED_KEYS[ev.key] });
-    });
+    input.addEventListener('keydown', (ev) => pressKey(ev, EDIT_KEYS, node, ctx));
     // Typed text (a key, or what a keyboard layout or input method composed) is typed there.
     input.addEventListener('beforeinput', (ev) => {
       ev.preventDefault();
@@ -299,23 +308,29 @@ const Render = (() => {
       line.addEventListener('dblclick', () => ctx.act(node, 'dblClick'));
       box.appendChild(line);
     });
-    box.addEventListener('keydown', (ev) => {
-      const at = node.itemIndex !== undefined ? node.itemIndex : -1;
-      if (ev.key === 'ArrowDown' || ev.key === 'ArrowUp') {
-        ev.preventDefault();
-        const to = Math.max(0, Math.min(items.length - 1, at + (ev.key === 'ArrowDown' ? 1 : -1)));
-        if (to !== at && items.length) ctx.act(node, 'selectItem', { index: to });
-      } else if (ev.key === ' ' && withChecks && at >= 0) {
-        ev.preventDefault();
-        ctx.act(node, 'checkItem', { index: at });
-      } else if (ev.key === 'Enter') {
-        ev.preventDefault();
-        ctx.act(node, 'dblClick');
-      }
-    });
+    lineKeys(box, node, ctx, withChecks);
     dragLines(box, node, ctx);
     focusEvents(box, node, ctx);
     return box;
+  }
+
+  // Keys of a list, check list or grid: the line keys (and Space in a check list) are key
+  // presses, Enter a double click. A form dialog drawn here moves its selection itself.
+  function lineKeys(e, node, ctx, withChecks) {
+    e.addEventListener('keydown', (ev) => {
+      if (ev.key === 'Enter') {
+        ev.preventDefault();
+        ctx.act(node, 'dblClick');
+      } else if (!ctx.local) {
+        pressKey(ev, withChecks ? [...LINE_KEYS, 'Space'] : LINE_KEYS, node, ctx);
+      } else if (ev.key === 'ArrowDown' || ev.key === 'ArrowUp' || (ev.key === ' ' && withChecks)) {
+        ev.preventDefault();
+        const at = node.itemIndex !== undefined ? node.itemIndex : -1;
+        if (ev.key === ' ') return at >= 0 && ctx.act(node, 'checkItem', { index: at });
+        const to = Math.max(0, Math.min((node.items || []).length - 1, at + (ev.key === 'ArrowDown' ? 1 : -1)));
+        if (to !== at && to >= 0) ctx.act(node, 'selectItem', { index: to });
+      }
+    });
   }
 
   // Dragging a line: pressed on a line, released over a line of this or another list (or
@@ -402,13 +417,6 @@ const Render = (() => {
         spin.appendChild(b);
       }
       e.appendChild(spin);
-      e.querySelector('input').addEventListener('keydown', (ev) => {
-        if (ev.key === 'ArrowUp' || ev.key === 'ArrowDown') {
-          ev.preventDefault();
-          ev.stopImmediatePropagation();
-          ctx.act(node, ev.key === 'ArrowUp' ? 'spinUp' : 'spinDown');
-        }
-      }, true);
       return e;
     },
     check(node, ctx) {
@@ -534,18 +542,7 @@ const Render = (() => {
         table.appendChild(tr);
       });
       e.appendChild(table);
-      e.addEventListener('keydown', (ev) => {
-        const at = node.itemIndex !== undefined ? node.itemIndex : -1;
-        const count = (node.items || []).length;
-        if ((ev.key === 'ArrowDown' || ev.key === 'ArrowUp') && count) {
-          ev.preventDefault();
-          const to = Math.max(0, Math.min(count - 1, at + (ev.key === 'ArrowDown' ? 1 : -1)));
-          if (to !== at) ctx.act(node, 'selectItem', { index: to });
-        } else if (ev.key === 'Enter') {
-          ev.preventDefault();
-          ctx.act(node, 'dblClick');
-        }
-      });
+      lineKeys(e, node, ctx, false);
       focusEvents(e, node, ctx);
       return e;
     },

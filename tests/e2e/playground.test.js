@@ -186,6 +186,7 @@ test('a reference look-up: the records chosen in its dialog reach the task', asy
   const lookup = page.locator('dialog.modal');
   const lines = lookup.locator('[data-path="lstRows"] .line');
   await lines.nth(1).waitFor();
+  await lookup.screenshot({ path: path.join(shots, 'dialog-lookup.png') });
   const [first, second] = [await lines.nth(0).textContent(), await lines.nth(1).textContent()];
   await lines.nth(0).locator('.checkmark').click();
   await lines.nth(1).locator('.checkmark').click();
@@ -203,6 +204,21 @@ test('a reference look-up: the records chosen in its dialog reach the task', asy
   await page.close();
 });
 
+test('masked codes: the edit shows its mask\'s blanks and takes only what the mask takes', async () => {
+  const page = await pg.page('kbkgroup.xml');
+  await page.locator('#optMasked').check();
+  await page.waitForFunction(() => document.querySelector('#desk [data-path="KBKKBKGroup_kbkFrame_1"] input').value === '__._.__._____');
+  await settle(page);
+  const input = ctl(page, 'KBKKBKGroup_kbkFrame_1').locator('input').first();
+  await input.click();
+  await page.keyboard.type('12x');
+  await settle(page);
+  assert.equal(await input.inputValue(), '12._.__._____');
+  assert.match(await page.textContent('#taskXml'), /KCSR="12"/);
+  assert.equal(replayTask(await page.evaluate(() => App.state.log)), await sessionTask(page));
+  await page.close();
+});
+
 test('the keyboard alone: Tab, typing, Space, arrow keys, Enter and Escape in dialogs', async () => {
   const page = await pg.page('all_editors.xml');
   await page.locator('[data-path="PERIOD_BEGINEdit"] input').focus();
@@ -212,14 +228,23 @@ test('the keyboard alone: Tab, typing, Space, arrow keys, Enter and Escape in di
   await page.keyboard.type('Пётр');
   await settle(page);
   assert.match(await page.textContent('#taskXml'), /SIGNER="Пётр"/);
+  // The caret keys and Delete are pressed in the edit, as on the desktop.
+  for (const key of ['Home', 'Delete', 'ArrowRight']) await page.keyboard.press(key);
+  await page.keyboard.type('x');
+  await settle(page);
+  assert.match(await page.textContent('#taskXml'), /SIGNER="ёxтр"/);
   await page.keyboard.press('Tab');
   await settle(page);
   assert.equal(await page.evaluate(() => document.activeElement.getAttribute('role')), 'listbox');
-  await page.keyboard.press('ArrowDown');
+  const orgs = ctl(page, 'ORGSCheckList').locator('.line');
+  await page.keyboard.press('End');
+  await settle(page);
+  assert.equal(await orgs.last().getAttribute('aria-selected'), 'true');
+  await page.keyboard.press('Home');
   await settle(page);
   await page.keyboard.press('Space');
   await settle(page);
-  assert.equal(await ctl(page, 'ORGSCheckList').locator('.line').nth(0).getAttribute('aria-checked'), 'false');
+  assert.equal(await orgs.nth(0).getAttribute('aria-checked'), 'false');
   await ctl(page, 'btnFontChange').locator('button').focus();
   await page.keyboard.press('Enter');
   await page.waitForSelector('dialog.modal');
