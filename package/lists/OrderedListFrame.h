@@ -78,12 +78,12 @@ class TOrderedListFrame : public TFrame {
     auto* item = new TCheckItemObject(Key);
     fItemsObject.Add(item);
     const int line = fList->Items().AddObject(Caption, item);
-    fLineIndex.AddLine(Key, Caption, item);
+    fLineIndex.AddLine(item);
     return line;
   }
-  const std::string& KeyOf(int Line) const {
-    return static_cast<const TCheckItemObject*>(fList->Items().GetObject(Line))->ParamName;
-  }
+  const std::string& KeyOf(int Line) const { return ItemOf(Line).ParamName; }
+  // The number fLineIndex knows the line at index Line by.
+  int NumberOf(int Line) const { return ItemOf(Line).Number; }
   // The height for lineCount lines, the first line selected and the buttons set: the end of
   // loading.
   void FitHeight(int lineCount) { SetHeight(OrderedListHeight(*FParentEditor, *fList, lineCount)); }
@@ -118,6 +118,10 @@ class TOrderedListFrame : public TFrame {
   TLineIndex fLineIndex;
 
  private:
+  const TCheckItemObject& ItemOf(int Line) const {
+    return *static_cast<const TCheckItemObject*>(fList->Items().GetObject(Line));
+  }
+
   TList* fList;                    // the frame's list, owned by the frame
   TObjectList fItemsObject{true};  // every TCheckItemObject of the lines
 };

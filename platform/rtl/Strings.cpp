@@ -1,6 +1,8 @@
 // Text routines over UTF-8: code points, case, trimming, conversions and replacing.
 #include "platform/rtl/Strings.h"
 
+#include <algorithm>
+
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -291,6 +293,9 @@ char32_t LowerCaseChar(char32_t c) {
 }
 
 std::string AnsiUpperCase(const std::string& s) {
+  // ASCII text (keys, mostly) maps byte by byte.
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return UpperCase(s);
   return MapCodePoints(s, UpperCaseChar);
 }
 

@@ -602,6 +602,24 @@ int TCustomListBox::InsertItem(int index, TListItem item) {
   return index;
 }
 
+void TCustomListBox::ReorderItems(const std::vector<int>& order) {
+  if (order.size() != fItems.size())
+    throw EStringListError(DisplayName() + ": a reorder names " + std::to_string(order.size()) +
+                           " lines of " + std::to_string(fItems.size()));
+  std::vector<bool> named(fItems.size(), false);
+  for (const int index : order) {
+    CheckIndex(index);
+    if (named[static_cast<size_t>(index)])
+      throw EStringListError(DisplayName() + ": a reorder names line " + std::to_string(index) +
+                             " twice");
+    named[static_cast<size_t>(index)] = true;
+  }
+  std::vector<TListItem> items;
+  items.reserve(fItems.size());
+  for (const int index : order) items.push_back(std::move(fItems[static_cast<size_t>(index)]));
+  fItems = std::move(items);
+}
+
 int TCustomListBox::SortedPosition(const std::string& text) const {
   auto it = std::upper_bound(
       fItems.begin(), fItems.end(), text,

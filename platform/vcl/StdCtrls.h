@@ -319,6 +319,10 @@ class TCustomListBox : public TWinControl {
   TBorderStyle BorderStyle() const { return fBorderStyle; }
   void SetBorderStyle(TBorderStyle value) { fBorderStyle = value; }
   int Count() const { return static_cast<int>(fItems.size()); }
+  // Puts the lines in the given order in one pass: order[k] is the present index of the line
+  // that goes to place k, every index once (else EStringListError and nothing changes). Each
+  // line keeps its text, object, selection and check and enabled states.
+  void ReorderItems(const std::vector<int>& order);
 
   // Inside the border, less the vertical scroll bar when the lines do not fit.
   TRect ClientRect() const override;
