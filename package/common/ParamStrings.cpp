@@ -7,12 +7,12 @@
 #include "platform/xml/XmlHelpers.h"
 
 // One pass: the separator ends an entry as a CR does, so "x,\n" is one break (CR LF) and a
-// break at the very end adds no empty entry. Each entry is copied once, trimmed, into the list.
-std::unique_ptr<TStringList> StrToList(const std::string& text, char separator) {
+// break at the very end adds no empty entry. Entries are handed on trimmed, as views.
+void ForEachListEntry(std::string_view text, char separator,
+                      const std::function<void(std::string_view entry)>& entry) {
   const auto isCR = [separator](char c) { return c == separator || c == '\r'; };
   const auto isLF = [separator](char c) { return c != separator && c == '\n'; };
   const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  auto list = std::make_unique<TStringList>();
   const size_t size = text.size();
   size_t pos = 0;
   while (pos < size) {
@@ -22,11 +22,17 @@ std::unique_ptr<TStringList> StrToList(const std::string& text, char separator) 
     size_t last = end;
     while (first < last && isBlank(text[first])) ++first;
     while (last > first && isBlank(text[last - 1])) --last;
-    if (first == last || text[first] != '=') list->Add(text.substr(first, last - first));
+    if (first == last || text[first] != '=') entry(text.substr(first, last - first));
     pos = end;
     if (pos < size && isCR(text[pos])) ++pos;
     if (pos < size && isLF(text[pos])) ++pos;
   }
+}
+
+// Each entry is copied once into the list.
+std::unique_ptr<TStringList> StrToList(const std::string& text, char separator) {
+  auto list = std::make_unique<TStringList>();
+  ForEachListEntry(text, separator, [&](std::string_view entry) { list->Add(std::string(entry)); });
   return list;
 }
 

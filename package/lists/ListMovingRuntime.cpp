@@ -86,18 +86,16 @@ Variant TframeListMoving::GetValue() const {
 // key, else the first line whose caption is that of the key's entry, letter case ignored; a
 // piece naming no line takes no position.
 void TframeListMoving::SetValue(const Variant& Value) {
-  const std::unique_ptr<TStringList> pieces = StrToList(VarToStr(Value), ',');
   if (listBox->Count() > 0) {
     TLinePlacement placement(*listBox, fLineIndex);
-    for (int p = 0; p < pieces->Count(); ++p) {
-      const std::string& key = (*pieces)[p];
+    ForEachListEntry(VarToStr(Value), ',', [&](std::string_view key) {
       int line = placement.FindByKey(key);
       if (line < 0) {
         const std::optional<std::string_view> caption = fLineIndex.EntryCaption(key);
         if (caption) line = placement.FindByCaption(*caption);
       }
       if (line >= 0) placement.TakeNext(line);
-    }
+    });
     placement.Finish();
   }
   Changed();

@@ -38,29 +38,76 @@ void TLineIndex::AddLine(TCheckItemObject* line) {
   fKeysBuilt = fCaptionsBuilt = false;
 }
 
-int TLineIndex::KeyId(std::string_view key) {
-  KeyIdCount();
-  auto it = fKeyIdOfText.find(key);
-  return it == fKeyIdOfText.end() ? -1 : it->second;
+void TTextIds::Clear() {
+  fSlots.clear();
+  fTexts.clear();
 }
 
-int TLineIndex::KeyIdOf(int line) {
-  KeyIdCount();
-  return fKeyIds[static_cast<size_t>(line)];
+void TTextIds::Reserve(size_t count) {
+  size_t slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  if (slots > fSlots.size()) Rehash(slots);
+  fTexts.reserve(count);
 }
 
-int TLineIndex::KeyIdCount() {
-  if (!fKeysBuilt) {
-    fKeyIdOfText.clear();
-    fKeyIdOfText.reserve(fLines.size());
-    fKeyIds.resize(fLines.size());
-    for (size_t i = 0; i < fLines.size(); ++i) {
-      const int id = static_cast<int>(fKeyIdOfText.size());
-      fKeyIds[i] = fKeyIdOfText.try_emplace(fLines[i]->ParamName, id).first->second;
-    }
-    fKeysBuilt = true;
+uint32_t TTextIds::Hash(std::string_view text) {
+  uint32_t hash = 2166136261u;  // FNV-1a: keys are short
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+size_t TTextIds::SlotOf(std::string_view text, uint32_t hash) const {
+  const size_t mask = fSlots.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const TSlot& probe = fSlots[slot];
+    if (probe.id < 0 || (probe.hash == hash && fTexts[static_cast<size_t>(probe.id)] == text))
+      return slot;
   }
-  return static_cast<int>(fKeyIdOfText.size());
+}
+
+void TTextIds::Rehash(size_t slots) {
+  std::vector<TSlot> old = std::exchange(fSlots, std::vector<TSlot>(slots));
+  for (const TSlot& slot : old)
+    if (slot.id >= 0) fSlots[SlotOf(fTexts[static_cast<size_t>(slot.id)], slot.hash)] = slot;
+}
+
+int TTextIds::Add(std::string_view text) {
+  if (2 * (fTexts.size() + 1) > fSlots.size()) Rehash(std::max<size_t>(16, 2 * fSlots.size()));
+  const uint32_t hash = Hash(text);
+  TSlot& slot = fSlots[SlotOf(text, hash)];
+  if (slot.id < 0) {
+    slot = {hash, Count()};
+    fTexts.push_back(text);
+  }
+  return slot.id;
+}
+
+int TTextIds::Find(std::string_view text) const {
+  if (fSlots.empty()) return -1;
+  return fSlots[SlotOf(text, Hash(text))].id;
+}
+
+void TLineIndex::BuildKeys() {
+  fKeyIdOfText.Clear();
+  fKeyIdOfText.Reserve(fLines.size());
+  fKeyIds.resize(fLines.size());
+  for (size_t i = 0; i < fLines.size(); ++i) fKeyIds[i] = fKeyIdOfText.Add(fLines[i]->ParamName);
+  fKeysBuilt = true;
+}
+
+int TLineIndex::KeyId(std::string_view key) {
+  if (!fKeysBuilt) BuildKeys();
+  return fKeyIdOfText.Find(key);
+}
+
+const std::vector<int>& TLineIndex::KeyIds() {
+  if (!fKeysBuilt) BuildKeys();
+  return fKeyIds;
+}
+
+int TLineIndex::KeyCount() {
+  if (!fKeysBuilt) BuildKeys();
+  return fKeyIdOfText.Count();
 }
 
 int TLineIndex::CaptionId(const TCustomListBox& list, std::string_view caption) {
@@ -93,7 +140,7 @@ std::optional<std::string_view> TLineIndex::EntryCaption(std::string_view key) {
 }
 
 TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
-    : fList(list), fIndex(index) {
+    : fList(list), fIndex(index), fKeyOf(index.KeyIds()) {
   const int count = list.Count();
   if (count != index.LineCount())
     throw Exception(list.Name() + ": the list holds " + std::to_string(count) +
@@ -107,22 +154,24 @@ TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
   }
   fStamp.assign(static_cast<size_t>(count), -1);
   fPlacings.reserve(static_cast<size_t>(count));
-  Group(fByKey, index.KeyIdCount(), &TLinePlacement::KeyGroupOf);
+  fNodes.reserve(static_cast<size_t>(count));
+  Group(fByKey, index.KeyCount(), fKeyOf);
 }
 
-void TLinePlacement::Group(TGroups& groups, int count, int (TLinePlacement::*idOf)(int)) {
+void TLinePlacement::Group(TGroups& groups, int count, const std::vector<int>& idOf) {
   const auto size = static_cast<size_t>(count);
   groups.start.assign(size, 0);
   groups.head.assign(size, -1);
   groups.tail.assign(size, -1);
-  for (const int line : fStartOrder) ++groups.start[static_cast<size_t>((this->*idOf)(line))];
+  for (const int line : fStartOrder)
+    ++groups.start[static_cast<size_t>(idOf[static_cast<size_t>(line)])];
   int offset = 0;
   for (int& start : groups.start) offset += std::exchange(start, offset);
   groups.end = groups.start;
   groups.members.resize(fStartOrder.size());
   for (const int line : fStartOrder)
-    groups.members[static_cast<size_t>(groups.end[static_cast<size_t>((this->*idOf)(line))]++)] =
-        line;
+    groups.members[static_cast<size_t>(
+        groups.end[static_cast<size_t>(idOf[static_cast<size_t>(line)])]++)] = line;
 }
 
 int TLinePlacement::First(TGroups& groups, int group) {
@@ -160,11 +209,12 @@ int TLinePlacement::FindByCaption(std::string_view caption) {
   const int id = fIndex.CaptionId(fList, caption);
   if (id < 0) return -1;
   if (!fCaptionsGrouped) {
-    Group(fByCaption, fIndex.CaptionIdCount(), &TLinePlacement::CaptionGroupOf);
+    Group(fByCaption, fIndex.CaptionCount(), fIndex.CaptionIds());
     for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
       const int line = fPlacings[stamp];
       if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp))
-        Enqueue(fByCaption, CaptionGroupOf(line), line, static_cast<int>(stamp));
+        Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line,
+                static_cast<int>(stamp));
     }
     fCaptionsGrouped = true;
   }
@@ -175,8 +225,9 @@ void TLinePlacement::Place(int line) {
   const int stamp = static_cast<int>(fPlacings.size());
   fStamp[static_cast<size_t>(line)] = stamp;
   fPlacings.push_back(line);
-  Enqueue(fByKey, KeyGroupOf(line), line, stamp);
-  if (fCaptionsGrouped) Enqueue(fByCaption, CaptionGroupOf(line), line, stamp);
+  Enqueue(fByKey, fKeyOf[static_cast<size_t>(line)], line, stamp);
+  if (fCaptionsGrouped)
+    Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line, stamp);
 }
 
 int TLinePlacement::FirstUnplaced() {

@@ -4,6 +4,7 @@
 // ordered lists' buttons, drag start and height.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +46,33 @@ class TKeySet {
   std::unordered_set<std::string, THash, std::equal_to<>> fKeys;
 };
 
+// Texts numbered 0, 1, ... in the order first added, found by open addressing on their hashes,
+// so that a look-up takes a probe or two and allocates nothing. The table keeps views: the texts
+// must outlive it unchanged.
+class TTextIds {
+ public:
+  void Clear();
+  void Reserve(size_t count);
+  // The number of text, a new one when text was not added before.
+  int Add(std::string_view text);
+  // The number of text, -1 when it was never added.
+  int Find(std::string_view text) const;
+  int Count() const { return static_cast<int>(fTexts.size()); }
+
+ private:
+  struct TSlot {
+    uint32_t hash = 0;
+    int id = -1;  // -1: empty
+  };
+  static uint32_t Hash(std::string_view text);
+  // The slot holding text, else the empty slot where it would go.
+  size_t SlotOf(std::string_view text, uint32_t hash) const;
+  void Rehash(size_t slots);
+
+  std::vector<TSlot> fSlots;  // a power of two of them, at most half full
+  std::vector<std::string_view> fTexts;
+};
+
 // The keys and captions of an ordered list's lines, and the captions of its entries by key. The
 // lines are added while loading and afterwards only change places; the tables are built on the
 // first question that needs them (a list whose value is never set builds none), and the
@@ -61,13 +89,14 @@ class TLineIndex {
 
   // The number of the key among the lines' keys (exact), -1 when no line has it.
   int KeyId(std::string_view key);
-  int KeyIdOf(int line);
-  int KeyIdCount();
+  // Per line number, the number of its key / caption; how many different ones there are.
+  const std::vector<int>& KeyIds();
+  int KeyCount();
   // The number of the caption among the lines' captions (letter case ignored), -1 for none;
   // captions are taken from list, whose lines are those added.
   int CaptionId(const TCustomListBox& list, std::string_view caption);
-  int CaptionIdOf(int line) const { return fCaptionIds[static_cast<size_t>(line)]; }
-  int CaptionIdCount() const { return static_cast<int>(fCaptionIdOfText.size()); }
+  const std::vector<int>& CaptionIds() const { return fCaptionIds; }
+  int CaptionCount() const { return static_cast<int>(fCaptionIdOfText.size()); }
   // The caption of the first entry whose key equals key, letter case ignored; none if none.
   std::optional<std::string_view> EntryCaption(std::string_view key);
 
@@ -81,9 +110,10 @@ class TLineIndex {
 
   std::vector<TCheckItemObject*> fLines;  // by number
   const TStrings* fEntries = nullptr;
+  void BuildKeys();
   bool fKeysBuilt = false;
-  std::unordered_map<std::string_view, int> fKeyIdOfText;  // views into the lines' keys
-  std::vector<int> fKeyIds;                                // by line number
+  TTextIds fKeyIdOfText;     // views into the lines' keys
+  std::vector<int> fKeyIds;  // by line number
   bool fCaptionsBuilt = false;
   TTextMap<int> fCaptionIdOfText;  // upper-cased captions
   std::vector<int> fCaptionIds;    // by line number
@@ -118,13 +148,12 @@ class TLinePlacement {
     std::vector<int> head;     // per group, its queue of placings (nodes), -1 for empty
     std::vector<int> tail;
   };
-  void Group(TGroups& groups, int count, int (TLinePlacement::*idOf)(int));
+  // Groups the lines by their ids (per line number), count of them.
+  void Group(TGroups& groups, int count, const std::vector<int>& idOf);
   int First(TGroups& groups, int group);
   void Enqueue(TGroups& groups, int group, int line, int stamp);
   void Place(int line);
   int FirstUnplaced();
-  int KeyGroupOf(int line) { return fIndex.KeyIdOf(line); }
-  int CaptionGroupOf(int line) { return fIndex.CaptionIdOf(line); }
 
   struct TNode {
     int line;
@@ -133,10 +162,11 @@ class TLinePlacement {
   };
   TCustomListBox& fList;
   TLineIndex& fIndex;
-  std::vector<int> fStartIndex;  // by line number: the index when placing began
-  std::vector<int> fStartOrder;  // line numbers in the order when placing began
-  std::vector<int> fStamp;       // by line number: its last placing, -1 while not placed
-  std::vector<int> fPlacings;    // line numbers by placing
+  const std::vector<int>& fKeyOf;  // the index's, by line number
+  std::vector<int> fStartIndex;    // by line number: the index when placing began
+  std::vector<int> fStartOrder;    // line numbers in the order when placing began
+  std::vector<int> fStamp;         // by line number: its last placing, -1 while not placed
+  std::vector<int> fPlacings;      // line numbers by placing
   std::vector<TNode> fNodes;
   TGroups fByKey;
   TGroups fByCaption;

@@ -576,28 +576,13 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
 }
 
-void TCustomListBox::CheckIndex(int index) const {
-  if (index < 0 || index >= Count()) {
-    throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
-                           ")");
-  }
-}
-
-TCustomListBox::TListItem& TCustomListBox::Item(int index) {
-  CheckIndex(index);
-  return fItems[index];
-}
-
-const TCustomListBox::TListItem& TCustomListBox::Item(int index) const {
-  CheckIndex(index);
-  return fItems[index];
+void TCustomListBox::RaiseIndexError(int index) const {
+  throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
+                         ")");
 }
 
 int TCustomListBox::InsertItem(int index, TListItem item) {
-  if (index < 0 || index > Count()) {
-    throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
-                           ")");
-  }
+  if (index != Count()) CheckIndex(index);  // one past the last line adds
   fItems.insert(fItems.begin() + index, std::move(item));
   return index;
 }
@@ -614,6 +599,7 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
                              " twice");
     named[static_cast<size_t>(index)] = true;
   }
+  if (std::is_sorted(order.begin(), order.end())) return;  // every line in its place
   std::vector<TListItem> items;
   items.reserve(fItems.size());
   for (const int index : order) items.push_back(std::move(fItems[static_cast<size_t>(index)]));
@@ -643,10 +629,7 @@ int TCustomListBox::ItemIndex() const {
 }
 
 void TCustomListBox::SetItemIndex(int index) {
-  if (index < -1 || index >= Count()) {
-    throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
-                           ")");
-  }
+  if (index != -1) CheckIndex(index);
   SelectOnly(index);
 }
 

@@ -348,9 +348,18 @@ class TCustomListBox : public TWinControl {
     TCheckBoxState state = TCheckBoxState::cbUnchecked;
     bool enabled = true;
   };
-  TListItem& Item(int index);
-  const TListItem& Item(int index) const;
-  void CheckIndex(int index) const;
+  TListItem& Item(int index) {
+    CheckIndex(index);
+    return fItems[static_cast<size_t>(index)];
+  }
+  const TListItem& Item(int index) const {
+    CheckIndex(index);
+    return fItems[static_cast<size_t>(index)];
+  }
+  void CheckIndex(int index) const {
+    if (index < 0 || index >= Count()) RaiseIndexError(index);
+  }
+  [[noreturn]] void RaiseIndexError(int index) const;
   int InsertItem(int index, TListItem item);
   // A press on a line selects it, as the list does before a drag starts from it.
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
