@@ -1,6 +1,8 @@
 // The parameter-string routines the editors share: lists, iterations, captions and options.
 #include "package/common/ParamStrings.h"
 
+#include <algorithm>
+
 #include "host/BudgetDM.h"
 #include "host/HostEnvironment.h"
 #include "platform/rtl/Strings.h"
@@ -16,8 +18,10 @@ void ForEachListEntry(std::string_view text, char separator,
   const size_t size = text.size();
   size_t pos = 0;
   while (pos < size) {
-    size_t end = pos;
-    while (end < size && !isCR(text[end]) && !isLF(text[end])) ++end;
+    // The separator by memchr, then the first line break before it, if any.
+    size_t end = std::min(text.find(separator, pos), size);
+    end = std::min(end, text.substr(0, end).find('\r', pos));
+    end = std::min(end, text.substr(0, end).find('\n', pos));
     size_t first = pos;
     size_t last = end;
     while (first < last && isBlank(text[first])) ++first;
@@ -55,16 +59,18 @@ std::string::size_type FindItemSeparator(std::string& text, std::string::size_ty
 void DoIterations(const std::string& text, const TIterator& iterator, char itemSeparator,
                   char pairSeparator) {
   std::string work = text;
+  std::string name;
+  std::string value;
   std::string::size_type pos = 0;
   for (int counter = 0;; ++counter) {
     const std::string::size_type end = FindItemSeparator(work, pos, itemSeparator);
-    const std::string item =
-        work.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    const std::string_view item = std::string_view(work).substr(
+        pos, end == std::string::npos ? std::string::npos : end - pos);
     const std::string::size_type pair = item.find(pairSeparator);
-    if (pair == std::string::npos)
-      iterator(item, "", counter);
-    else
-      iterator(item.substr(0, pair), item.substr(pair + 1), counter);
+    // The name and value buffers are reused, so that pieces cost no allocation once they fit.
+    name.assign(item.substr(0, pair));
+    value.assign(pair == std::string::npos ? std::string_view() : item.substr(pair + 1));
+    iterator(name, value, counter);
     if (end == std::string::npos) return;
     pos = end + 1;
   }

@@ -19,8 +19,8 @@ namespace {
 const char* const kAllKeys = "-ALL-";
 
 // A VALUES entry without "=" has no key; its whole text is what the user sees.
-std::string CaptionOf(const TStringList& values, int i) {
-  return values[i].find('=') == std::string::npos ? values[i] : values.ValueFromIndex(i);
+std::string_view CaptionOf(const TStringList& values, int i) {
+  return values[i].find('=') == std::string::npos ? std::string_view(values[i]) : values.ValueOf(i);
 }
 
 TMenuItem* AddMenuItem(TPopupMenu* menu, const char* name, const char* caption,
@@ -100,8 +100,9 @@ void TCheckListEditor::LoadList() {
   }
   const TKeySet defaults(fDefaultKeys);
   const bool anyDefaults = !fDefaultKeys.empty();
+  std::string caption;  // a buffer reused from line to line
   for (int i = 0; i < fValuesList->Count(); ++i) {
-    const std::string caption = CaptionOf(*fValuesList, i);
+    caption.assign(CaptionOf(*fValuesList, i));
     const int line = list->Items().Add(caption);
     fMaxLenStr = std::max(fMaxLenStr, Utf8Length(caption));
     list->SetChecked(line, fAllChecked || (anyDefaults && defaults.Contains(KeyAt(i))));

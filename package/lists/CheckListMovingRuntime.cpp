@@ -79,10 +79,13 @@ void TframCheckListMoving::LoadList() {
               isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
     }
   } else {
+    std::string key;
+    std::string caption;  // buffers reused from line to line
     for (int i = 0; i < fValuesList.Count(); ++i) {
-      const std::string key = fValuesList.Names(i);
+      key.assign(fValuesList.NameOf(i));
       if (KeyIsParam(key)) continue;
-      AddLine(key, fValuesList.ValueFromIndex(i), fAllChecked || defaults.Contains(key));
+      caption.assign(fValuesList.ValueOf(i));
+      AddLine(key, caption, fAllChecked || defaults.Contains(key));
     }
   }
   FitHeight(fLineCount);
@@ -91,13 +94,17 @@ void TframCheckListMoving::LoadList() {
 }
 
 void TframCheckListMoving::GetLineCountItr(const std::string& Key, const std::string& Value, int) {
-  const std::string key = Trim(Key);
-  const std::string value = Trim(Value);
-  fValuesList.Add(key + "=" + value);
+  const std::string_view key = TrimmedView(Key);
+  const std::string_view value = TrimmedView(Value);
+  std::string entry;
+  entry.reserve(key.size() + 1 + value.size());
+  entry.append(key).append(1, '=').append(value);
+  fValuesList.Add(std::move(entry));
   if (KeyIsParam(key)) {
-    SetParamValue(key, value);
+    SetParamValue(std::string(key), std::string(value));
   } else {
-    fMaxLenStr = std::max(fMaxLenStr, Utf8Length(value));
+    bool valid = false;
+    fMaxLenStr = std::max(fMaxLenStr, Utf8Length(value, valid));
   }
 }
 

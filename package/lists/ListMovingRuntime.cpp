@@ -43,9 +43,11 @@ void TframeListMoving::LoadList() {
   if (children->length() == 0) {
     FValuesList = StrToList(AttributeText(FElemParams, "VALUES"), ',');
     int longest = Utf8Length(FMaxLenStr);
+    std::string key;
+    std::string caption;  // buffers reused from line to line
     for (int i = 0; i < FValuesList->Count(); ++i) {
-      const std::string key = FValuesList->Names(i);
-      const std::string caption = FValuesList->ValueFromIndex(i);
+      key.assign(FValuesList->NameOf(i));
+      caption.assign(FValuesList->ValueOf(i));
       if (KeyIsParam(key)) {
         SetParamValue(key, caption);
         continue;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/CustomFieldEditor.h"
 #include "package/lists/ListSupport.h"
@@ -21,7 +22,7 @@ class TOrderedListFrame : public TFrame {
  public:
   // Enables the buttons for the selection and the read-only state.
   void UpDownDeactivator() { EnableMoveButtons(*UpButton, *DownButton, *fList, FReadOnly); }
-  static bool KeyIsParam(const std::string& Key) { return !Key.empty() && Key[0] == '_'; }
+  static bool KeyIsParam(std::string_view Key) { return !Key.empty() && Key[0] == '_'; }
   // Receives each parameter entry of VALUES; has no effect.
   void SetParamValue(const std::string&, const std::string&) {}
 
