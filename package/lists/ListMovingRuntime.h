@@ -10,7 +10,6 @@
 #include "package/common/FrameFieldEditor.h"
 #include "package/lists/ListSupport.h"
 #include "package/lists/OrderedListFrame.h"
-#include "platform/rtl/ObjectList.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -13,11 +13,11 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/xml/XmlHelpers.h"
 
-TKeySet::TKeySet(const std::string& commaText) {
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = commaText.find(',', start);
-    fKeys.insert(commaText.substr(start, comma - start));
+TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
+  const std::string_view text = fText;
+  for (size_t start = 0;;) {
+    const size_t comma = text.find(',', start);
+    fKeys.Add(text.substr(start, comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/Object.h"
@@ -28,22 +27,6 @@ class TCheckItemObject : public TObject {
   explicit TCheckItemObject(std::string AParamName) : ParamName(std::move(AParamName)) {}
   std::string ParamName;
   int Number = -1;  // the line's number in its frame's TLineIndex
-};
-
-// The pieces of a comma-separated text, for whole-key tests: Contains(key) is true exactly when
-// "," + key + "," occurs in "," + text + "," (keys never hold a comma).
-class TKeySet {
- public:
-  explicit TKeySet(const std::string& commaText);
-  bool Contains(std::string_view key) const { return fKeys.find(key) != fKeys.end(); }
-
- private:
-  // Looks keys up by view, so that a test allocates nothing.
-  struct THash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
-  };
-  std::unordered_set<std::string, THash, std::equal_to<>> fKeys;
 };
 
 // Texts numbered 0, 1, ... in the order first added, found by open addressing on their hashes,
@@ -71,6 +54,20 @@ class TTextIds {
 
   std::vector<TSlot> fSlots;  // a power of two of them, at most half full
   std::vector<std::string_view> fTexts;
+};
+
+// The pieces of a comma-separated text, for whole-key tests: Contains(key) is true exactly when
+// "," + key + "," occurs in "," + text + "," (keys never hold a comma).
+class TKeySet {
+ public:
+  explicit TKeySet(std::string commaText);
+  TKeySet(const TKeySet&) = delete;
+  TKeySet& operator=(const TKeySet&) = delete;
+  bool Contains(std::string_view key) const { return fKeys.Find(key) >= 0; }
+
+ private:
+  std::string fText;
+  TTextIds fKeys;  // views into fText
 };
 
 // The keys and captions of an ordered list's lines, and the captions of its entries by key. The

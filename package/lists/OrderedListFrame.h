@@ -5,12 +5,12 @@
 // a class of each kind's own, so that no drag crosses from one kind of ordered list to the other.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 
 #include "host/CustomFieldEditor.h"
 #include "package/lists/ListSupport.h"
-#include "platform/rtl/ObjectList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -76,8 +76,7 @@ class TOrderedListFrame : public TFrame {
 
   // Adds a line of that caption with its key attached (owned by the frame) and indexed.
   int AddKeyedLine(const std::string& Key, const std::string& Caption) {
-    auto* item = new TCheckItemObject(Key);
-    fItemsObject.Add(item);
+    TCheckItemObject* item = &fItemsObject.emplace_back(Key);
     const int line = fList->Items().AddObject(Caption, item);
     fLineIndex.AddLine(item);
     return line;
@@ -123,6 +122,8 @@ class TOrderedListFrame : public TFrame {
     return *static_cast<const TCheckItemObject*>(fList->Items().GetObject(Line));
   }
 
-  TList* fList;                    // the frame's list, owned by the frame
-  TObjectList fItemsObject{true};  // every TCheckItemObject of the lines
+  TList* fList;  // the frame's list, owned by the frame
+  // Every TCheckItemObject of the lines, in blocks rather than one allocation each; a deque
+  // never moves them.
+  std::deque<TCheckItemObject> fItemsObject;
 };
