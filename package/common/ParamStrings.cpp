@@ -47,6 +47,16 @@ namespace {
 std::string::size_type FindItemSeparator(std::string& text, std::string::size_type pos,
                                          char separator) {
   if (pos == 0) return text.find(separator);
+  if (separator != '\r' && separator != '\n') {
+    // The separator by memchr, then the breaks before it (mostly none).
+    const std::string::size_type end = text.find(separator, pos);
+    const std::string_view before = std::string_view(text).substr(0, end);
+    for (const char lineBreak : {'\r', '\n'})
+      for (auto at = before.find(lineBreak, pos); at != std::string_view::npos;
+           at = before.find(lineBreak, at + 1))
+        text[at] = ' ';
+    return end;
+  }
   for (; pos < text.size(); ++pos) {
     if (text[pos] == '\r' || text[pos] == '\n') text[pos] = ' ';
     if (text[pos] == separator) return pos;
