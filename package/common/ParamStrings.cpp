@@ -1,32 +1,42 @@
 // The parameter-string routines the editors share: lists, iterations, captions and options.
 #include "package/common/ParamStrings.h"
 
+#include <algorithm>
+
 #include "host/BudgetDM.h"
 #include "host/HostEnvironment.h"
 #include "platform/rtl/Strings.h"
 #include "platform/xml/XmlHelpers.h"
 
 // One pass: the separator ends an entry as a CR does, so "x,\n" is one break (CR LF) and a
-// break at the very end adds no empty entry. Each entry is copied once, trimmed, into the list.
-std::unique_ptr<TStringList> StrToList(const std::string& text, char separator) {
+// break at the very end adds no empty entry. Entries are handed on trimmed, as views.
+void ForEachListEntry(std::string_view text, char separator,
+                      const std::function<void(std::string_view entry)>& entry) {
   const auto isCR = [separator](char c) { return c == separator || c == '\r'; };
   const auto isLF = [separator](char c) { return c != separator && c == '\n'; };
   const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  auto list = std::make_unique<TStringList>();
   const size_t size = text.size();
   size_t pos = 0;
   while (pos < size) {
-    size_t end = pos;
-    while (end < size && !isCR(text[end]) && !isLF(text[end])) ++end;
+    // The separator by memchr, then the first line break before it, if any.
+    size_t end = std::min(text.find(separator, pos), size);
+    end = std::min(end, text.substr(0, end).find('\r', pos));
+    end = std::min(end, text.substr(0, end).find('\n', pos));
     size_t first = pos;
     size_t last = end;
     while (first < last && isBlank(text[first])) ++first;
     while (last > first && isBlank(text[last - 1])) --last;
-    if (first == last || text[first] != '=') list->Add(text.substr(first, last - first));
+    if (first == last || text[first] != '=') entry(text.substr(first, last - first));
     pos = end;
     if (pos < size && isCR(text[pos])) ++pos;
     if (pos < size && isLF(text[pos])) ++pos;
   }
+}
+
+// Each entry is copied once into the list.
+std::unique_ptr<TStringList> StrToList(const std::string& text, char separator) {
+  auto list = std::make_unique<TStringList>();
+  ForEachListEntry(text, separator, [&](std::string_view entry) { list->Add(std::string(entry)); });
   return list;
 }
 
@@ -37,6 +47,16 @@ namespace {
 std::string::size_type FindItemSeparator(std::string& text, std::string::size_type pos,
                                          char separator) {
   if (pos == 0) return text.find(separator);
+  if (separator != '\r' && separator != '\n') {
+    // The separator by memchr, then the breaks before it (mostly none).
+    const std::string::size_type end = text.find(separator, pos);
+    const std::string_view before = std::string_view(text).substr(0, end);
+    for (const char lineBreak : {'\r', '\n'})
+      for (auto at = before.find(lineBreak, pos); at != std::string_view::npos;
+           at = before.find(lineBreak, at + 1))
+        text[at] = ' ';
+    return end;
+  }
   for (; pos < text.size(); ++pos) {
     if (text[pos] == '\r' || text[pos] == '\n') text[pos] = ' ';
     if (text[pos] == separator) return pos;
@@ -49,16 +69,18 @@ std::string::size_type FindItemSeparator(std::string& text, std::string::size_ty
 void DoIterations(const std::string& text, const TIterator& iterator, char itemSeparator,
                   char pairSeparator) {
   std::string work = text;
+  std::string name;
+  std::string value;
   std::string::size_type pos = 0;
   for (int counter = 0;; ++counter) {
     const std::string::size_type end = FindItemSeparator(work, pos, itemSeparator);
-    const std::string item =
-        work.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    const std::string_view item = std::string_view(work).substr(
+        pos, end == std::string::npos ? std::string::npos : end - pos);
     const std::string::size_type pair = item.find(pairSeparator);
-    if (pair == std::string::npos)
-      iterator(item, "", counter);
-    else
-      iterator(item.substr(0, pair), item.substr(pair + 1), counter);
+    // The name and value buffers are reused, so that pieces cost no allocation once they fit.
+    name.assign(item.substr(0, pair));
+    value.assign(pair == std::string::npos ? std::string_view() : item.substr(pair + 1));
+    iterator(name, value, counter);
     if (end == std::string::npos) return;
     pos = end + 1;
   }

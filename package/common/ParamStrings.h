@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/rtl/StringList.h"
 #include "platform/xml/XmlDom.h"
@@ -19,6 +20,9 @@ using TIterator =
 // Splits text at separator into a new plain string list: line breaks also split, entries are
 // trimmed of blanks and control characters, entries starting with "=" are dropped.
 std::unique_ptr<TStringList> StrToList(const std::string& text, char separator);
+// The entries StrToList would list, in order, each as a view into text.
+void ForEachListEntry(std::string_view text, char separator,
+                      const std::function<void(std::string_view entry)>& entry);
 
 // Calls iterator once per item of text (items separated by itemSeparator, name and value by the
 // first pairSeparator); line breaks after the first item become blanks.

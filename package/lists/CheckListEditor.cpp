@@ -1,6 +1,8 @@
 // The "checklist" editor: a check list box whose value is the ticked entries' keys.
 #include "package/lists/CheckListEditor.h"
 
+#include <utility>
+
 #include "package/common/ParamStrings.h"
 #include "package/lists/ListSupport.h"
 #include "platform/rtl/Exceptions.h"
@@ -17,8 +19,8 @@ namespace {
 const char* const kAllKeys = "-ALL-";
 
 // A VALUES entry without "=" has no key; its whole text is what the user sees.
-std::string CaptionOf(const TStringList& values, int i) {
-  return values[i].find('=') == std::string::npos ? values[i] : values.ValueFromIndex(i);
+std::string_view CaptionOf(const TStringList& values, int i) {
+  return values[i].find('=') == std::string::npos ? std::string_view(values[i]) : values.ValueOf(i);
 }
 
 TMenuItem* AddMenuItem(TPopupMenu* menu, const char* name, const char* caption,
@@ -78,6 +80,8 @@ void TCheckListEditor::LoadList() {
   Assert(fElemParams != nullptr, "Invalid XML task for the CheckList control",
          TSourcePosition::InUnit(kUnitName));
   fValuesList = StrToList(AttributeText(fElemParams, "VALUES"), ',');
+  fKeyIds.Clear();
+  fFirstLineOfKey.clear();
   TCheckListBox* list = List("LoadList");
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
   if (children->length() > 0) {
@@ -96,8 +100,9 @@ void TCheckListEditor::LoadList() {
   }
   const TKeySet defaults(fDefaultKeys);
   const bool anyDefaults = !fDefaultKeys.empty();
+  std::string caption;  // a buffer reused from line to line
   for (int i = 0; i < fValuesList->Count(); ++i) {
-    const std::string caption = CaptionOf(*fValuesList, i);
+    caption.assign(CaptionOf(*fValuesList, i));
     const int line = list->Items().Add(caption);
     fMaxLenStr = std::max(fMaxLenStr, Utf8Length(caption));
     list->SetChecked(line, fAllChecked || (anyDefaults && defaults.Contains(KeyAt(i))));
@@ -121,17 +126,37 @@ Variant TCheckListEditor::GetValue() {
 
 void TCheckListEditor::SetValue(const Variant& Value) {
   if (VarIsNullOrEmpty(Value)) return;
-  const std::string text = Value.AsString();
-  const TKeySet keys(text);
   TCheckListBox* list = List("SetValue");
-  for (int i = 0; i < list->Count(); ++i) {
-    if (text == kAllKeys) {
-      list->SetChecked(i, true);
-    } else {
-      list->SetChecked(i, !text.empty() && keys.Contains(KeyAt(i)));
-    }
+  const std::string text = Value.AsString();
+  if (text == kAllKeys) {
+    setCheckedAll(true);
+  } else {
+    CheckNamedLines(*list, text);
   }
   Changed();
+}
+
+void TCheckListEditor::CheckNamedLines(TCheckListBox& list, const std::string& text) {
+  if (fKeyIds.Count() == 0 && list.Count() > 0) {
+    fKeyIds.Reserve(static_cast<size_t>(list.Count()));
+    fNextLineOfKey.assign(static_cast<size_t>(list.Count()), -1);
+    for (int i = list.Count() - 1; i >= 0; --i) {
+      const auto key = static_cast<size_t>(fKeyIds.Add(KeyAt(i)));
+      if (key == fFirstLineOfKey.size()) fFirstLineOfKey.push_back(-1);
+      fNextLineOfKey[static_cast<size_t>(i)] = std::exchange(fFirstLineOfKey[key], i);
+    }
+  }
+  setCheckedAll(false);
+  if (text.empty()) return;
+  for (size_t start = 0;;) {
+    const size_t comma = text.find(',', start);
+    const int key = fKeyIds.Find(std::string_view(text).substr(start, comma - start));
+    for (int line = key < 0 ? -1 : fFirstLineOfKey[static_cast<size_t>(key)]; line >= 0;
+         line = fNextLineOfKey[static_cast<size_t>(line)])
+      list.SetChecked(line, true);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
 }
 
 void TCheckListEditor::SetHeight(int Height) {

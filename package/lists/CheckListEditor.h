@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/CustomFieldEditor.h"
+#include "package/lists/ListSupport.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Controls.h"
 
@@ -43,8 +45,16 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   std::string_view KeyAt(int i) const;
   void Changed();
 
+  // Ticks exactly the lines of list whose keys are pieces of the comma-separated text.
+  void CheckNamedLines(TCheckListBox& list, const std::string& text);
+
   std::unique_ptr<TStringList> fValuesList;  // key=caption per VALUES entry
-  std::string fDefaultKeys;                  // DEF_VALUE as written
+  // The lines' keys (views into fValuesList) and per key its lines, first line and next line of
+  // the same key by line, -1 ending; built by the first value set after loading.
+  TTextIds fKeyIds;
+  std::vector<int> fFirstLineOfKey;
+  std::vector<int> fNextLineOfKey;
+  std::string fDefaultKeys;  // DEF_VALUE as written
   bool fAllChecked = false;
   IXMLDOMElementPtr fElemParams;
   int fLineCount = -1;

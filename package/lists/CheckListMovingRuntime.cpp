@@ -2,7 +2,8 @@
 #include "package/lists/CheckListMovingRuntime.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "host/HostEnvironment.h"
@@ -59,16 +60,15 @@ void TframCheckListMoving::LoadList() {
          TSourcePosition::InUnit(kUnitName));
   lblCaption->SetCaption(fCaptionStr + ":");
   chkList->Clear();
+  fLineIndex.Clear();
   const TKeySet defaults(fDefaultKeys);
   DoIterations(
       AttributeText(fElemParams, "VALUES"),
       [this](const std::string& k, const std::string& v, int i) { GetLineCountItr(k, v, i); }, ',',
       '=');
   fLineCount = fValuesList.Count();
+  fLineIndex.SetEntries(&fValuesList);
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
-  fLineIndex.Reserve(static_cast<size_t>(std::max(fValuesList.Count(), children->length())));
-  for (int i = 0; i < fValuesList.Count(); ++i)
-    fLineIndex.AddEntry(fValuesList.Names(i), fValuesList.ValueFromIndex(i));
 
   if (children->length() > 0) {
     fLineCount = children->length();
@@ -79,10 +79,13 @@ void TframCheckListMoving::LoadList() {
               isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
     }
   } else {
+    std::string key;
+    std::string caption;  // buffers reused from line to line
     for (int i = 0; i < fValuesList.Count(); ++i) {
-      const std::string key = fValuesList.Names(i);
+      key.assign(fValuesList.NameOf(i));
       if (KeyIsParam(key)) continue;
-      AddLine(key, fValuesList.ValueFromIndex(i), fAllChecked || defaults.Contains(key));
+      caption.assign(fValuesList.ValueOf(i));
+      AddLine(key, caption, fAllChecked || defaults.Contains(key));
     }
   }
   FitHeight(fLineCount);
@@ -91,13 +94,17 @@ void TframCheckListMoving::LoadList() {
 }
 
 void TframCheckListMoving::GetLineCountItr(const std::string& Key, const std::string& Value, int) {
-  const std::string key = Trim(Key);
-  const std::string value = Trim(Value);
-  fValuesList.Add(key + "=" + value);
+  const std::string_view key = TrimmedView(Key);
+  const std::string_view value = TrimmedView(Value);
+  std::string entry;
+  entry.reserve(key.size() + 1 + value.size());
+  entry.append(key).append(1, '=').append(value);
+  fValuesList.Add(std::move(entry));
   if (KeyIsParam(key)) {
-    SetParamValue(key, value);
+    SetParamValue(std::string(key), std::string(value));
   } else {
-    fMaxLenStr = std::max(fMaxLenStr, Utf8Length(value));
+    bool valid = false;
+    fMaxLenStr = std::max(fMaxLenStr, Utf8Length(value, valid));
   }
 }
 
@@ -112,7 +119,8 @@ std::string TframCheckListMoving::GetValue() const {
   std::string value;
   for (int i = 0; i < chkList->Count(); ++i) {
     if (!value.empty()) value += ',';
-    value += KeyOf(i) + (chkList->Checked(i) ? "=1" : "=0");
+    value += KeyOf(i);
+    value += chkList->Checked(i) ? "=1" : "=0";
   }
   return value;
 }
@@ -122,76 +130,33 @@ void TframCheckListMoving::SetValue(const std::string& Value) {
     setCheckedAll(false);
     return;
   }
-  if (!SetValueAtOnce(Value)) SetValuePieceByPiece(Value);
+  TLinePlacement placement(*chkList, fLineIndex);
+  std::vector<signed char> states(static_cast<size_t>(chkList->Count()), -1);
+  DoIterations(
+      Value,
+      [&](const std::string& key, const std::string& state, int) {
+        SetValueItr(placement, states, key, state);
+      },
+      ',', '=');
+  placement.Finish();
+  for (int i = 0; i < chkList->Count(); ++i) {
+    const signed char state = states[static_cast<size_t>(NumberOf(i))];
+    if (state >= 0) chkList->SetChecked(i, state == 1);
+  }
   Changed();
 }
 
-// A key named twice, or lines sharing a key or caption: each piece in turn checks the line it
-// finds first and moves it to the piece's position, as SetValueItr would, on TLineMoves; the
-// list is reordered once.
-void TframCheckListMoving::SetValuePieceByPiece(const std::string& Value) {
-  const int count = chkList->Count();
-  TLineMoves moves(*chkList, [this](int i) -> const std::string& { return KeyOf(i); });
-  std::unordered_map<const TObject*, bool> states;
-  DoIterations(
-      Value,
-      [&](const std::string& key, const std::string& state, int position) {
-        SetValueItr(moves, states, key, state, position);
-      },
-      ',', '=');
-  ReorderLines(*chkList, moves.Order());
-  for (int i = 0; i < count; ++i) {
-    auto it = states.find(chkList->Items().GetObject(i));
-    if (it != states.end()) chkList->SetChecked(i, it->second);
-  }
+std::string_view TframCheckListMoving::FallbackCaption(const std::string& Key) {
+  const std::optional<std::string_view> entryCaption = fLineIndex.EntryCaption(Key);
+  return entryCaption && !entryCaption->empty() ? *entryCaption : std::string_view(Key);
 }
 
-bool TframCheckListMoving::SetValueAtOnce(const std::string& Value) {
-  const int count = chkList->Count();
-  std::vector<TObject*> front;
-  std::unordered_map<const TObject*, bool> states;
-  bool possible = true;
-  DoIterations(
-      Value,
-      [&](const std::string& key, const std::string& state, int position) {
-        if (!possible) return;
-        TObject* line = nullptr;
-        switch (fLineIndex.UniqueLine(key, &FallbackCaption(key), line)) {
-          case TLineIndex::TMatch::Ambiguous:
-            possible = false;
-            return;
-          case TLineIndex::TMatch::None:
-            possible = position >= count;  // below the end it would hold its position
-            return;
-          case TLineIndex::TMatch::Unique:
-            possible = states.emplace(line, state == "1").second;  // each line once
-            if (position < count) front.push_back(line);
-            return;
-        }
-      },
-      ',', '=');
-  if (!possible) return false;
-  ReorderLines(*chkList, front);
-  for (int i = 0; i < count; ++i) {
-    auto it = states.find(chkList->Items().GetObject(i));
-    if (it != states.end()) chkList->SetChecked(i, it->second);
-  }
-  return true;
-}
-
-const std::string& TframCheckListMoving::FallbackCaption(const std::string& Key) const {
-  const std::string* entryCaption = fLineIndex.EntryCaption(Key);
-  return entryCaption && !entryCaption->empty() ? *entryCaption : Key;
-}
-
-void TframCheckListMoving::SetValueItr(TLineMoves& Moves,
-                                       std::unordered_map<const TObject*, bool>& States,
-                                       const std::string& Key, const std::string& State,
-                                       int Position) {
-  const int line = Moves.Find(Key, &FallbackCaption(Key));
-  if (line < 0) return;
-  States[Moves.Object(line)] = State == "1";
-  if (Position < Moves.Count()) Moves.Move(line, Position);
+void TframCheckListMoving::SetValueItr(TLinePlacement& Placement, std::vector<signed char>& States,
+                                       const std::string& Key, const std::string& State) {
+  int line = Placement.FindByKey(Key);
+  if (line < 0) line = Placement.FindByCaption(FallbackCaption(Key));
+  if (line >= 0) States[static_cast<size_t>(line)] = State == "1" ? 1 : 0;
+  Placement.TakeNext(line);
 }
 
 void TframCheckListMoving::fillProfileElem(const IXMLDOMElementPtr& Field) {
@@ -202,14 +167,10 @@ void TframCheckListMoving::loadFromProfileElem(const IXMLDOMElementPtr& Field) {
   SetValue(AttributeText(Field, "value"));
 }
 
-// Every checked line to the top in its order, the others below in theirs: one stable
-// partition, as moving each checked line up in turn gives.
+// Every checked line to the top in its order, the others below in theirs: what moving each
+// checked line up in turn gives, in one pass.
 void TframCheckListMoving::moveAllSelected() {
-  std::vector<TObject*> checked;
-  for (int i = 0; i < chkList->Count(); ++i)
-    if (chkList->Checked(i)) checked.push_back(chkList->Items().GetObject(i));
-  fLastSelectedIndex = static_cast<int>(checked.size());
-  ReorderLines(*chkList, checked);
+  fLastSelectedIndex = GatherCheckedLines(*chkList);
 }
 
 int TframCheckListMoving::getLastChecked(const TCheckListBox& List) const {

@@ -5,13 +5,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "host/CustomFieldEditor.h"
 #include "package/common/FrameFieldEditor.h"
 #include "package/lists/ListSupport.h"
 #include "package/lists/OrderedListFrame.h"
-#include "platform/rtl/ObjectList.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/CheckLst.h"
@@ -47,10 +48,13 @@ class TframCheckListMoving
 
   void LoadList();
   void GetLineCountItr(const std::string& Key, const std::string& Value, int Position);
-  // One piece of a value on the lines' moves: the line it names (as FindLine would find it in
-  // the present order) takes the piece's state and, when the position is a line's, moves there.
-  void SetValueItr(TLineMoves& Moves, std::unordered_map<const TObject*, bool>& States,
-                   const std::string& Key, const std::string& State, int Position);
+  // One piece of a value at the next position: the line it names (the first line carrying the
+  // key, else the first whose caption is the key's caption in the values list or the key
+  // itself, letter case ignored) takes the piece's state (States, by line number) and moves to
+  // the position. Resolving by the lines' own keys first keeps lines of equal or empty captions
+  // reachable.
+  void SetValueItr(TLinePlacement& Placement, std::vector<signed char>& States,
+                   const std::string& Key, const std::string& State);
   void moveAllSelected();
   int getLastChecked(const TCheckListBox& List) const;
   void setCheckedAll(bool Checked);
@@ -74,16 +78,8 @@ class TframCheckListMoving
                        TCustomFieldEditor* Editor);
   void PublishHandlers();
   void AddLine(const std::string& Key, const std::string& Caption, bool Checked);
-  // A value's pieces one by one, each on the line it names: the first line carrying the key,
-  // else the first line whose caption is the key's caption in the values list (or the key
-  // itself), letter case ignored. Resolving by the lines' own keys first keeps lines of equal or
-  // empty captions reachable. The moves are made on TLineMoves and the list reordered once.
-  void SetValuePieceByPiece(const std::string& Value);
   // The caption a key stands for when no line carries it: its entry's caption, or the key itself.
-  const std::string& FallbackCaption(const std::string& Key) const;
-  // Applies a value in one pass when every piece names its line unambiguously and no line
-  // twice, the result being the one of placing the pieces one by one; false when it cannot.
-  bool SetValueAtOnce(const std::string& Value);
+  std::string_view FallbackCaption(const std::string& Key);
 
   std::string fCaptionStr;
   int fLastSelectedIndex = 0;

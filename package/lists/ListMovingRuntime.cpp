@@ -1,8 +1,8 @@
 // The "listmoving" editor and its frame: a list the user puts in his own order.
 #include "package/lists/ListMovingRuntime.h"
 
-#include <unordered_set>
-#include <vector>
+#include <optional>
+#include <string_view>
 
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Exceptions.h"
@@ -38,31 +38,39 @@ void TframeListMoving::LoadList() {
          TSourcePosition::InUnit(kUnitName));
   lblCaption->SetCaption(FCaptionStr + ":");
   listBox->Clear();
+  fLineIndex.Clear();
   IXMLDOMNodeListPtr children = FElemParams->childNodes();
   if (children->length() == 0) {
     FValuesList = StrToList(AttributeText(FElemParams, "VALUES"), ',');
-    fLineIndex.Reserve(static_cast<size_t>(FValuesList->Count()));
+    int longest = Utf8Length(FMaxLenStr);
+    std::string key;
+    std::string caption;  // buffers reused from line to line
     for (int i = 0; i < FValuesList->Count(); ++i) {
-      const std::string key = FValuesList->Names(i);
-      const std::string caption = FValuesList->ValueFromIndex(i);
-      fLineIndex.AddEntry(key, caption);
+      key.assign(FValuesList->NameOf(i));
+      caption.assign(FValuesList->ValueOf(i));
       if (KeyIsParam(key)) {
         SetParamValue(key, caption);
         continue;
       }
       AddKeyedLine(key, caption);
-      if (Utf8Length(caption) > Utf8Length(FMaxLenStr)) FMaxLenStr = caption;
+      const int length = Utf8Length(caption);
+      if (length > longest) {
+        FMaxLenStr = caption;
+        longest = length;
+      }
     }
     FLineCount = FValuesList->Count();
   } else {
+    FValuesList = std::make_unique<TStringList>();
     FLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
       IXMLDOMElementPtr item = ItemElement(children, i, FParentEditor->ParamName);
       const std::string caption = AttributeText(item, "CAPTION");
-      fLineIndex.AddEntry(item->tagName(), caption);
+      FValuesList->Add(item->tagName() + "=" + caption);
       if (!KeyIsParam(item->tagName())) AddKeyedLine(item->tagName(), caption);
     }
   }
+  fLineIndex.SetEntries(FValuesList.get());
   FitHeight(FLineCount);
   SelectFirstLine();
 }
@@ -70,53 +78,29 @@ void TframeListMoving::LoadList() {
 Variant TframeListMoving::GetValue() const {
   std::string value;
   for (int i = 0; i < listBox->Count(); ++i) {
-    if (value.empty()) {
-      value = KeyOf(i);
-    } else {
-      value += "," + KeyOf(i);
-    }
+    if (!value.empty()) value += ',';  // an empty first key adds no piece
+    value += KeyOf(i);
   }
   return Variant(value);
 }
 
+// Each piece in turn moves the line it names to the next position: the first line carrying the
+// key, else the first line whose caption is that of the key's entry, letter case ignored; a
+// piece naming no line takes no position.
 void TframeListMoving::SetValue(const Variant& Value) {
-  const std::unique_ptr<TStringList> pieces = StrToList(VarToStr(Value), ',');
-  if (listBox->Count() > 0 && !SetValueAtOnce(*pieces)) SetValuePieceByPiece(*pieces);
+  if (listBox->Count() > 0) {
+    TLinePlacement placement(*listBox, fLineIndex);
+    ForEachListEntry(VarToStr(Value), ',', [&](std::string_view key) {
+      int line = placement.FindByKey(key);
+      if (line < 0) {
+        const std::optional<std::string_view> caption = fLineIndex.EntryCaption(key);
+        if (caption) line = placement.FindByCaption(*caption);
+      }
+      if (line >= 0) placement.TakeNext(line);
+    });
+    placement.Finish();
+  }
   Changed();
-}
-
-// A key named twice, or lines sharing a key or caption: each piece in turn moves the line it
-// finds first to the next position, on TLineMoves; the list is reordered once.
-void TframeListMoving::SetValuePieceByPiece(const TStringList& Pieces) {
-  const int count = listBox->Count();
-  TLineMoves moves(*listBox, [this](int i) -> const std::string& { return KeyOf(i); });
-  int position = 0;
-  for (int p = 0; p < Pieces.Count(); ++p) {
-    const int line = moves.Find(Pieces[p], fLineIndex.EntryCaption(Pieces[p]));
-    if (line < 0) continue;  // names no line: takes no position
-    if (position < count) moves.Move(line, position);
-    ++position;
-  }
-  ReorderLines(*listBox, moves.Order());
-}
-
-bool TframeListMoving::SetValueAtOnce(const TStringList& Pieces) {
-  std::vector<TObject*> front;
-  std::unordered_set<const TObject*> seen;
-  for (int p = 0; p < Pieces.Count(); ++p) {
-    TObject* line = nullptr;
-    switch (fLineIndex.UniqueLine(Pieces[p], fLineIndex.EntryCaption(Pieces[p]), line)) {
-      case TLineIndex::TMatch::Ambiguous:
-        return false;
-      case TLineIndex::TMatch::None:
-        continue;  // takes no position
-      case TLineIndex::TMatch::Unique:
-        if (!seen.insert(line).second) return false;  // each line once
-        front.push_back(line);
-    }
-  }
-  ReorderLines(*listBox, front);
-  return true;
 }
 
 void TframeListMoving::listBoxDragDrop(TObject*, TObject* Source, int X, int Y) {

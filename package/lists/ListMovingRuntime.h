@@ -10,7 +10,6 @@
 #include "package/common/FrameFieldEditor.h"
 #include "package/lists/ListSupport.h"
 #include "package/lists/OrderedListFrame.h"
-#include "platform/rtl/ObjectList.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -55,17 +54,10 @@ class TframeListMoving : public TOrderedListFrame<TListBox, Listmoving::TListDra
  private:
   TframeListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
                    TCustomFieldEditor* Editor);
-  // A value's pieces one by one, each moving the line it names to the next position: the first
-  // line carrying the key, else the first line whose caption is that of the key's entry, letter
-  // case ignored; a piece naming no line takes no position. The moves are made on TLineMoves
-  // and the list reordered once.
-  void SetValuePieceByPiece(const TStringList& Pieces);
-  // Applies the value's pieces in one pass when each names its line unambiguously and no line
-  // twice, the result being the one of placing them one by one; false when it cannot.
-  bool SetValueAtOnce(const TStringList& Pieces);
-
   std::string FCaptionStr;
-  std::unique_ptr<TStringList> FValuesList;  // key=caption per VALUES entry; none in element form
+  // key=caption per entry: VALUES cut in the text form, the item elements' names and captions
+  // in the element form.
+  std::unique_ptr<TStringList> FValuesList;
   IXMLDOMElementPtr FElemParams;
   int FLineCount = -1;
   std::string FMaxLenStr;

@@ -3,7 +3,7 @@
 #include "package/lists/ListSupport.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <utility>
 
 #include "host/CustomFieldEditor.h"
 #include "platform/rtl/Exceptions.h"
@@ -13,231 +13,265 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/xml/XmlHelpers.h"
 
-TKeySet::TKeySet(const std::string& commaText) {
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = commaText.find(',', start);
-    fKeys.insert(commaText.substr(start, comma - start));
+TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
+  const std::string_view text = fText;
+  for (size_t start = 0;;) {
+    const size_t comma = text.find(',', start);
+    fKeys.Add(text.substr(start, comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
 }
 
-void TLineIndex::Reserve(size_t count) {
-  fCaptionOfKey.reserve(count);
-  fKeyLines.reserve(count);
-  fCaptionLines.reserve(count);
-  fLineOfKey.reserve(count);
-  fLineOfCaption.reserve(count);
+void TLineIndex::Clear() {
+  *this = TLineIndex();
 }
 
-void TLineIndex::AddEntry(const std::string& key, const std::string& caption) {
-  fCaptionOfKey.emplace(AnsiUpperCase(key), caption);
+void TLineIndex::SetEntries(const TStrings* entries) {
+  fEntries = entries;
+  fEntriesBuilt = false;
 }
 
-void TLineIndex::AddLine(const std::string& key, const std::string& caption, TObject* line) {
-  const std::string upper = AnsiUpperCase(caption);
-  ++fKeyLines[key];
-  ++fCaptionLines[upper];
-  fLineOfKey[key] = line;
-  fLineOfCaption[upper] = line;
+void TLineIndex::AddLine(TCheckItemObject* line) {
+  line->Number = LineCount();
+  fLines.push_back(line);
+  fKeysBuilt = fCaptionsBuilt = false;
 }
 
-TLineIndex::TMatch TLineIndex::UniqueLine(const std::string& key, const std::string* caption,
-                                          TObject*& line) const {
-  const int byKey = LinesWithKey(key);
-  if (byKey > 1) return TMatch::Ambiguous;
-  if (byKey == 1) {
-    line = fLineOfKey.at(key);
-    return TMatch::Unique;
+void TTextIds::Clear() {
+  fSlots.clear();
+  fTexts.clear();
+}
+
+void TTextIds::Reserve(size_t count) {
+  size_t slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  if (slots > fSlots.size()) Rehash(slots);
+  fTexts.reserve(count);
+}
+
+uint32_t TTextIds::Hash(std::string_view text) {
+  uint32_t hash = 2166136261u;  // FNV-1a: keys are short
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+size_t TTextIds::SlotOf(std::string_view text, uint32_t hash) const {
+  const size_t mask = fSlots.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const TSlot& probe = fSlots[slot];
+    if (probe.id < 0 || (probe.hash == hash && fTexts[static_cast<size_t>(probe.id)] == text))
+      return slot;
   }
-  if (!caption) return TMatch::None;
-  const int byCaption = LinesWithCaption(*caption);
-  if (byCaption > 1) return TMatch::Ambiguous;
-  if (byCaption == 0) return TMatch::None;
-  line = fLineOfCaption.at(AnsiUpperCase(*caption));
-  return TMatch::Unique;
 }
 
-const std::string* TLineIndex::EntryCaption(const std::string& key) const {
-  auto it = fCaptionOfKey.find(AnsiUpperCase(key));
-  return it == fCaptionOfKey.end() ? nullptr : &it->second;
+void TTextIds::Rehash(size_t slots) {
+  std::vector<TSlot> old = std::exchange(fSlots, std::vector<TSlot>(slots));
+  for (const TSlot& slot : old)
+    if (slot.id >= 0) fSlots[SlotOf(fTexts[static_cast<size_t>(slot.id)], slot.hash)] = slot;
 }
 
-int TLineIndex::LinesWithKey(const std::string& key) const {
-  auto it = fKeyLines.find(key);
-  return it == fKeyLines.end() ? 0 : it->second;
+int TTextIds::Add(std::string_view text) {
+  if (2 * (fTexts.size() + 1) > fSlots.size()) Rehash(std::max<size_t>(16, 2 * fSlots.size()));
+  const uint32_t hash = Hash(text);
+  TSlot& slot = fSlots[SlotOf(text, hash)];
+  if (slot.id < 0) {
+    slot = {hash, Count()};
+    fTexts.push_back(text);
+  }
+  return slot.id;
 }
 
-int TLineIndex::LinesWithCaption(const std::string& caption) const {
-  auto it = fCaptionLines.find(AnsiUpperCase(caption));
-  return it == fCaptionLines.end() ? 0 : it->second;
+int TTextIds::Find(std::string_view text) const {
+  if (fSlots.empty()) return -1;
+  return fSlots[SlotOf(text, Hash(text))].id;
 }
 
-struct TLineMoves::TNode {
-  uint32_t priority;
-  int line;
-  int size = 1;
-  TNode* left = nullptr;
-  TNode* right = nullptr;
-  TNode* parent = nullptr;
-};
+void TLineIndex::BuildKeys() {
+  fKeyIdOfText.Clear();
+  fKeyIdOfText.Reserve(fLines.size());
+  fKeyIds.resize(fLines.size());
+  for (size_t i = 0; i < fLines.size(); ++i) fKeyIds[i] = fKeyIdOfText.Add(fLines[i]->ParamName);
+  fKeysBuilt = true;
+}
 
-TLineMoves::TLineMoves(const TCustomListBox& list,
-                       const std::function<const std::string&(int)>& keyOf) {
+int TLineIndex::KeyId(std::string_view key) {
+  if (!fKeysBuilt) BuildKeys();
+  return fKeyIdOfText.Find(key);
+}
+
+const std::vector<int>& TLineIndex::KeyIds() {
+  if (!fKeysBuilt) BuildKeys();
+  return fKeyIds;
+}
+
+int TLineIndex::KeyCount() {
+  if (!fKeysBuilt) BuildKeys();
+  return fKeyIdOfText.Count();
+}
+
+int TLineIndex::CaptionId(const TCustomListBox& list, std::string_view caption) {
+  if (!fCaptionsBuilt) {
+    fCaptionIdOfText.clear();
+    fCaptionIds.assign(fLines.size(), -1);
+    for (int i = 0; i < list.Count(); ++i) {
+      const int id = static_cast<int>(fCaptionIdOfText.size());
+      const int line = static_cast<const TCheckItemObject*>(list.Items().GetObject(i))->Number;
+      fCaptionIds.at(static_cast<size_t>(line)) =
+          fCaptionIdOfText.try_emplace(AnsiUpperCase(list.Items()[i]), id).first->second;
+    }
+    fCaptionsBuilt = true;
+  }
+  auto it = fCaptionIdOfText.find(AnsiUpperCase(std::string(caption)));
+  return it == fCaptionIdOfText.end() ? -1 : it->second;
+}
+
+std::optional<std::string_view> TLineIndex::EntryCaption(std::string_view key) {
+  if (!fEntriesBuilt) {
+    fEntryCaptionOfKey.clear();
+    for (int i = 0; fEntries && i < fEntries->Count(); ++i)
+      fEntryCaptionOfKey.emplace(AnsiUpperCase(std::string(fEntries->NameOf(i))),
+                                 fEntries->ValueOf(i));
+    fEntriesBuilt = true;
+  }
+  auto it = fEntryCaptionOfKey.find(AnsiUpperCase(std::string(key)));
+  if (it == fEntryCaptionOfKey.end()) return std::nullopt;
+  return it->second;
+}
+
+TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
+    : fList(list), fIndex(index), fKeyOf(index.KeyIds()) {
   const int count = list.Count();
-  fObjects.reserve(static_cast<size_t>(count));
-  fKeys.reserve(static_cast<size_t>(count));
-  fCaptions.reserve(static_cast<size_t>(count));
+  if (count != index.LineCount())
+    throw Exception(list.Name() + ": the list holds " + std::to_string(count) +
+                    " lines, its index " + std::to_string(index.LineCount()));
+  fStartIndex.assign(static_cast<size_t>(count), -1);
+  fStartOrder.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    fObjects.push_back(list.Items().GetObject(i));
-    fKeys.push_back(keyOf(i));
-    fCaptions.push_back(AnsiUpperCase(list.Items()[i]));
+    const int line = static_cast<const TCheckItemObject*>(list.Items().GetObject(i))->Number;
+    fStartIndex.at(static_cast<size_t>(line)) = i;
+    fStartOrder.push_back(line);
   }
-  uint32_t seed = 2463534242u;  // xorshift: priorities need only be spread, not secret
+  fStamp.assign(static_cast<size_t>(count), -1);
+  fPlacings.reserve(static_cast<size_t>(count));
   fNodes.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    seed ^= seed << 13;
-    seed ^= seed >> 17;
-    seed ^= seed << 5;
-    fNodes.push_back(std::make_unique<TNode>(TNode{seed, i}));
-    fRoot = Merge(fRoot, fNodes.back().get());
+  Group(fByKey, index.KeyCount(), fKeyOf);
+}
+
+void TLinePlacement::Group(TGroups& groups, int count, const std::vector<int>& idOf) {
+  const auto size = static_cast<size_t>(count);
+  groups.start.assign(size, 0);
+  groups.head.assign(size, -1);
+  groups.tail.assign(size, -1);
+  for (const int line : fStartOrder)
+    ++groups.start[static_cast<size_t>(idOf[static_cast<size_t>(line)])];
+  int offset = 0;
+  for (int& start : groups.start) offset += std::exchange(start, offset);
+  groups.end = groups.start;
+  groups.members.resize(fStartOrder.size());
+  for (const int line : fStartOrder)
+    groups.members[static_cast<size_t>(
+        groups.end[static_cast<size_t>(idOf[static_cast<size_t>(line)])]++)] = line;
+}
+
+int TLinePlacement::First(TGroups& groups, int group) {
+  const auto g = static_cast<size_t>(group);
+  int& head = groups.head[g];
+  while (head != -1 && fStamp[static_cast<size_t>(fNodes[static_cast<size_t>(head)].line)] !=
+                           fNodes[static_cast<size_t>(head)].stamp)
+    head = fNodes[static_cast<size_t>(head)].next;
+  if (head != -1) return fNodes[static_cast<size_t>(head)].line;
+  int& start = groups.start[g];
+  while (start < groups.end[g] &&
+         fStamp[static_cast<size_t>(groups.members[static_cast<size_t>(start)])] != -1)
+    ++start;
+  return start < groups.end[g] ? groups.members[static_cast<size_t>(start)] : -1;
+}
+
+void TLinePlacement::Enqueue(TGroups& groups, int group, int line, int stamp) {
+  const auto g = static_cast<size_t>(group);
+  const int node = static_cast<int>(fNodes.size());
+  fNodes.push_back({line, stamp, -1});
+  if (groups.head[g] == -1) {
+    groups.head[g] = node;
+  } else {
+    fNodes[static_cast<size_t>(groups.tail[g])].next = node;
   }
-  for (int line = 0; line < Count(); ++line) Relist(line);
+  groups.tail[g] = node;
 }
 
-TLineMoves::~TLineMoves() = default;
-
-int TLineMoves::Size(const TNode* node) {
-  return node ? node->size : 0;
+int TLinePlacement::FindByKey(std::string_view key) {
+  const int id = fIndex.KeyId(key);
+  return id < 0 ? -1 : First(fByKey, id);
 }
 
-void TLineMoves::Update(TNode* node) {
-  node->size = 1 + Size(node->left) + Size(node->right);
-  if (node->left) node->left->parent = node;
-  if (node->right) node->right->parent = node;
-}
-
-TLineMoves::TNode* TLineMoves::Merge(TNode* left, TNode* right) {
-  if (!left || !right) return left ? left : right;
-  if (left->priority > right->priority) {
-    left->right = Merge(left->right, right);
-    Update(left);
-    return left;
+int TLinePlacement::FindByCaption(std::string_view caption) {
+  const int id = fIndex.CaptionId(fList, caption);
+  if (id < 0) return -1;
+  if (!fCaptionsGrouped) {
+    Group(fByCaption, fIndex.CaptionCount(), fIndex.CaptionIds());
+    for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
+      const int line = fPlacings[stamp];
+      if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp))
+        Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line,
+                static_cast<int>(stamp));
+    }
+    fCaptionsGrouped = true;
   }
-  right->left = Merge(left, right->left);
-  Update(right);
-  return right;
+  return First(fByCaption, id);
 }
 
-void TLineMoves::Split(TNode* tree, int count, TNode*& left, TNode*& right) {
-  if (!tree) {
-    left = right = nullptr;
+void TLinePlacement::Place(int line) {
+  const int stamp = static_cast<int>(fPlacings.size());
+  fStamp[static_cast<size_t>(line)] = stamp;
+  fPlacings.push_back(line);
+  Enqueue(fByKey, fKeyOf[static_cast<size_t>(line)], line, stamp);
+  if (fCaptionsGrouped)
+    Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line, stamp);
+}
+
+int TLinePlacement::FirstUnplaced() {
+  while (fStamp[static_cast<size_t>(fStartOrder[fNextUnplaced])] != -1) ++fNextUnplaced;
+  return fStartOrder[fNextUnplaced];
+}
+
+void TLinePlacement::TakeNext(int line) {
+  if (fPosition >= static_cast<int>(fStartOrder.size())) return;
+  ++fPosition;
+  if (line >= 0 && fStamp[static_cast<size_t>(line)] == -1) {
+    Place(line);  // from the unplaced lines to the next position
     return;
   }
-  if (Size(tree->left) < count) {
-    Split(tree->right, count - Size(tree->left) - 1, tree->right, right);
-    left = tree;
-  } else {
-    Split(tree->left, count, left, tree->left);
-    right = tree;
+  // Keeping the line there, or moving a placed line: the lines after it move up one place, so
+  // that the first unplaced line joins the placed ones, and the moved line follows it.
+  Place(FirstUnplaced());
+  if (line >= 0) Place(line);
+}
+
+void TLinePlacement::Finish() {
+  std::vector<int> order;
+  order.reserve(fStartOrder.size());
+  for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
+    const int line = fPlacings[stamp];
+    if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp))
+      order.push_back(fStartIndex[static_cast<size_t>(line)]);
   }
-  Update(tree);
-  if (left) left->parent = nullptr;
-  if (right) right->parent = nullptr;
+  for (const int line : fStartOrder)
+    if (fStamp[static_cast<size_t>(line)] == -1)
+      order.push_back(fStartIndex[static_cast<size_t>(line)]);
+  fList.ReorderItems(order);
 }
 
-int TLineMoves::IndexOf(int line) const {
-  const TNode* node = fNodes[static_cast<size_t>(line)].get();
-  int index = Size(node->left);
-  for (; node->parent; node = node->parent)
-    if (node == node->parent->right) index += Size(node->parent->left) + 1;
-  return index;
-}
-
-int TLineMoves::Find(const std::string& key, const std::string* caption) const {
-  auto byKey = fLinesOfKey.find(key);
-  if (byKey != fLinesOfKey.end() && !byKey->second.empty()) return *byKey->second.begin();
-  if (!caption) return -1;
-  auto byCaption = fLinesOfCaption.find(AnsiUpperCase(*caption));
-  if (byCaption != fLinesOfCaption.end() && !byCaption->second.empty())
-    return *byCaption->second.begin();
-  return -1;
-}
-
-void TLineMoves::Unlist(int line) {
-  fLinesOfKey.at(fKeys[static_cast<size_t>(line)]).erase(line);
-  fLinesOfCaption.at(fCaptions[static_cast<size_t>(line)]).erase(line);
-}
-
-void TLineMoves::Relist(int line) {
-  const TByIndex byIndex{this};
-  fLinesOfKey.try_emplace(fKeys[static_cast<size_t>(line)], byIndex).first->second.insert(line);
-  fLinesOfCaption.try_emplace(fCaptions[static_cast<size_t>(line)], byIndex)
-      .first->second.insert(line);
-}
-
-void TLineMoves::Move(int line, int index) {
-  const int from = IndexOf(line);
-  if (from == index) return;
-  Unlist(line);
-  TNode* before = nullptr;
-  TNode* rest = nullptr;
-  TNode* moved = nullptr;
-  TNode* after = nullptr;
-  Split(fRoot, from, before, rest);
-  Split(rest, 1, moved, after);
-  Split(Merge(before, after), index, before, after);
-  fRoot = Merge(Merge(before, moved), after);
-  fRoot->parent = nullptr;
-  Relist(line);
-}
-
-std::vector<TObject*> TLineMoves::Order() const {
-  std::vector<TObject*> order;
-  order.reserve(fNodes.size());
-  std::vector<const TNode*> path;
-  for (const TNode* node = fRoot; node || !path.empty();) {
-    for (; node; node = node->left) path.push_back(node);
-    node = path.back();
-    path.pop_back();
-    order.push_back(fObjects[static_cast<size_t>(node->line)]);
-    node = node->right;
-  }
-  return order;
-}
-
-void ReorderLines(TCustomListBox& list, const std::vector<TObject*>& front) {
-  struct TLine {
-    std::string text;
-    TObject* object;
-    bool checked;
-    bool enabled;
-    bool selected;
-  };
-  auto* checks = dynamic_cast<TCheckListBox*>(&list);
-  TStrings& items = list.Items();
-  std::unordered_map<const TObject*, TLine> byObject;
-  std::vector<TObject*> order = front;
-  const std::unordered_set<const TObject*> inFront(front.begin(), front.end());
-  for (int i = 0; i < items.Count(); ++i) {
-    TObject* object = items.GetObject(i);
-    byObject[object] = {items[i], object, checks && checks->Checked(i),
-                        !checks || checks->ItemEnabled(i), list.Selected(i)};
-    if (!inFront.count(object)) order.push_back(object);
-  }
-  items.Clear();
-  int selected = -1;
-  for (TObject* object : order) {
-    const TLine& line = byObject.at(object);
-    const int index = items.AddObject(line.text, line.object);
-    if (checks) {
-      checks->SetChecked(index, line.checked);
-      checks->SetItemEnabled(index, line.enabled);
-    }
-    if (line.selected) selected = index;
-  }
-  list.SetItemIndex(selected);
+int GatherCheckedLines(TCheckListBox& list) {
+  std::vector<int> order;
+  order.reserve(static_cast<size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Checked(i)) order.push_back(i);
+  const int checked = static_cast<int>(order.size());
+  for (int i = 0; i < list.Count(); ++i)
+    if (!list.Checked(i)) order.push_back(i);
+  list.ReorderItems(order);
+  return checked;
 }
 
 int ShowLongLineHint(TCustomListBox& list, int x, int y, int oldIndex, int margin) {

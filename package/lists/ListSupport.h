@@ -4,131 +4,177 @@
 // ordered lists' buttons, drag start and height.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/Object.h"
 #include "platform/xml/XmlDom.h"
 
+class TCheckListBox;
 class TControl;
 class TCustomFieldEditor;
 class TCustomListBox;
+class TStrings;
 
 // The key of one line, attached to the line as its object; the ordered list's frame owns it.
 class TCheckItemObject : public TObject {
  public:
   explicit TCheckItemObject(std::string AParamName) : ParamName(std::move(AParamName)) {}
   std::string ParamName;
+  int Number = -1;  // the line's number in its frame's TLineIndex
+};
+
+// Texts numbered 0, 1, ... in the order first added, found by open addressing on their hashes,
+// so that a look-up takes a probe or two and allocates nothing. The table keeps views: the texts
+// must outlive it unchanged.
+class TTextIds {
+ public:
+  void Clear();
+  void Reserve(size_t count);
+  // The number of text, a new one when text was not added before.
+  int Add(std::string_view text);
+  // The number of text, -1 when it was never added.
+  int Find(std::string_view text) const;
+  int Count() const { return static_cast<int>(fTexts.size()); }
+
+ private:
+  struct TSlot {
+    uint32_t hash = 0;
+    int id = -1;  // -1: empty
+  };
+  static uint32_t Hash(std::string_view text);
+  // The slot holding text, else the empty slot where it would go.
+  size_t SlotOf(std::string_view text, uint32_t hash) const;
+  void Rehash(size_t slots);
+
+  std::vector<TSlot> fSlots;  // a power of two of them, at most half full
+  std::vector<std::string_view> fTexts;
 };
 
 // The pieces of a comma-separated text, for whole-key tests: Contains(key) is true exactly when
 // "," + key + "," occurs in "," + text + "," (keys never hold a comma).
 class TKeySet {
  public:
-  explicit TKeySet(const std::string& commaText);
-  bool Contains(std::string_view key) const { return fKeys.find(key) != fKeys.end(); }
+  explicit TKeySet(std::string commaText);
+  TKeySet(const TKeySet&) = delete;
+  TKeySet& operator=(const TKeySet&) = delete;
+  bool Contains(std::string_view key) const { return fKeys.Find(key) >= 0; }
 
  private:
-  // Looks keys up by view, so that a test allocates nothing.
+  std::string fText;
+  TTextIds fKeys;  // views into fText
+};
+
+// The keys and captions of an ordered list's lines, and the captions of its entries by key. The
+// lines are added while loading and afterwards only change places; the tables are built on the
+// first question that needs them (a list whose value is never set builds none), and the
+// captions only when a piece names no line's key.
+class TLineIndex {
+ public:
+  // Forgets every line and entry (the list is loaded again).
+  void Clear();
+  // The entries, "key=caption" lines; borrowed, they must outlive the index unchanged.
+  void SetEntries(const TStrings* entries);
+  // A line of the list with its key, numbered in the order added.
+  void AddLine(TCheckItemObject* line);
+  int LineCount() const { return static_cast<int>(fLines.size()); }
+
+  // The number of the key among the lines' keys (exact), -1 when no line has it.
+  int KeyId(std::string_view key);
+  // Per line number, the number of its key / caption; how many different ones there are.
+  const std::vector<int>& KeyIds();
+  int KeyCount();
+  // The number of the caption among the lines' captions (letter case ignored), -1 for none;
+  // captions are taken from list, whose lines are those added.
+  int CaptionId(const TCustomListBox& list, std::string_view caption);
+  const std::vector<int>& CaptionIds() const { return fCaptionIds; }
+  int CaptionCount() const { return static_cast<int>(fCaptionIdOfText.size()); }
+  // The caption of the first entry whose key equals key, letter case ignored; none if none.
+  std::optional<std::string_view> EntryCaption(std::string_view key);
+
+ private:
   struct THash {
     using is_transparent = void;
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
   };
-  std::unordered_set<std::string, THash, std::equal_to<>> fKeys;
+  template <class Value>
+  using TTextMap = std::unordered_map<std::string, Value, THash, std::equal_to<>>;
+
+  std::vector<TCheckItemObject*> fLines;  // by number
+  const TStrings* fEntries = nullptr;
+  void BuildKeys();
+  bool fKeysBuilt = false;
+  TTextIds fKeyIdOfText;     // views into the lines' keys
+  std::vector<int> fKeyIds;  // by line number
+  bool fCaptionsBuilt = false;
+  TTextMap<int> fCaptionIdOfText;  // upper-cased captions
+  std::vector<int> fCaptionIds;    // by line number
+  bool fEntriesBuilt = false;
+  TTextMap<std::string_view> fEntryCaptionOfKey;  // upper-cased keys; views into the entries
 };
 
-// Keys and captions of the entries and lines of an ordered list. Entries and lines are added
-// once while loading; afterwards lines only change places, so the counts stay true.
-class TLineIndex {
+// The lines of an ordered list placed as its value's pieces name them: each piece in turn finds
+// the first line in the present order with its key (or else with a caption) and moves it to the
+// next position, as TStrings::Move would, the list being reordered once at the end. The lines
+// before the next position were placed, in the order of their last placing; the others keep
+// their order, so per key (and per caption) a queue of placed lines and a cursor over the
+// others find a line, and a piece costs O(1) whatever the repeats.
+class TLinePlacement {
  public:
-  // Room for that many entries and lines, so that loading rehashes nothing.
-  void Reserve(size_t count);
-  // An entry of the values list; the first entry of a key (letter case ignored) gives its caption.
-  void AddEntry(const std::string& key, const std::string& caption);
-  // A line shown in the list, with the object that identifies it.
-  void AddLine(const std::string& key, const std::string& caption, TObject* line);
+  TLinePlacement(TCustomListBox& list, TLineIndex& index);
 
-  // The caption of the first entry whose key equals key, letter case ignored; nullptr if none.
-  const std::string* EntryCaption(const std::string& key) const;
-  // Lines with exactly this key / with this caption, letter case ignored.
-  int LinesWithKey(const std::string& key) const;
-  int LinesWithCaption(const std::string& caption) const;
-
-  enum class TMatch { None, Unique, Ambiguous };
-  // The line a piece names whatever the lines' order: the line of key when one line has it,
-  // else (no line has it) the line of caption, when given, if one line has that caption.
-  TMatch UniqueLine(const std::string& key, const std::string* caption, TObject*& line) const;
+  // The first line, by its number, in the present order with that key / caption; -1 for none.
+  int FindByKey(std::string_view key);
+  int FindByCaption(std::string_view caption);
+  // The next position takes the line (its number) or, for -1, keeps the line standing there.
+  // Positions past the last line change nothing.
+  void TakeNext(int line);
+  // Reorders the list as the placing left it.
+  void Finish();
 
  private:
-  std::unordered_map<std::string, std::string> fCaptionOfKey;  // upper-cased key -> caption
-  std::unordered_map<std::string, int> fKeyLines;
-  std::unordered_map<std::string, int> fCaptionLines;        // upper-cased caption -> lines
-  std::unordered_map<std::string, TObject*> fLineOfKey;      // meaningful for unique keys
-  std::unordered_map<std::string, TObject*> fLineOfCaption;  // upper-cased; unique captions
-};
-
-// The piece-by-piece moves of an ordered list's value, done as moving each line in turn would
-// do them but without touching the list: the lines sit in an implicit treap (a line's index is
-// its rank) and, per key and per upper-cased caption, in their present order, so that finding
-// the first line of a key and moving a line cost O(log² n). Order() then goes to ReorderLines
-// once.
-class TLineMoves {
- public:
-  // The lines of list as they stand, each with its key (keyOf) and its caption; lines are
-  // numbered by their present index.
-  TLineMoves(const TCustomListBox& list, const std::function<const std::string&(int)>& keyOf);
-  ~TLineMoves();
-  TLineMoves(const TLineMoves&) = delete;
-  TLineMoves& operator=(const TLineMoves&) = delete;
-
-  int Count() const { return static_cast<int>(fNodes.size()); }
-  // The first line, in the present order, whose key is key; else, when caption is given, the
-  // first whose caption equals it, letter case ignored; -1 for none. Lines are numbered as
-  // given to the constructor.
-  int Find(const std::string& key, const std::string* caption) const;
-  TObject* Object(int line) const { return fObjects[static_cast<size_t>(line)]; }
-  // The present index of line.
-  int IndexOf(int line) const;
-  // What TStrings::Move(IndexOf(line), index) does to the lines' order.
-  void Move(int line, int index);
-  // The line objects in the present order.
-  std::vector<TObject*> Order() const;
-
- private:
-  struct TNode;
-  struct TByIndex {
-    const TLineMoves* moves;
-    bool operator()(int a, int b) const { return moves->IndexOf(a) < moves->IndexOf(b); }
+  struct TGroups {
+    std::vector<int> start;  // per group, its first not-placed line in members
+    std::vector<int> end;
+    std::vector<int> members;  // the not-placed lines, grouped, each group in the start order
+    std::vector<int> head;     // per group, its queue of placings (nodes), -1 for empty
+    std::vector<int> tail;
   };
-  using TLineSet = std::set<int, TByIndex>;
+  // Groups the lines by their ids (per line number), count of them.
+  void Group(TGroups& groups, int count, const std::vector<int>& idOf);
+  int First(TGroups& groups, int group);
+  void Enqueue(TGroups& groups, int group, int line, int stamp);
+  void Place(int line);
+  int FirstUnplaced();
 
-  static int Size(const TNode* node);
-  static void Update(TNode* node);
-  static TNode* Merge(TNode* left, TNode* right);
-  // Splits the first count lines of tree off into left.
-  static void Split(TNode* tree, int count, TNode*& left, TNode*& right);
-  void Unlist(int line);
-  void Relist(int line);
-
-  std::vector<TObject*> fObjects;
-  std::vector<std::string> fKeys;
-  std::vector<std::string> fCaptions;  // upper-cased
-  std::vector<std::unique_ptr<TNode>> fNodes;
-  TNode* fRoot = nullptr;
-  std::unordered_map<std::string, TLineSet> fLinesOfKey;
-  std::unordered_map<std::string, TLineSet> fLinesOfCaption;
+  struct TNode {
+    int line;
+    int stamp;
+    int next;
+  };
+  TCustomListBox& fList;
+  TLineIndex& fIndex;
+  const std::vector<int>& fKeyOf;  // the index's, by line number
+  std::vector<int> fStartIndex;    // by line number: the index when placing began
+  std::vector<int> fStartOrder;    // line numbers in the order when placing began
+  std::vector<int> fStamp;         // by line number: its last placing, -1 while not placed
+  std::vector<int> fPlacings;      // line numbers by placing
+  std::vector<TNode> fNodes;
+  TGroups fByKey;
+  TGroups fByCaption;
+  bool fCaptionsGrouped = false;
+  int fPosition = 0;
+  size_t fNextUnplaced = 0;  // into fStartOrder
 };
 
-// Puts the lines of front (line objects, each once) first in that order and leaves the other
-// lines after them in their present order, in one pass: what moving each front line to its
-// place in turn gives. Check and enabled states and the selection go with their lines.
-void ReorderLines(TCustomListBox& list, const std::vector<TObject*>& front);
+// Puts the checked lines of a check list first and the others after them, each in their order:
+// what moving each checked line up in turn gives. Gives the number of checked lines.
+int GatherCheckedLines(TCheckListBox& list);
 
 // The hint of a list over the line at (x, y), oldIndex being the line of the previous move:
 // moving onto another line whose text is at least the client width less margin wide makes the

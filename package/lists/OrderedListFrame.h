@@ -5,11 +5,12 @@
 // a class of each kind's own, so that no drag crosses from one kind of ordered list to the other.
 #pragma once
 
+#include <deque>
 #include <string>
+#include <string_view>
 
 #include "host/CustomFieldEditor.h"
 #include "package/lists/ListSupport.h"
-#include "platform/rtl/ObjectList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -21,7 +22,7 @@ class TOrderedListFrame : public TFrame {
  public:
   // Enables the buttons for the selection and the read-only state.
   void UpDownDeactivator() { EnableMoveButtons(*UpButton, *DownButton, *fList, FReadOnly); }
-  static bool KeyIsParam(const std::string& Key) { return !Key.empty() && Key[0] == '_'; }
+  static bool KeyIsParam(std::string_view Key) { return !Key.empty() && Key[0] == '_'; }
   // Receives each parameter entry of VALUES; has no effect.
   void SetParamValue(const std::string&, const std::string&) {}
 
@@ -75,15 +76,14 @@ class TOrderedListFrame : public TFrame {
 
   // Adds a line of that caption with its key attached (owned by the frame) and indexed.
   int AddKeyedLine(const std::string& Key, const std::string& Caption) {
-    auto* item = new TCheckItemObject(Key);
-    fItemsObject.Add(item);
+    TCheckItemObject* item = &fItemsObject.emplace_back(Key);
     const int line = fList->Items().AddObject(Caption, item);
-    fLineIndex.AddLine(Key, Caption, item);
+    fLineIndex.AddLine(item);
     return line;
   }
-  const std::string& KeyOf(int Line) const {
-    return static_cast<const TCheckItemObject*>(fList->Items().GetObject(Line))->ParamName;
-  }
+  const std::string& KeyOf(int Line) const { return ItemOf(Line).ParamName; }
+  // The number fLineIndex knows the line at index Line by.
+  int NumberOf(int Line) const { return ItemOf(Line).Number; }
   // The height for lineCount lines, the first line selected and the buttons set: the end of
   // loading.
   void FitHeight(int lineCount) { SetHeight(OrderedListHeight(*FParentEditor, *fList, lineCount)); }
@@ -118,6 +118,12 @@ class TOrderedListFrame : public TFrame {
   TLineIndex fLineIndex;
 
  private:
-  TList* fList;                    // the frame's list, owned by the frame
-  TObjectList fItemsObject{true};  // every TCheckItemObject of the lines
+  const TCheckItemObject& ItemOf(int Line) const {
+    return *static_cast<const TCheckItemObject*>(fList->Items().GetObject(Line));
+  }
+
+  TList* fList;  // the frame's list, owned by the frame
+  // Every TCheckItemObject of the lines, in blocks rather than one allocation each; a deque
+  // never moves them.
+  std::deque<TCheckItemObject> fItemsObject;
 };

@@ -1,6 +1,8 @@
 // Text routines over UTF-8: code points, case, trimming, conversions and replacing.
 #include "platform/rtl/Strings.h"
 
+#include <algorithm>
+
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -24,23 +26,21 @@ char32_t NextCodePoint(std::string_view s, size_t& pos, bool& valid) {
     return lead;
   }
   // Sequence length, payload bits of the lead byte and the smallest code point of that length.
-  struct Form {
-    unsigned char low, high;
-    size_t length;
-    unsigned char mask;
-    char32_t minimum;
-  };
-  static constexpr Form kForms[] = {
-      {0xC2, 0xDF, 2, 0x1F, 0x80}, {0xE0, 0xEF, 3, 0x0F, 0x800}, {0xF0, 0xF4, 4, 0x07, 0x10000}};
   size_t length = 0;
   char32_t cp = 0;
   char32_t minimum = 0;
-  for (const Form& form : kForms) {
-    if (lead >= form.low && lead <= form.high) {
-      length = form.length;
-      cp = lead & form.mask;
-      minimum = form.minimum;
-    }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1F;
+    minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0F;
+    minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07;
+    minimum = 0x10000;
   }
   bool ok = length > 0 && pos + length <= s.size();
   for (size_t i = 1; ok && i < length; ++i) {
@@ -182,8 +182,17 @@ int Utf8Length(std::string_view s, bool& valid) {
   size_t pos = 0;
   valid = true;
   for (bool validHere = false; pos < s.size(); ++count) {
-    NextCodePoint(s, pos, validHere);
-    valid = valid && validHere;
+    // ASCII and two-byte sequences (Latin, Cyrillic) inline; the rest through the decoder.
+    const unsigned char lead = ByteAt(s, pos);
+    if (lead < 0x80) {
+      ++pos;
+    } else if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < s.size() &&
+               (ByteAt(s, pos + 1) & 0xC0) == 0x80) {
+      pos += 2;
+    } else {
+      NextCodePoint(s, pos, validHere);
+      valid = valid && validHere;
+    }
   }
   return count;
 }
@@ -235,7 +244,15 @@ std::string Utf8Char(char32_t c) {
 }
 
 std::string Trim(const std::string& s) {
-  return TrimLeft(TrimRight(s));
+  return std::string(TrimmedView(s));
+}
+
+std::string_view TrimmedView(std::string_view s) {
+  size_t start = 0;
+  size_t end = s.size();
+  while (start < end && IsBlank(s[start])) ++start;
+  while (end > start && IsBlank(s[end - 1])) --end;
+  return s.substr(start, end - start);
 }
 
 std::string TrimLeft(const std::string& s) {
@@ -291,6 +308,9 @@ char32_t LowerCaseChar(char32_t c) {
 }
 
 std::string AnsiUpperCase(const std::string& s) {
+  // ASCII text (keys, mostly) maps byte by byte.
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return UpperCase(s);
   return MapCodePoints(s, UpperCaseChar);
 }
 

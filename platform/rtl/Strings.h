@@ -22,6 +22,8 @@ std::string Utf8Char(char32_t c);
 
 // --- trimming: bytes up to and including ' ' at the ends ---
 std::string Trim(const std::string& s);
+// The same as a view into s.
+std::string_view TrimmedView(std::string_view s);
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
 

@@ -576,30 +576,34 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
 }
 
-void TCustomListBox::CheckIndex(int index) const {
-  if (index < 0 || index >= Count()) {
-    throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
-                           ")");
-  }
-}
-
-TCustomListBox::TListItem& TCustomListBox::Item(int index) {
-  CheckIndex(index);
-  return fItems[index];
-}
-
-const TCustomListBox::TListItem& TCustomListBox::Item(int index) const {
-  CheckIndex(index);
-  return fItems[index];
+void TCustomListBox::RaiseIndexError(int index) const {
+  throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
+                         ")");
 }
 
 int TCustomListBox::InsertItem(int index, TListItem item) {
-  if (index < 0 || index > Count()) {
-    throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
-                           ")");
-  }
+  if (index != Count()) CheckIndex(index);  // one past the last line adds
   fItems.insert(fItems.begin() + index, std::move(item));
   return index;
+}
+
+void TCustomListBox::ReorderItems(const std::vector<int>& order) {
+  if (order.size() != fItems.size())
+    throw EStringListError(DisplayName() + ": a reorder names " + std::to_string(order.size()) +
+                           " lines of " + std::to_string(fItems.size()));
+  std::vector<bool> named(fItems.size(), false);
+  for (const int index : order) {
+    CheckIndex(index);
+    if (named[static_cast<size_t>(index)])
+      throw EStringListError(DisplayName() + ": a reorder names line " + std::to_string(index) +
+                             " twice");
+    named[static_cast<size_t>(index)] = true;
+  }
+  if (std::is_sorted(order.begin(), order.end())) return;  // every line in its place
+  std::vector<TListItem> items;
+  items.reserve(fItems.size());
+  for (const int index : order) items.push_back(std::move(fItems[static_cast<size_t>(index)]));
+  fItems = std::move(items);
 }
 
 int TCustomListBox::SortedPosition(const std::string& text) const {
@@ -625,10 +629,7 @@ int TCustomListBox::ItemIndex() const {
 }
 
 void TCustomListBox::SetItemIndex(int index) {
-  if (index < -1 || index >= Count()) {
-    throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
-                           ")");
-  }
+  if (index != -1) CheckIndex(index);
   SelectOnly(index);
 }
 

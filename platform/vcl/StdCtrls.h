@@ -319,6 +319,10 @@ class TCustomListBox : public TWinControl {
   TBorderStyle BorderStyle() const { return fBorderStyle; }
   void SetBorderStyle(TBorderStyle value) { fBorderStyle = value; }
   int Count() const { return static_cast<int>(fItems.size()); }
+  // Puts the lines in the given order in one pass: order[k] is the present index of the line
+  // that goes to place k, every index once (else EStringListError and nothing changes). Each
+  // line keeps its text, object, selection and check and enabled states.
+  void ReorderItems(const std::vector<int>& order);
 
   // Inside the border, less the vertical scroll bar when the lines do not fit.
   TRect ClientRect() const override;
@@ -344,9 +348,18 @@ class TCustomListBox : public TWinControl {
     TCheckBoxState state = TCheckBoxState::cbUnchecked;
     bool enabled = true;
   };
-  TListItem& Item(int index);
-  const TListItem& Item(int index) const;
-  void CheckIndex(int index) const;
+  TListItem& Item(int index) {
+    CheckIndex(index);
+    return fItems[static_cast<size_t>(index)];
+  }
+  const TListItem& Item(int index) const {
+    CheckIndex(index);
+    return fItems[static_cast<size_t>(index)];
+  }
+  void CheckIndex(int index) const {
+    if (index < 0 || index >= Count()) RaiseIndexError(index);
+  }
+  [[noreturn]] void RaiseIndexError(int index) const;
   int InsertItem(int index, TListItem item);
   // A press on a line selects it, as the list does before a drag starts from it.
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

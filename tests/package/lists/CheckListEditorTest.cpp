@@ -109,6 +109,20 @@ TEST(CheckListEditor, SetValueTicksNamedKeysAndNotifies) {
   }
 }
 
+TEST(CheckListEditor, ValuesInTurnReachEveryLineOfAKey) {
+  // Two lines share key 1; D has an empty key, which an empty piece names.
+  TListEditor t(CheckList("", "<params VALUES=\"1=A,2=B,1=C,D\"/>"));
+  for (const auto& [value, lines] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"1", "A*,B,C*,D"},
+                                                                  {"2,", "A,B*,C,D*"},
+                                                                  {"x,1,1", "A*,B,C*,D"},
+                                                                  {"-ALL-", "A*,B*,C*,D*"},
+                                                                  {"2", "A,B*,C,D"}}) {
+    t.editor().SetValue(Variant(value));
+    EXPECT_EQ(Lines(List(t)), lines) << value;
+  }
+}
+
 TEST(CheckListEditor, ParamDefaultOverridesDefValue) {
   TListEditor t(CheckList("DEF_VALUE=\"1\"", "<params VALUES=\"1=A,2=B\"/>", "default=\"2\""));
   EXPECT_EQ(t.value(), "2");

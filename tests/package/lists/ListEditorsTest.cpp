@@ -2,7 +2,6 @@
 // that never cross from one kind of ordered list to the other.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fstream>
 #include <map>
 #include <random>
@@ -11,6 +10,7 @@
 #include "package/lists/CheckListMovingRuntime.h"
 #include "package/lists/ListEditorTest.h"
 #include "package/lists/ListMovingRuntime.h"
+#include "platform/rtl/Strings.h"
 
 namespace {
 
@@ -98,104 +98,112 @@ struct TModelLine {
   bool checked;
 };
 
-std::string Upper(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
+struct TModel {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::vector<TModelLine> lines;
 
-int ModelFind(const std::vector<TModelLine>& lines, const std::string& key,
-              const std::string* caption) {
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].key == key) return static_cast<int>(i);
-  for (size_t i = 0; caption && i < lines.size(); ++i)
-    if (Upper(lines[i].caption) == Upper(*caption)) return static_cast<int>(i);
-  return -1;
-}
+  // The caption of the first entry with the key, letter case ignored; nullptr for none.
+  const std::string* EntryCaption(const std::string& key) const {
+    for (const auto& entry : entries)
+      if (AnsiUpperCase(entry.first) == AnsiUpperCase(key)) return &entry.second;
+    return nullptr;
+  }
+  int Find(const std::string& key, const std::string* caption) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].key == key) return static_cast<int>(i);
+    for (size_t i = 0; caption && i < lines.size(); ++i)
+      if (AnsiUpperCase(lines[i].caption) == AnsiUpperCase(*caption)) return static_cast<int>(i);
+    return -1;
+  }
+  void Move(int from, int to) {
+    if (to >= static_cast<int>(lines.size())) return;
+    const TModelLine line = lines[static_cast<size_t>(from)];
+    lines.erase(lines.begin() + from);
+    lines.insert(lines.begin() + to, line);
+  }
 
-void ModelMove(std::vector<TModelLine>& lines, int from, int to) {
-  const TModelLine line = lines[static_cast<size_t>(from)];
-  lines.erase(lines.begin() + from);
-  lines.insert(lines.begin() + to, line);
-}
+  // The ordered check list: every comma-separated piece KEY=STATE takes a position.
+  void SetChecked(const std::string& value) {
+    if (value.empty()) {
+      for (TModelLine& line : lines) line.checked = false;
+      return;
+    }
+    int position = 0;
+    for (size_t start = 0;; ++position) {
+      const size_t comma = value.find(',', start);
+      const std::string piece = value.substr(start, comma - start);
+      const size_t equals = piece.find('=');
+      const std::string key = piece.substr(0, equals);
+      const std::string* caption = EntryCaption(key);
+      const std::string fallback = caption && !caption->empty() ? *caption : key;
+      const int line = Find(key, &fallback);
+      if (line >= 0) {
+        lines[static_cast<size_t>(line)].checked =
+            equals != std::string::npos && piece.substr(equals + 1) == "1";
+        Move(line, position);
+      }
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  // The ordered list: pieces are trimmed, and only those naming a line take a position.
+  void SetOrdered(const std::string& value) {
+    int position = 0;
+    for (size_t start = 0;;) {
+      const size_t comma = value.find(',', start);
+      const std::string key = Trim(value.substr(start, comma - start));
+      const int line = Find(key, EntryCaption(key));
+      if (line >= 0) Move(line, position++);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  std::string Value(bool checks) const {
+    std::string value;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      value += (i ? "," : "") + lines[i].key;
+      if (checks) value += lines[i].checked ? "=1" : "=0";
+    }
+    return value;
+  }
+};
 
 }  // namespace
 
 TEST(ListEditors, OrderedListsPlaceRepeatedPiecesAsOneByOne) {
   const std::vector<std::string> keys = {"A", "B", "C", "D", "a"};
-  const std::vector<std::string> captions = {"x", "y", "X", "z", ""};
+  const std::vector<std::string> captions = {"x", "y", "X", "z", "", "я", "Я"};
   std::mt19937 random(20240601);
-  for (int trial = 0; trial < 300; ++trial) {
+  for (int trial = 0; trial < 400; ++trial) {
     const bool checks = trial % 2 == 0;
-    std::vector<std::pair<std::string, std::string>> entries;
+    TModel model;
     std::string values;
-    const int n = 1 + static_cast<int>(random() % 6);
+    const int n = 1 + static_cast<int>(random() % 8);
     for (int i = 0; i < n; ++i) {
-      entries.emplace_back(keys[random() % 4], captions[random() % captions.size()]);
-      values += (i ? "," : "") + entries.back().first + "=" + entries.back().second;
+      model.entries.emplace_back(keys[random() % 4], captions[random() % captions.size()]);
+      values += (i ? "," : "") + model.entries.back().first + "=" + model.entries.back().second;
+      model.lines.push_back({model.entries.back().first, model.entries.back().second, false});
     }
-    std::string value;
-    const int pieces = static_cast<int>(random() % 9);
-    for (int i = 0; i < pieces; ++i) {
-      if (i) value += ",";
-      if (random() % 8 == 0) continue;  // an empty piece
-      value += keys[random() % keys.size()] + (random() % 5 == 0 ? std::string("E") : "");
-      if (checks) value += random() % 2 ? "=1" : "=0";
-    }
-    SCOPED_TRACE("VALUES=" + values + " value=" + value);
     TListEditor e(ParamXml(checks ? "checklistmoving" : "listmoving", "",
                            "<params VALUES=\"" + values + "\"/>"));
-    std::vector<TModelLine> lines;
-    for (const auto& [key, caption] : entries) lines.push_back({key, caption, false});
-    // The caption a key stands for: its first entry's (letter case ignored); the check list
-    // falls back on the key itself.
-    auto entryCaption = [&](const std::string& key) -> const std::string* {
-      for (const auto& entry : entries)
-        if (Upper(entry.first) == Upper(key)) return &entry.second;
-      return nullptr;
-    };
-    std::string expected;
-    if (checks) {
-      int position = 0;
-      size_t start = 0;
-      for (;;) {
-        const size_t comma = value.find(',', start);
-        const std::string piece = value.substr(start, comma - start);
-        const size_t equals = piece.find('=');
-        const std::string key = piece.substr(0, equals);
-        const std::string state = equals == std::string::npos ? "" : piece.substr(equals + 1);
-        const std::string* caption = entryCaption(key);
-        const std::string fallback = caption && !caption->empty() ? *caption : key;
-        if (!value.empty()) {
-          const int line = ModelFind(lines, key, &fallback);
-          if (line >= 0) {
-            lines[static_cast<size_t>(line)].checked = state == "1";
-            if (position < static_cast<int>(lines.size())) ModelMove(lines, line, position);
-          }
-        }
-        ++position;
-        if (comma == std::string::npos) break;
-        start = comma + 1;
+    // Two values in a row, so that the second starts from an order of the first's making.
+    for (int round = 0; round < 2; ++round) {
+      std::string value;
+      const int pieces = static_cast<int>(random() % 12);
+      for (int i = 0; i < pieces; ++i) {
+        if (i) value += ",";
+        if (random() % 8 == 0) continue;  // an empty piece
+        value += keys[random() % keys.size()] + (random() % 5 == 0 ? std::string("E") : "");
+        if (checks) value += random() % 2 ? "=1" : "=0";
       }
-      for (size_t i = 0; i < lines.size(); ++i)
-        expected += (i ? "," : "") + lines[i].key + (lines[i].checked ? "=1" : "=0");
-    } else {
-      int position = 0;
-      size_t start = 0;
-      for (;;) {
-        const size_t comma = value.find(',', start);
-        const std::string key = value.substr(start, comma - start);
-        const int line = key.empty() ? -1 : ModelFind(lines, key, entryCaption(key));
-        if (line >= 0) {
-          if (position < static_cast<int>(lines.size())) ModelMove(lines, line, position);
-          ++position;
-        }
-        if (comma == std::string::npos) break;
-        start = comma + 1;
+      SCOPED_TRACE("VALUES=" + values + " value=" + value);
+      if (checks) {
+        model.SetChecked(value);
+      } else {
+        model.SetOrdered(value);
       }
-      for (size_t i = 0; i < lines.size(); ++i) expected += (i ? "," : "") + lines[i].key;
+      e.editor().SetValue(Variant(value));
+      EXPECT_EQ(e.value(), model.Value(checks));
     }
-    e.editor().SetValue(Variant(value));
-    EXPECT_EQ(e.value(), expected);
   }
 }

@@ -66,6 +66,7 @@ TEST(Strings, CaseMapping) {
   EXPECT_EQ(AnsiUpperCase("ёлка Straße àÿ ґ"), "ЁЛКА STRAßE ÀŸ Ґ");
   EXPECT_EQ(AnsiLowerCase("ЁЛКА ÀÉ×Ÿ Ґ"), "ёлка àé×ÿ ґ");
   EXPECT_EQ(AnsiUpperCase("a\xFF"), "A\xFF");  // invalid bytes kept as they are
+  EXPECT_EQ(AnsiUpperCase("key_9 az{}~"), "KEY_9 AZ{}~");
 }
 
 TEST(Strings, CaseInsensitiveComparison) {
