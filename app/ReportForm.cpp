@@ -57,8 +57,7 @@ void CheckProfileOf(const IXMLDOMElementPtr& profile, const std::string& reportN
   if (root == "report")
     throw Exception(
         "a report description, not a profile (a profile is what `repform profile` "
-        "writes: <profile report=\"" +
-        reportName + "\">...)");
+        "writes: <profile>...</profile>)");
   if (root != "profile") throw Exception("the root element is <" + root + ">, not <profile>");
   const Variant report = profile->getAttribute("report");
   if (!report.IsNull() && VarToStr(report) != reportName)
@@ -254,7 +253,6 @@ IXMLDOMElementPtr TReportForm::Profile() const {
   IXMLDOMDocumentPtr document = CreateXmlDocument();
   IXMLDOMElementPtr profile = document->createElement("profile");
   document->appendChild(profile);
-  profile->setAttribute("report", Variant(fDescription.Name));
   for (const TEntry& entry : fEntries)
     ForParameter(entry.Editor->ParamName, [&] { entry.Editor->UpdateReportProfileTask(profile); });
   return profile;
@@ -267,6 +265,13 @@ void TReportForm::LoadProfile(const IXMLDOMElementPtr& profile) const {
   std::unordered_map<std::string, IXMLDOMElementPtr> fields;
   for (const IXMLDOMElementPtr& field : ChildElements(profile))
     if (field->tagName() == "field") fields.emplace(AttributeText(field, "name"), field);
+  const auto named = [&](const TEntry& entry) {
+    return fields.count(entry.Editor->ParamName) != 0;
+  };
+  // Fields that name none of the parameters are another report's: refused before any is taken.
+  if (!fields.empty() && std::none_of(fEntries.begin(), fEntries.end(), named))
+    throw Exception("the profile of another report: none of its fields names a parameter of " +
+                    fDescription.Name);
   for (const TEntry& entry : fEntries) {
     const auto field = fields.find(entry.Editor->ParamName);
     if (field != fields.end())

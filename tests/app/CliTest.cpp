@@ -59,7 +59,7 @@ TEST_F(Cli, ValuesTaskAndProfileOfTheSample) {
 
   const TRun profile = Report("profile", {"--set", "COMMENT=a\"b"});
   EXPECT_EQ(profile.code, 0) << profile.err;
-  EXPECT_EQ(profile.out.rfind("<profile report=\"budget_execution\"><field name=\"PERIOD_BEGIN\" "
+  EXPECT_EQ(profile.out.rfind("<profile><field name=\"PERIOD_BEGIN\" "
                               "value=\"01.01.2024\"/>",
                               0),
             0u);
@@ -154,6 +154,8 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
   // A parameter name that cannot name a task attribute, and a profile field a font cannot take.
   const std::string otherReport = dir.Write(
       "other.xml", "<profile report=\"fontedit_demo\"><field name=\"SIGNER\"/></profile>");
+  const std::string foreignFields =
+      dir.Write("foreign.xml", "<profile><field name=\"TITLE_FONT\"/></profile>");
   const std::string spaced =
       dir.Write("spaced.xml",
                 "<report name=\"r\"><param name=\"A B\"><editor kind=\"edit\"/></param></report>");
@@ -211,6 +213,11 @@ TEST_F(Cli, ErrorsAreOneLineOnStderrWithNothingOnStdout) {
             1,
             "repform: --profile " + otherReport +
                 ": the profile of report fontedit_demo, not of budget_execution"},
+           {{"task", Sample("basic_edit.xml"), "--profile", foreignFields},
+            1,
+            "repform: --profile " + foreignFields +
+                ": the profile of another report: none of its fields names a parameter of "
+                "budget_execution"},
            {{"task", dir.File("missing.xml")},
             1,
             "repform: cannot read " + dir.File("missing.xml")},

@@ -135,7 +135,7 @@ TEST(ReportForm, ProfileRestoresTheFieldsItNames) {
   report.Editor("SECOND").SetValue(Variant("сохранено"));
   IXMLDOMElementPtr profile = report.Profile();
   EXPECT_EQ(profile->xml(),
-            "<profile report=\"r\"><field name=\"FIRST\" value=\"раз\"/>"
+            "<profile><field name=\"FIRST\" value=\"раз\"/>"
             "<field name=\"SECOND\" value=\"сохранено\"/></profile>");
 
   TReportForm other(TReportDescription::Parse(kTwoEdits, "r.xml"), nullptr, {});

@@ -59,9 +59,7 @@ TEST(SessionProtocol, AScriptedSessionOverStdin) {
   EXPECT_EQ(answers[6]["changes"], ordered_json({"SIGNER", "SIGNER", "FNT"}));
   const std::string profile = answers[7]["xml"];
   EXPECT_EQ(
-      profile.rfind(
-          "<profile report=\"r\"><field name=\"SIGNER\" value=\"Ив\"/><field name=\"FNT\"><FONT ",
-          0),
+      profile.rfind("<profile><field name=\"SIGNER\" value=\"Ив\"/><field name=\"FNT\"><FONT ", 0),
       0u)
       << profile;
 }
