@@ -235,10 +235,28 @@ const App = (() => {
       const e = desk.querySelector(`[data-focus="${CSS.escape(state.focused)}"]`);
       if (e) {
         e.focus({ preventScroll: true });
-        if (e.setSelectionRange && e.type !== 'file') e.setSelectionRange(e.value.length, e.value.length);
+        if (e.setSelectionRange && e.type !== 'file') showSelection(e, nodeAt(tree, state.focused));
       }
     }
     state.redrawing = false;
+  }
+
+  function nodeAt(tree, path) {
+    if (tree.path === path) return tree;
+    for (const c of tree.children) {
+      const found = nodeAt(c, path);
+      if (found) return found;
+    }
+    return null;
+  }
+
+  // The caret and the selection where the session has them (in characters of the shown text).
+  function showSelection(input, node) {
+    const chars = Array.from(input.value);
+    const offset = (n) => chars.slice(0, n).join('').length;
+    if (!node || node.selStart === undefined) return input.setSelectionRange(input.value.length, input.value.length);
+    const start = Number(node.selStart);
+    input.setSelectionRange(offset(start), offset(start + Number(node.selLength || 0)));
   }
 
   function showChanges(changes) {

@@ -392,6 +392,9 @@ void TCustomEdit::DescribeState(TComponentState& out) const {
   TWinControl::DescribeState(out);
   out.text = Text();
   out.readOnly = fReadOnly;
+  // The caret and the selection, in characters of the text as shown.
+  out.extra.emplace_back("selStart", IntToStr(fSelStart));
+  out.extra.emplace_back("selLength", IntToStr(fSelLength));
 }
 
 // --- TMemo ---

@@ -188,6 +188,11 @@ TEST_F(UserActions, TheTreeShowsWhatTheUserSeesAndWhatDecidesBehaviour) {
   session.Handle({{"cmd", "readOnly"}, {"name", "ALL"}});
   EXPECT_EQ(Node("chkList")["dragMode"], "dmManual");
   EXPECT_EQ(Node("lblCaption")["fontName"], "Tahoma");
+  session.Handle({{"cmd", "readOnly"}, {"name", "ALL"}, {"on", false}});
+  Act("SIGNEREdit", "type", {{"text", "Ив"}});
+  Act("SIGNEREdit", "keyPress", {{"key", "Left"}, {"shift", true}});
+  EXPECT_EQ(Node("SIGNEREdit")["selStart"], "1");
+  EXPECT_EQ(Node("SIGNEREdit")["selLength"], "1");
 }
 
 TEST_F(UserActions, TheSpinButtonsStepTheScaleWithinItsRange) {

@@ -233,6 +233,11 @@ test('the keyboard alone: Tab, typing, Space, arrow keys, Enter and Escape in di
   await page.keyboard.type('x');
   await settle(page);
   assert.match(await page.textContent('#taskXml'), /SIGNER="ёxтр"/);
+  const selection = () => page.evaluate(() => [document.activeElement.selectionStart, document.activeElement.selectionEnd]);
+  assert.deepEqual(await selection(), [2, 2]);
+  await page.keyboard.press('Shift+Home');
+  await settle(page);
+  assert.deepEqual(await selection(), [0, 2]);
   await page.keyboard.press('Tab');
   await settle(page);
   assert.equal(await page.evaluate(() => document.activeElement.getAttribute('role')), 'listbox');
