@@ -110,6 +110,9 @@ test('every editor kind works from the page, dialogs included, and writes the ta
   await page.keyboard.type('3');
   await page.keyboard.press('Tab');
   await settle(page);
+  await ctl(page, 'edtScale').locator('.spin-down').click();
+  await settle(page);
+  assert.equal(await ctl(page, 'edtScale').locator('input').inputValue(), '2');
   // file chooser: the file goes up into the session's folder
   await ctl(page, 'btnOpen').locator('button').click();
   const chooser = page.locator('dialog.modal');
