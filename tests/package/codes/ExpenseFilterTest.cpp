@@ -1,6 +1,7 @@
 // The "expensefilter" editor end to end: built by the factory from a report description over a
 // real application server; what its parameter string builds, where it goes, and what reaches
 // the task and the profile.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "host/BudgetSession.h"
@@ -211,12 +212,8 @@ TEST_F(ExpenseFilterTest, DescriptionsItCannotBuildAreRefused) {
            {Param("KBK,KBK"), "KBK and single code entries"},
        }) {
     SCOPED_TRACE(c.paramXml);
-    try {
-      Build(c.paramXml);
-      ADD_FAILURE() << "built";
-    } catch (const Exception& e) {
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-    }
+    EXPECT_THAT([&] { Build(c.paramXml); },
+                testing::ThrowsMessage<Exception>(testing::HasSubstr(c.message)));
   }
 }
 

@@ -1,6 +1,7 @@
 // The "tabkbk" editor end to end: tabs built from the load string over a real application
 // server, the code lists of "ALL", the viewers and the figures of the layout, and the order in
 // which the tabs reach the task and the profile.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "host/BudgetSession.h"
@@ -249,12 +250,8 @@ TEST_F(TabSheetCodesTest, DescriptionsItCannotBuildAreRefused) {
            {Param("EXPENSE:ALL_EXPENSE;EXPENSE_CODE"), "the expense tab is named twice"},
        }) {
     SCOPED_TRACE(c.paramXml);
-    try {
-      Build(c.paramXml);
-      ADD_FAILURE() << "built";
-    } catch (const Exception& e) {
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-    }
+    EXPECT_THAT([&] { Build(c.paramXml); },
+                testing::ThrowsMessage<Exception>(testing::HasSubstr(c.message)));
   }
 }
 
