@@ -1,4 +1,5 @@
-// The file upload editor writing its task for a 50 MB file (also 200 MB with the large sizes):
+// The file upload editor writing its task for a 50 MiB file (also, with the large sizes, the
+// largest whole number of MiB a file may have, 187):
 // the time against zlib deflating the same Base64 text at the same level, and the peak memory
 // of a process that writes the task (as text) against the allowance of the task's size + 64 MiB.
 #include <benchmark/benchmark.h>
@@ -125,7 +126,9 @@ void BM_UploadPeakMemory(benchmark::State& state) {
 
 void Sizes(benchmark::internal::Benchmark* bench) {
   bench->Arg(50);
-  if (LargeBenchSizes()) bench->Arg(200);
+  // A larger file is refused: its Base64 lines would exceed what the server takes.
+  if (LargeBenchSizes())
+    bench->Arg(static_cast<int>(MaxBytesForBase64Lines(kBase64LineLength) >> 20));
   bench->Unit(benchmark::kMillisecond);
 }
 
