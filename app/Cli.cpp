@@ -28,16 +28,23 @@ std::string Kinds() {
   return out;
 }
 
-// What a report command prints once its report is open.
-std::string ReportOutput(const std::string& command, TReportHost& host) {
-  if (command == "describe") return JsonText(DescribeComponent(host.Form().Form()), 2) + "\n";
-  if (command == "values") return JsonText(host.Values(), 2) + "\n";
-  if (command == "task") return host.TaskXml() + "\n";
-  return host.ProfileXml() + "\n";
+// Writes what a report command prints once its report is open. The task and the profile are
+// built whole, then written from their documents in chunks, never held as one text (an
+// uploaded file makes the task as large as the file).
+void WriteReportOutput(const std::string& command, TReportHost& host, std::ostream& out) {
+  if (command == "describe") {
+    out << JsonText(DescribeComponent(host.Form().Form()), 2) << "\n";
+  } else if (command == "values") {
+    out << JsonText(host.Values(), 2) << "\n";
+  } else {
+    const IXMLDOMElementPtr document = command == "task" ? host.Task() : host.Profile();
+    document->save(out);
+    out << "\n";
+  }
 }
 
-std::string RunReport(const std::string& command, const std::vector<std::string>& args,
-                      std::ostream& err) {
+void RunReport(const std::string& command, const std::vector<std::string>& args, std::ostream& out,
+               std::ostream& err) {
   THostOptions options = ParseHostOptions(args, 1);
   if (options.Operands.empty())
     throw EUsage(command + " wants a report file: repform " + command + " REPORT.xml [options]");
@@ -52,7 +59,7 @@ std::string RunReport(const std::string& command, const std::vector<std::string>
   for (const TJson& answer : options.Answers) dialogs.Push(answer);
   try {
     TReportHost host(server, text, report, options);
-    return ReportOutput(command, host);
+    WriteReportOutput(command, host, out);
   } catch (const std::exception& e) {
     throw Exception(dialogs.AfterMessage(e.what()));
   }
@@ -116,8 +123,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
       return 0;
     }
     if (command == "describe" || command == "values" || command == "task" || command == "profile") {
-      const std::string output = RunReport(command, args, err);
-      out << output;
+      RunReport(command, args, out, err);
       FlushOutput(out);
       return 0;
     }

@@ -88,14 +88,14 @@ void TReportHost::LeaveFocusedControl() {
   fForm->Form().SetActiveControl(nullptr);
 }
 
-std::string TReportHost::TaskXml(bool keepFocus) {
+IXMLDOMElementPtr TReportHost::Task(bool keepFocus) {
   if (!keepFocus) LeaveFocusedControl();
-  return fForm->Task()->xml();
+  return fForm->Task();
 }
 
-std::string TReportHost::ProfileXml(bool keepFocus) {
+IXMLDOMElementPtr TReportHost::Profile(bool keepFocus) {
   if (!keepFocus) LeaveFocusedControl();
-  return fForm->Profile()->xml();
+  return fForm->Profile();
 }
 
 void TReportHost::Idle() {

@@ -37,12 +37,12 @@ class TReportHost {
   // the text --set-xml takes back); a GetValue that raises gives {"error": message}.
   TJson Values() const;
   static TJson Value(TCustomFieldEditor& editor);
-  // The XML texts of the task and the profile. As the host's buttons do, these and the
-  // operations that save or run first leave the focused control, so that a field's exit
-  // handling (a value brought into range, a masked edit's validation) has run; with keepFocus
-  // the texts are written as the form stands, the focus staying where it is (a live view).
-  std::string TaskXml(bool keepFocus = false);
-  std::string ProfileXml(bool keepFocus = false);
+  // The task and the profile. As the host's buttons do, these and the operations that save or
+  // run first leave the focused control, so that a field's exit handling (a value brought into
+  // range, a masked edit's validation) has run; with keepFocus they are written as the form
+  // stands, the focus staying where it is (a live view).
+  IXMLDOMElementPtr Task(bool keepFocus = false);
+  IXMLDOMElementPtr Profile(bool keepFocus = false);
 
   // name is a parameter or ALL.
   void SetReadOnly(const std::string& name, bool value);

@@ -270,11 +270,11 @@ const std::map<std::string, TReportCommand> kReportCommands = {
      }},
     {"task",
      [](TReportHost& host, const TJson& request) {
-       return Ok("xml", host.TaskXml(OptionalBool(request, "keepFocus", false)));
+       return Ok("xml", host.Task(OptionalBool(request, "keepFocus", false))->xml());
      }},
     {"profile",
      [](TReportHost& host, const TJson& request) {
-       return Ok("xml", host.ProfileXml(OptionalBool(request, "keepFocus", false)));
+       return Ok("xml", host.Profile(OptionalBool(request, "keepFocus", false))->xml());
      }},
     {"saveProfile",
      [](TReportHost& host, const TJson& request) {

@@ -1,7 +1,8 @@
 // The file upload editor writing its task for a 50 MiB file (also, with the large sizes, the
 // largest whole number of MiB a file may have, 187):
 // the time against zlib deflating the same Base64 text at the same level, and the peak memory
-// of a process that writes the task (as text) against the allowance of the task's size + 64 MiB.
+// of a process that writes the task to a file, as the command line does, against the allowance
+// of the task's size + 64 MiB.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,12 @@ struct TUpload {
     harness.Find<TfrmFileUpload>("FILES_FileUpload")->btnOpen->UserClick();
   }
   std::string TaskText() { return harness.Task()->xml(); }
+  // As the command line writes it: from the document, then a line end.
+  void SaveTask(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    harness.Task()->save(out);
+    out << '\n';
+  }
   TEditorHarness harness;
 };
 
@@ -91,15 +98,15 @@ long PeakKiB() {
 }
 
 // A child process, whose high-water mark is first reset to what it holds now, writes the task
-// and sends its peak resident size (KiB) back through a pipe.
-long ChildPeakKiB(TUpload& upload) {
+// to path and sends its peak resident size (KiB) back through a pipe.
+long ChildPeakKiB(TUpload& upload, const std::string& path) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
     std::ofstream("/proc/self/clear_refs") << "5";
-    benchmark::DoNotOptimize(upload.TaskText());
+    upload.SaveTask(path);
     const long peak = PeakKiB();
     const bool sent = write(fds[1], &peak, sizeof peak) == static_cast<ssize_t>(sizeof peak);
     _exit(sent ? 0 : 1);
@@ -116,8 +123,10 @@ void BM_UploadPeakMemory(benchmark::State& state) {
   const TBenchFile file(static_cast<int>(state.range(0)));
   TUpload upload(file.Path());
   const double taskMiB = static_cast<double>(upload.TaskText().size()) / (1 << 20);
+  const std::string taskPath = file.Path() + ".task";
   long peak = 0;
-  for (auto _ : state) peak = ChildPeakKiB(upload);
+  for (auto _ : state) peak = ChildPeakKiB(upload, taskPath);
+  std::filesystem::remove(taskPath);
   const double allowance = taskMiB + 64;
   state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
   state.counters["allowance_MiB"] = allowance;

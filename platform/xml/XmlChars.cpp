@@ -254,10 +254,12 @@ bool IsXmlCommentText(std::string_view text) {
   return text.find("--") == std::string_view::npos && (text.empty() || text.back() != '-');
 }
 
-void AppendEscapedText(std::string& out, std::string_view text) {
-  // Whitespace-only text would be dropped when the output is loaded again: its characters go
-  // out as references, which load back as text.
-  if (!text.empty() && text.find_first_not_of(" \t\n\r") == std::string_view::npos) {
+bool IsXmlWhitespace(std::string_view text) {
+  return !text.empty() && text.find_first_not_of(" \t\n\r") == std::string_view::npos;
+}
+
+void AppendEscapedText(std::string& out, std::string_view text, bool whitespaceOnly) {
+  if (whitespaceOnly) {
     for (const char c : text)
       out += c == ' ' ? "&#32;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
     return;

@@ -29,9 +29,13 @@ bool IsXmlPiTarget(std::string_view target);
 // True when text can stand in a comment: no "--" and no final '-'.
 bool IsXmlCommentText(std::string_view text);
 
-// Appends text escaped for character data: & < > and CR as references; text of whitespace
-// alone has every character as a reference, so that it loads back.
-void AppendEscapedText(std::string& out, std::string_view text);
+// True for text of whitespace alone (space, TAB, LF, CR), which character data writes with every
+// character as a reference: written as it stands, it would be dropped when loaded again.
+bool IsXmlWhitespace(std::string_view text);
+
+// Appends text escaped for character data: & < > and CR as references, or with whitespaceOnly
+// every character. A long text may be appended in pieces, each with IsXmlWhitespace of the whole.
+void AppendEscapedText(std::string& out, std::string_view text, bool whitespaceOnly);
 
 // Appends text escaped for a double-quoted attribute value: & < > " and CR, LF, TAB as
 // references, so that attribute value normalisation on reloading does not change the value.

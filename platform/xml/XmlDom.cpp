@@ -7,6 +7,7 @@
 
 #include "platform/xml/XmlArena.h"
 #include "platform/xml/XmlChars.h"
+#include "platform/xml/XmlWriter.h"
 
 namespace {
 
@@ -33,45 +34,6 @@ void CheckData(DOMNodeType type, const std::string& text, const std::string& whe
   if (type == NODE_PROCESSING_INSTRUCTION && text.find("?>") != std::string::npos) {
     throw EXmlError(where + ": processing instruction data cannot contain \"?>\"");
   }
-}
-
-// The size WriteCData gives.
-size_t CDataSize(std::string_view data) {
-  constexpr size_t kMarkup = std::string_view("<![CDATA[]]>").size();
-  constexpr size_t kPerCr = std::string_view("]]>&#13;<![CDATA[").size() - 1;
-  constexpr size_t kPerEnd = std::string_view("]]]]><![CDATA[>").size() - 3;
-  size_t size =
-      kMarkup + data.size() + kPerCr * static_cast<size_t>(std::ranges::count(data, '\r'));
-  for (size_t end = data.find("]]>"); end != std::string_view::npos;
-       end = data.find("]]>", end + 3))
-    size += kPerEnd;
-  return size;
-}
-
-// CDATA is verbatim, except what reloading would change: a "]]>" ends the section after "]]"
-// and a CR (which line-end normalisation would turn into LF) goes between sections as "&#13;".
-void WriteCData(std::string& out, std::string_view data) {
-  // A large section (a whole file) gets its room at once, and some for what follows it, so that
-  // the text does not grow by doubling and briefly hold two copies of itself.
-  constexpr size_t kLarge = size_t{1} << 20, kRoomAfter = size_t{64} << 10;
-  if (data.size() >= kLarge) out.reserve(out.size() + CDataSize(data) + kRoomAfter);
-  out += "<![CDATA[";
-  size_t start = 0;
-  for (size_t split = data.find_first_of("]\r"); split != std::string::npos;
-       split = data.find_first_of("]\r", start)) {
-    out.append(data, start, split - start);
-    start = split + 1;
-    if (data[split] == '\r') {
-      out += "]]>&#13;<![CDATA[";
-    } else if (data.compare(split, 3, "]]>") == 0) {
-      out += "]]]]><![CDATA[>";
-      start = split + 3;
-    } else {
-      out += ']';
-    }
-  }
-  out.append(data, start, std::string::npos);
-  out += "]]>";
 }
 
 }  // namespace
@@ -288,46 +250,62 @@ void IXMLDOMNode::setText(const std::string& text) {
 
 std::string IXMLDOMNode::xml() const {
   std::string out;
-  WriteXml(out);
+  TXmlWriter writer(out);
+  WriteXml(writer);
   return out;
 }
 
-void IXMLDOMNode::WriteXml(std::string& out) const {
+void IXMLDOMNode::save(std::ostream& out) const {
+  TXmlWriter writer(out);
+  WriteXml(writer);
+  writer.Finish();
+}
+
+void IXMLDOMNode::WriteXml(TXmlWriter& out) const {
   const auto enter = [&out](const IXMLDOMNode* node) {
     switch (node->fType) {
       case NODE_ELEMENT:
-        out += '<';
-        out += node->fName.view();
+        out.Put("<");
+        out.Put(node->fName.view());
         for (const TAttribute& attribute : node->fAttributes) {
-          out += ' ';
-          out += attribute.name.view();
-          out += "=\"";
-          AppendEscapedAttribute(out, attribute.value.view());
-          out += '"';
+          out.Put(" ");
+          out.Put(attribute.name.view());
+          out.Put("=\"");
+          out.PutAttributeValue(attribute.value.view());
+          out.Put("\"");
         }
-        out += node->fChildren.empty() ? "/>" : ">";
+        out.Put(node->fChildren.empty() ? "/>" : ">");
         break;
       case NODE_TEXT:
-        AppendEscapedText(out, node->fValue.view());
+        out.PutText(node->fValue.view());
         break;
       case NODE_CDATA_SECTION:
-        WriteCData(out, node->fValue.view());
+        out.PutCData(node->fValue.view());
         break;
       case NODE_COMMENT:
-        out.append("<!--").append(node->fValue.view()).append("-->");
+        out.Put("<!--");
+        out.Put(node->fValue.view());
+        out.Put("-->");
         break;
       case NODE_PROCESSING_INSTRUCTION:
-        out.append("<?").append(node->fName.view());
-        if (!node->fValue.empty()) out.append(" ").append(node->fValue.view());
-        out.append("?>");
+        out.Put("<?");
+        out.Put(node->fName.view());
+        if (!node->fValue.empty()) {
+          out.Put(" ");
+          out.Put(node->fValue.view());
+        }
+        out.Put("?>");
         break;
       case NODE_DOCUMENT:
         break;
     }
   };
   const auto leave = [&out](const IXMLDOMNode* node) {
-    if (node->fType == NODE_ELEMENT && !node->fChildren.empty())
-      out.append("</").append(node->fName.view()).append(">");
+    if (node->fType == NODE_ELEMENT && !node->fChildren.empty()) {
+      out.Put("</");
+      out.Put(node->fName.view());
+      out.Put(">");
+    }
   };
   Walk(this, enter, leave);
 }

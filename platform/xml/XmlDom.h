@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,7 @@ class IXMLDOMCDATASection;
 class IXMLDOMComment;
 class IXMLDOMProcessingInstruction;
 class IXMLDOMDocument;
+class TXmlWriter;  // the serialiser's output (XmlWriter.h)
 
 using IXMLDOMNodePtr = std::shared_ptr<IXMLDOMNode>;
 using IXMLDOMNodeListPtr = std::shared_ptr<IXMLDOMNodeList>;
@@ -196,6 +198,9 @@ class IXMLDOMNode {
   std::string text() const;
   void setText(const std::string& text);
   std::string xml() const;
+  // Writes what xml() gives to out, in chunks, without holding the whole text; the stream's
+  // state tells whether it was written (the stream is not flushed).
+  void save(std::ostream& out) const;
 
   IXMLDOMNodePtr parentNode() const;
   // nullptr for a document.
@@ -262,7 +267,7 @@ class IXMLDOMNode {
   void DetachAt(size_t index);
   void Renumber(size_t from);
   void Adopt(IXMLDOMDocument* document);
-  void WriteXml(std::string& out) const;
+  void WriteXml(TXmlWriter& out) const;
 
   DOMNodeType fType;
   IXMLDOMDocument* fOwner;  // borrowed; alive while this node is in its tree or held by a handle

@@ -89,6 +89,35 @@ TEST_F(Cli, HelpGoesToStdout) {
   EXPECT_NE(RunRepform(dir, {"help", "task"}).out.find("--set NAME=VALUE"), std::string::npos);
 }
 
+// The task and the profile are written from their documents in chunks: what they print, for an
+// upload whose task is many chunks long, is the text the session gives for the same report.
+TEST_F(Cli, TaskAndProfilePrintTheTextsTheSessionGives) {
+  std::string bytes(300'000, '\0');
+  std::uint32_t seed = 7;
+  for (char& byte : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    byte = static_cast<char>(seed >> 24);  // incompressible, so the packed file stays large
+  }
+  const std::string set = "TEMPLATE=" + dir.Write("data.bin", bytes);
+  const ordered_json open = {
+      {"cmd", "open"}, {"report", Sample("fileupload.xml")}, {"options", {{"set", {set}}}}};
+  for (const char* command : {"task", "profile"}) {
+    SCOPED_TRACE(command);
+    const TRun printed = RunRepform(
+        dir, {command, Sample("fileupload.xml"), "--set", set, "--db", dir.File("s.db")});
+    ASSERT_EQ(printed.code, 0) << printed.err;
+    const TRun session =
+        RunRepform(dir, {"session", "--db", dir.File("s.db")},
+                   open.dump() + "\n" + ordered_json{{"cmd", command}}.dump() + "\n");
+    ASSERT_EQ(session.code, 0) << session.err;
+    const std::string answer = session.out.substr(session.out.find('\n') + 1);
+    EXPECT_EQ(printed.out, ordered_json::parse(answer)["xml"].get<std::string>() + "\n");
+    if (std::string(command) == "task") {
+      EXPECT_GT(printed.out.size(), bytes.size());
+    }
+  }
+}
+
 TEST_F(Cli, OptionsComeBeforeOrAfterTheReportFile) {
   const TRun before = RunRepform(
       dir, {"task", "--set", "SIGNER=x", "--db", dir.File("s.db"), Sample("basic_edit.xml")});

@@ -1,6 +1,7 @@
 // Loading and serialising documents: round trips, whitespace, escaping, parse errors.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,23 +52,55 @@ TEST(XmlLoad, RoundTripsThroughXml) {
   }
 }
 
+// A document whose root r holds value as its attribute v, as the text of its child t and as the
+// CDATA section of its child c.
+IXMLDOMDocumentPtr DocumentHolding(const std::string& value) {
+  IXMLDOMDocumentPtr document = CreateXmlDocument();
+  IXMLDOMElementPtr root = document->createElement("r");
+  document->appendChild(root);
+  root->setAttribute("v", value);
+  root->appendChild(document->createElement("t"))->appendChild(document->createTextNode(value));
+  root->appendChild(document->createElement("c"))->appendChild(document->createCDATASection(value));
+  return document;
+}
+
 // Values built through the DOM come back unchanged after xml() and loading, whatever they hold.
 TEST(XmlLoad, BuiltValuesSurviveSerialisation) {
   for (const std::string value : {"plain", "a\r\nb\rc\n", "\t<&>\"' ", " ", "\t\r\n", "x]]>y",
                                   "]]>]]>", "]]", "Бюджет ]]> €"}) {
     SCOPED_TRACE(value);
-    IXMLDOMDocumentPtr document = CreateXmlDocument();
-    IXMLDOMElementPtr root = document->createElement("r");
-    document->appendChild(root);
-    root->setAttribute("v", value);
-    root->appendChild(document->createElement("t"))->appendChild(document->createTextNode(value));
-    root->appendChild(document->createElement("c"))
-        ->appendChild(document->createCDATASection(value));
+    IXMLDOMDocumentPtr document = DocumentHolding(value);
 
     IXMLDOMElementPtr loaded = LoadXmlElement(document->xml(), "test");
     EXPECT_EQ(loaded->getAttribute("v"), Variant(value));
     EXPECT_EQ(loaded->getElementsByTagName("t")->item(0)->text(), value);
     EXPECT_EQ(loaded->getElementsByTagName("c")->item(0)->text(), value);
+  }
+}
+
+// save() writes in chunks what xml() gives at once; values far longer than a chunk put escapes,
+// section splits and whitespace across the chunks' edges.
+TEST(XmlSave, WritesWhatXmlGives) {
+  std::string mixed;
+  while (mixed.size() < 300'000) mixed += "ab<&>\"\r\n\t]]>Бюджет ";
+  const std::string spaceInside = std::string(9'000, 'x') + std::string(40'000, ' ') + "y";
+  for (const std::string& value :
+       {std::string("plain"), std::string(" \t\r\n"), std::string("x]]>y\r"), mixed, spaceInside,
+        std::string(100'000, ' '), std::string(200'000, ']') + ">"}) {
+    SCOPED_TRACE(value.substr(0, 20));
+    IXMLDOMDocumentPtr document = DocumentHolding(value);
+    document->insertBefore(document->createProcessingInstruction("pi", "d"),
+                           document->firstChild());
+    IXMLDOMElementPtr root = document->documentElement();
+    root->appendChild(document->createComment("c"));
+    root->appendChild(document->createElement("e"));
+
+    std::ostringstream saved;
+    document->save(saved);
+    EXPECT_EQ(saved.str(), document->xml());
+    std::ostringstream element;
+    root->save(element);
+    EXPECT_EQ(element.str(), root->xml());
   }
 }
 
