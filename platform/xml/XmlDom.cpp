@@ -265,14 +265,14 @@ void IXMLDOMNode::WriteXml(TXmlWriter& out) const {
   const auto enter = [&out](const IXMLDOMNode* node) {
     switch (node->fType) {
       case NODE_ELEMENT:
-        out.Put("<");
+        out.Put('<');
         out.Put(node->fName.view());
         for (const TAttribute& attribute : node->fAttributes) {
-          out.Put(" ");
+          out.Put(' ');
           out.Put(attribute.name.view());
           out.Put("=\"");
           out.PutAttributeValue(attribute.value.view());
-          out.Put("\"");
+          out.Put('"');
         }
         out.Put(node->fChildren.empty() ? "/>" : ">");
         break;
@@ -291,7 +291,7 @@ void IXMLDOMNode::WriteXml(TXmlWriter& out) const {
         out.Put("<?");
         out.Put(node->fName.view());
         if (!node->fValue.empty()) {
-          out.Put(" ");
+          out.Put(' ');
           out.Put(node->fValue.view());
         }
         out.Put("?>");
@@ -304,7 +304,7 @@ void IXMLDOMNode::WriteXml(TXmlWriter& out) const {
     if (node->fType == NODE_ELEMENT && !node->fChildren.empty()) {
       out.Put("</");
       out.Put(node->fName.view());
-      out.Put(">");
+      out.Put('>');
     }
   };
   Walk(this, enter, leave);

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include "platform/xml/XmlChars.h"
-
 namespace {
 
 // The size PutCData gives.
@@ -27,44 +25,21 @@ constexpr size_t kEscapedPiece = TXmlWriter::kChunk / 8;
 
 }  // namespace
 
-TXmlWriter::TXmlWriter(std::string& text) : fText(text), fStream(nullptr) {}
-
 TXmlWriter::TXmlWriter(std::ostream& out) : fText(fBuffer), fStream(&out) {
   fBuffer.reserve(2 * kChunk);
 }
 
-void TXmlWriter::Put(std::string_view text) {
-  if (fStream && text.size() >= kChunk) {
-    // A long run (a section's content) goes to the stream as it stands, not through the buffer.
-    Finish();
-    fStream->write(text.data(), static_cast<std::streamsize>(text.size()));
-    return;
-  }
-  fText.append(text);
-  Spill();
+void TXmlWriter::PutLong(std::string_view text) {
+  // A long run (a section's content) goes to the stream as it stands, not through the buffer.
+  Finish();
+  fStream->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-template <class Append>
-void TXmlWriter::PutEscaped(std::string_view text, Append append) {
-  if (!fStream) {
-    append(fText, text);
-    return;
-  }
+void TXmlWriter::PutEscapedPieces(std::string_view text, TEscape escape) {
   for (size_t start = 0; start < text.size(); start += kEscapedPiece) {
-    append(fText, text.substr(start, kEscapedPiece));
+    Escape(fText, text.substr(start, kEscapedPiece), escape);
     Spill();
   }
-}
-
-void TXmlWriter::PutText(std::string_view text) {
-  const bool whitespaceOnly = IsXmlWhitespace(text);
-  PutEscaped(text, [whitespaceOnly](std::string& out, std::string_view piece) {
-    AppendEscapedText(out, piece, whitespaceOnly);
-  });
-}
-
-void TXmlWriter::PutAttributeValue(std::string_view value) {
-  PutEscaped(value, AppendEscapedAttribute);
 }
 
 // CDATA is verbatim, except what reloading would change: a "]]>" ends the section after "]]"
@@ -86,7 +61,7 @@ void TXmlWriter::PutCData(std::string_view data) {
       Put("]]]]><![CDATA[>");
       start = split + 3;
     } else {
-      Put("]");
+      Put(']');
     }
   }
   Put(data.substr(start));
@@ -97,8 +72,4 @@ void TXmlWriter::Finish() {
   if (!fStream || fText.empty()) return;
   fStream->write(fText.data(), static_cast<std::streamsize>(fText.size()));
   fText.clear();
-}
-
-void TXmlWriter::Spill() {
-  if (fStream && fText.size() >= kChunk) Finish();
 }
