@@ -159,24 +159,28 @@ void TCustomEdit::ClearSelection() {
   fTypingRun = false;
 }
 
+// Swaps the part that differs: what stands now becomes the undo point.
 void TCustomEdit::Undo() {
-  if (!fUndoText) return;
-  std::string before = Caption();
-  StoreText(*fUndoText);
-  fUndoText = before;
+  if (!fUndo) return;
+  const size_t offset = fUndo->Offset;
+  std::string before = fUndo->Bytes();
+  std::string now = Caption().substr(offset, fUndo->Length);
+  ReplaceTextBytes(offset, now.size(), before);
+  const bool changed = before != now;
+  fUndo = TUndoPoint{offset, before.size(), {}, std::move(now)};
   fTypingRun = false;
   fSelStart = std::min(fSelStart, TextLength());
   fSelLength = 0;
-  if (before != Caption()) Change();
+  if (changed) Change();
 }
 
 void TCustomEdit::ClearUndo() {
-  fUndoText.reset();
+  fUndo.reset();
   fTypingRun = false;
 }
 
 void TCustomEdit::TextChanged() {
-  fUndoText.reset();
+  fUndo.reset();
   fTypingRun = false;
   fModified = false;
   fSelStart = EndCaret();
@@ -190,14 +194,31 @@ void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }
 
-void TCustomEdit::KeepUndoPoint() {
-  if (fTypingRun) return;
-  fUndoText = Caption();
-  fTypingRun = true;
+std::string TCustomEdit::TUndoPoint::Bytes() const {
+  return std::string(Front.rbegin(), Front.rend()) + Back;
+}
+
+void TCustomEdit::KeepUndoPoint(size_t offset, size_t count, size_t withSize) {
+  const std::string& text = Caption();
+  if (!fTypingRun || !fUndo) {
+    fUndo = TUndoPoint{offset, withSize, {}, text.substr(offset, count)};
+    fTypingRun = true;
+    return;
+  }
+  // The edit's span joins the part: the unchanged text between them goes to the part's ends.
+  TUndoPoint& undo = *fUndo;
+  const size_t partEnd = undo.Offset + undo.Length;
+  const size_t from = std::min(offset, undo.Offset);
+  const size_t to = std::max(offset + count, partEnd);
+  undo.Front.append(text.rbegin() + static_cast<std::ptrdiff_t>(text.size() - undo.Offset),
+                    text.rbegin() + static_cast<std::ptrdiff_t>(text.size() - from));
+  undo.Back.append(text, partEnd, to - partEnd);
+  undo.Offset = from;
+  undo.Length = to - from - count + withSize;
 }
 
 void TCustomEdit::ApplyUserEdit(const std::string& text, int caret) {
-  KeepUndoPoint();
+  KeepUndoPoint(0, Caption().size(), text.size());
   StoreText(text);
   EndUserEdit(caret);
 }
@@ -216,7 +237,7 @@ void TCustomEdit::ReplaceByUser(int start, int count, const std::string& with, i
   const size_t to = ByteOffset(start + count);
   bool withValid = false;
   const int withLength = Utf8Length(with, withValid);
-  KeepUndoPoint();
+  KeepUndoPoint(from, to - from, with.size());
   ReplaceTextBytes(from, to - from, with);
   fTextInfo = {TextVersion(), info.length - count + withLength, withValid};
   EndUserEdit(caret);

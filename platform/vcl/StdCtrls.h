@@ -100,7 +100,7 @@ class TCustomEdit : public TWinControl {
   // A text set in code empties the buffer; a user's typing (each User* call is one run of
   // typing) keeps the text before it. Undo swaps back to it, fires OnChange, and can itself
   // be undone.
-  bool CanUndo() const { return fUndoText.has_value(); }
+  bool CanUndo() const { return fUndo.has_value(); }
   void Undo();
   void ClearUndo();
 
@@ -178,13 +178,26 @@ class TCustomEdit : public TWinControl {
   const TTextInfo& TextInfo() const;
   // The byte offset of code point index of the text, which is valid UTF-8.
   size_t ByteOffset(int index) const;
-  void KeepUndoPoint();
+  // Keeps the text before the run of typing, about to have count bytes at offset replaced by
+  // withSize bytes: at the run's first edit, the bytes replaced; later, what the run had not
+  // changed yet of the span the edit reaches.
+  void KeepUndoPoint(size_t offset, size_t count, size_t withSize);
   // Moves the caret to caret; with extend the selection runs from its other end to there.
   void MoveCaret(int caret, bool extend);
   // Ends a user's edit: Modified set, the caret placed, OnChange fired.
   void EndUserEdit(int caret);
 
-  std::optional<std::string> fUndoText;
+  // The text before the run of typing, kept as the part that differs from the text now: the
+  // bytes reversed(Front) + Back stood where Length bytes from Offset stand now. An edit next to
+  // that part adds to one of its ends, so that a key costs the same whatever the text's length.
+  struct TUndoPoint {
+    size_t Offset = 0;
+    size_t Length = 0;
+    std::string Front;  // reversed, so that edits before the part append to it
+    std::string Back;
+    std::string Bytes() const;
+  };
+  std::optional<TUndoPoint> fUndo;
   mutable TTextInfo fTextInfo;
   bool fTypingRun = false;     // inside one User* call whose undo point is already kept
   bool fFocusByClick = false;  // the focus arrives from a click: no AutoSelect

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,6 +136,79 @@ TEST(EditUndo, TextSetInCodeEmptiesTheBufferTypingKeepsTheTextBefore) {
   edit.UserType("5");
   edit.Undo();
   EXPECT_EQ(edit.Text(), "1234");  // the accepted text is the new undo point
+}
+
+// The undo point is the text before the run of typing, whatever the run did: keys at either end
+// and inside, Backspace and Delete past where it began, caret moves between keys (a run of
+// single key presses lasts until the next UserType, paste or undo), pastes and undone undos.
+TEST(EditUndo, UndoGivesTheTextBeforeTheRunOfTyping) {
+  const std::vector<std::string> typed = {"x", "жy", "😀\b\bq", "a\b", "€\b\b\b\bz"};
+  std::mt19937 random(3);
+  const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  for (const std::string start : {"", "abc абв", "\xC3x"}) {
+    SCOPED_TRACE(::testing::PrintToString(start));
+    TEdit edit(nullptr);
+    edit.SetText(start);
+    int changes = 0;
+    edit.OnChange = [&](TObject*) { ++changes; };
+    std::optional<std::string> point;  // what Undo should give
+    bool running = false;              // the key presses' run has its undo point
+    for (int i = 0; i < 3000; ++i) {
+      const std::string before = edit.Text();
+      const int caret = edit.SelStart();
+      const bool atEnd = caret == static_cast<int>(Utf8Decode(before).size());
+      const auto keep = [&](bool edits) {
+        if (edits && !running) point = before;
+        running = running || edits;
+      };
+      switch (pick(7)) {
+        case 0:  // every word starts with a character, so that the run edits
+          edit.UserType(typed[pick(typed.size())]);
+          point = before;
+          running = false;
+          break;
+        case 1:
+          edit.UserKeyPress(U'п');
+          keep(true);
+          break;
+        case 2:
+          edit.UserKeyPress(kBackspaceKey);
+          keep(caret > 0);
+          break;
+        case 3:
+          edit.UserKeyDown(VK_DELETE);
+          keep(!atEnd);
+          break;
+        case 4:
+          edit.UserKeyDown(std::vector<uint16_t>{VK_LEFT, VK_RIGHT, VK_HOME, VK_END}[pick(4)]);
+          break;
+        case 5: {
+          const std::string pasted = pick(2) ? before : "вставка";
+          edit.UserPaste(pasted);
+          if (pasted != before) point = before;
+          running = false;
+          break;
+        }
+        default: {
+          const int changesBefore = changes;
+          edit.Undo();
+          ASSERT_EQ(edit.CanUndo(), point.has_value());
+          if (point) {
+            ASSERT_EQ(edit.Text(), *point) << i;
+            EXPECT_EQ(changes - changesBefore, *point != before ? 1 : 0);
+            point = before;
+          }
+          running = false;
+          break;
+        }
+      }
+      if (edit.Text().size() > 40) {  // keeps the edits near both ends
+        point = edit.Text();
+        running = false;
+        edit.UserPaste(start);
+      }
+    }
+  }
 }
 
 TEST(EditTyping, KeyPressMayChangeOrSwallowKeysAndLimitsHold) {
