@@ -421,8 +421,12 @@ std::atomic<unsigned> gTablesGeneration{0};
 
 }  // namespace
 
-void AddClassProperties(std::unique_ptr<TClassProperties> properties) {
+void TablesChanged() {
   ++gTablesGeneration;
+}
+
+void AddClassProperties(std::unique_ptr<TClassProperties> properties) {
+  TablesChanged();
   for (auto& table : ExternalTables()) {
     if (SameText(table->ClassName(), properties->ClassName())) {
       table = std::move(properties);
@@ -697,13 +701,15 @@ std::map<std::string, TComponentFactory, TFormNameLess>& ClassRegistry() {
 
 // --- applying the tree ---
 
-// The tables that apply to a class of component, in the order they are consulted.
+// The tables that apply to a class of component, in the order they are consulted, and the
+// setter each property name (as spelled) resolved to; an empty setter is an ignored property.
 struct TApplicableTables {
   std::vector<const vcl_detail::TClassProperties*> external, builtIn;
+  std::unordered_map<std::string, vcl_detail::TBoundSetter> resolved;
 };
 
 // Found once per class (and thread) rather than tried for every property of every component.
-const TApplicableTables& TablesFor(TComponent& component) {
+TApplicableTables& TablesFor(TComponent& component) {
   thread_local std::unordered_map<std::type_index, TApplicableTables> found;
   thread_local unsigned generation = 0;
   if (generation != vcl_detail::gTablesGeneration) {
@@ -720,27 +726,41 @@ const TApplicableTables& TablesFor(TComponent& component) {
   return entry->second;
 }
 
+// The setter of a property of a component with these tables; empty for an ignored property.
+// An unknown property, or one two external tables declare, fails.
+vcl_detail::TBoundSetter Resolve(const TApplicableTables& tables, const TPropertyUse& use) {
+  const std::string& name = use.Property().name;
+  vcl_detail::TBoundSetter found;
+  const vcl_detail::TClassProperties* foundIn = nullptr;
+  for (const auto* table : tables.external) {
+    vcl_detail::TBoundSetter set = table->Bind(name);
+    if (!set) continue;
+    if (foundIn) {
+      use.FailAt("property '" + name + "' of " + use.Component().ClassName() +
+                 " is declared by both " + foundIn->ClassName() + " and " + table->ClassName());
+    }
+    found = std::move(set);
+    foundIn = table;
+  }
+  for (size_t i = 0; !found && i < tables.builtIn.size(); ++i)
+    found = tables.builtIn[i]->Bind(name);
+  if (!found && !IsIgnored(name)) {
+    use.FailAt("unknown property '" + name + "' of " + use.Component().ClassName());
+  }
+  return found;
+}
+
 void ApplyProperty(TComponent& component, const TFormProperty& property, TFormLoad& load) {
   TPropertyUse use(component, property, load);
-  const vcl_detail::TClassProperties* found = nullptr;
-  const TApplicableTables& tables = TablesFor(component);
-  for (const auto* table : tables.external) {
-    if (!table->Has(property.name)) continue;
-    if (found) {
-      use.FailAt("property '" + property.name + "' of " + component.ClassName() +
-                 " is declared by both " + found->ClassName() + " and " + table->ClassName());
-    }
-    found = table;
-  }
-  for (size_t i = 0; !found && i < tables.builtIn.size(); ++i) {
-    if (tables.builtIn[i]->Has(property.name)) found = tables.builtIn[i];
-  }
-  if (!found) {
-    if (IsIgnored(property.name)) return;
-    use.FailAt("unknown property '" + property.name + "' of " + component.ClassName());
-  }
+  TApplicableTables& tables = TablesFor(component);
+  auto it = tables.resolved.find(property.name);
+  if (it == tables.resolved.end())
+    it = tables.resolved.emplace(property.name, Resolve(tables, use)).first;
+  // A copy: a nested load may change the tables while the setter runs.
+  const vcl_detail::TBoundSetter set = it->second;
+  if (!set) return;
   try {
-    found->Apply(use);
+    set(use);
   } catch (const EFormLoadError&) {
     throw;
   } catch (const Exception& e) {

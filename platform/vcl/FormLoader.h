@@ -126,6 +126,11 @@ class TPropertyUse {
   std::string fLabel;
 };
 
+namespace vcl_detail {
+// Makes the loader forget which setter each property name resolved to.
+void TablesChanged();
+}  // namespace vcl_detail
+
 // Name comparison of the notation: ASCII and Cyrillic letters in any case.
 struct TFormNameLess {
   bool operator()(const std::string& a, const std::string& b) const {
@@ -144,6 +149,7 @@ class TPropertyTable {
 
   TPropertyTable& Custom(const std::string& name, TSetter set) {
     fSetters[name] = std::move(set);
+    vcl_detail::TablesChanged();
     return *this;
   }
   template <class B>
@@ -257,6 +263,9 @@ class TPropertyTable {
 
 namespace vcl_detail {
 
+// A property's setter bound to its table: applies a use to the use's component.
+using TBoundSetter = std::function<void(TPropertyUse&)>;
+
 // A class's property table as the loader consults it.
 class TClassProperties {
  public:
@@ -264,8 +273,8 @@ class TClassProperties {
   virtual ~TClassProperties() = default;
   const std::string& ClassName() const { return fClassName; }
   virtual bool AppliesTo(TComponent& component) const = 0;
-  virtual bool Has(const std::string& name) const = 0;
-  virtual void Apply(TPropertyUse& use) const = 0;
+  // The setter of the property name, empty when the table has none.
+  virtual TBoundSetter Bind(const std::string& name) const = 0;
 
  private:
   std::string fClassName;
@@ -282,9 +291,10 @@ class TClassPropertiesOf : public TClassProperties {
       return dynamic_cast<C*>(&component) != nullptr;
     }
   }
-  bool Has(const std::string& name) const override { return table.Find(name) != nullptr; }
-  void Apply(TPropertyUse& use) const override {
-    (*table.Find(use.Property().name))(dynamic_cast<C&>(use.Component()), use);
+  TBoundSetter Bind(const std::string& name) const override {
+    const auto* set = table.Find(name);
+    if (!set) return {};
+    return [set](TPropertyUse& use) { (*set)(dynamic_cast<C&>(use.Component()), use); };
   }
   TPropertyTable<C> table;
 };

@@ -499,6 +499,35 @@ TEST(FormLoaderTables, ANameDeclaredForAClassAndItsBaseIsAmbiguous) {
   }
 }
 
+// What a load found for a name does not outlive a change of the tables: a property added
+// later to a class's table applies from the next load on, ahead of the model's own.
+TEST(FormLoaderTables, APropertyAddedAfterALoadAppliesToTheNextOne) {
+  struct TRuler : TPanel {
+    using TPanel::TPanel;
+    std::string ClassName() const override { return "TLateRuler"; }
+    void SetMarks(int value) { marks = value; }
+    void SetWide(int value) { wide = value; }
+    int marks = 0, wide = 0;
+  };
+  TPropertyTable<TRuler>& table =
+      RegisterComponentProperties<TRuler>("TLateRuler").Int("Marks", &TRuler::SetMarks);
+  const std::string text =
+      "object f: TFrame\n  inherited r: TLateRuler\n    Marks = 2\n"
+      "    Width = 40\n  end\nend\n";
+  TFrame first(nullptr);
+  auto* before = new TRuler(&first);
+  before->SetName("r");
+  LoadFormText(first, text, "t");
+  EXPECT_EQ(before->Width(), 40);
+  table.Int("Width", &TRuler::SetWide);
+  TFrame second(nullptr);
+  auto* after = new TRuler(&second);
+  after->SetName("r");
+  LoadFormText(second, text, "t");
+  EXPECT_EQ(after->marks, 2);
+  EXPECT_EQ(after->wide, 40);
+}
+
 // Glyph.Data: the byte count (4 bytes, least significant first), then a BMP file: "BM", file
 // size, reserved, pixel offset, then the info header.
 std::string GlyphData(const std::string& infoHeader) {
