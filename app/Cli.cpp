@@ -10,7 +10,6 @@
 #include "app/HostOptions.h"
 #include "app/ReportHost.h"
 #include "app/Session.h"
-#include "app/WebServer.h"
 #include "package/factory/EditorFactoryEx.h"
 #include "platform/vcl/Forms.h"
 #include "server/AppServer.h"
@@ -99,7 +98,7 @@ std::string OneLine(std::string message) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, const TServeCommand& serve) {
   try {
     if (args.empty()) throw EUsage("usage: " + UsageLine());
     const std::string& command = args[0];
@@ -128,7 +127,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
       return 0;
     }
     if (command == "session") return RunSession(args, in, out, err);
-    if (command == "serve") return RunServe(args, err);
+    if (command == "serve") return serve(args, err);
     throw EUsage("unknown command '" + command + "'; usage: " + UsageLine());
   } catch (const EUsage& e) {
     err << "repform: " << OneLine(e.Message()) << "\n";

@@ -1,17 +1,20 @@
-# repform_layer(TARGET DIRS dir... [BELOW lower-target...]): a static library of every .cpp in
-# the given folders (app/main, which holds the executables' entry points, excluded), linked with
-# the layers below it. Its include root build/layers/TARGET holds links to its own folders and to
+# repform_layer(TARGET DIRS dir... [EXCLUDE file...] [BELOW lower-target...]): a static library
+# of every .cpp in the given folders but the files EXCLUDE names (and app/main, which holds the
+# executables' entry points), linked with the layers below it. Its include root build/layers/TARGET holds links to its own folders and to
 # every folder the layers below see, nothing else: an include that points up does not compile.
 # Installed, the library goes to lib/ as repform::<TARGET without "repform_"> and its folders'
 # headers under include/repform/<same paths>, the include root of every installed layer.
 function(repform_layer target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DIRS;BELOW")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DIRS;EXCLUDE;BELOW")
   set(sources)
   foreach(dir IN LISTS arg_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
     list(APPEND sources ${found})
   endforeach()
   list(FILTER sources EXCLUDE REGEX "/app/main/")
+  foreach(excluded IN LISTS arg_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_SOURCE_DIR}/${excluded}")
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     set(scope PUBLIC)
