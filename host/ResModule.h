@@ -1,10 +1,11 @@
 // The host's resource module: the shared image list TreeImages, from which the editors' action
-// lists take their pictures. Every picture is a PNG file's
-// bytes (16 × 16, RGBA) drawn here from small pixel maps, so hosts can show them as they are.
+// lists take their pictures. Every picture is a PNG file's bytes (16 × 16, RGBA), so hosts can
+// show them as they are.
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/FormLoader.h"
@@ -31,7 +32,10 @@ inline const bool kResModuleRegistered = [] {
   return true;
 }();
 
-// A pixel map as PNG bytes: rows of equal length, one character per pixel, each mapped through
-// the built-in palette ('.' transparent). Raises EInvalidOperation for ragged rows or a
-// character outside the palette.
-std::string PixelMapToPng(const std::vector<std::string>& rows);
+// A picture of the module: its name in the list and its PNG file's bytes.
+struct TResImage {
+  const char* name;
+  std::string_view png;
+};
+// The module's pictures in index order, written by the build (host/ResModuleImages.cpp).
+std::span<const TResImage> ResModuleImages();
