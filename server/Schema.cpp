@@ -2,9 +2,11 @@
 #include "server/Schema.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/Database.h"
@@ -68,12 +70,24 @@ std::set<std::string> SchemaObjects(TDatabase& db) {
   return objects;
 }
 
-// What this server's schema creates, read from a database in memory that holds only it.
+// What this server's schema creates, as SchemaObjects names it: each statement of the schema
+// that begins a line "CREATE TABLE name" or "CREATE INDEX name". Read from the text rather than
+// from a database made for the purpose, which would cost every start a schema's creation.
 const std::set<std::string>& OwnObjects() {
   static const std::set<std::string> objects = [] {
-    TDatabase memory(":memory:");
-    memory.Exec(kSchemaSql);
-    return SchemaObjects(memory);
+    std::set<std::string> found;
+    const std::string_view sql = kSchemaSql;
+    const std::string_view create = "\nCREATE ";
+    for (size_t at = sql.find(create); at != std::string_view::npos;
+         at = sql.find(create, at + 1)) {
+      const size_t kind = at + create.size();
+      const size_t name = sql.find(' ', kind) + 1;
+      const size_t end = sql.find_first_of(" (", name);
+      std::string type(sql.substr(kind, name - 1 - kind));
+      for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      found.insert(type + " " + std::string(sql.substr(name, end - name)));
+    }
+    return found;
   }();
   return objects;
 }

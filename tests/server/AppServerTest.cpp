@@ -112,6 +112,8 @@ TEST_F(ServerTest, RefusesDatabasesItDidNotMake) {
   // Ours with a table gone, or with a table of another program beside them.
   for (const auto& [sql, error] : std::vector<std::pair<std::string, std::string>>{
            {"DROP TABLE user_divider", "tables of this server are missing: table user_divider"},
+           {"DROP INDEX reference_row_code",
+            "tables of this server are missing: index reference_row_code"},
            {"CREATE TABLE notes (x TEXT)", "not a database of this server: it holds table notes"},
        }) {
     SCOPED_TRACE(sql);
