@@ -8,10 +8,12 @@
 // table applies to its class and every subclass, as the model's tables do.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -131,10 +133,21 @@ namespace vcl_detail {
 void TablesChanged();
 }  // namespace vcl_detail
 
-// Name comparison of the notation: ASCII and Cyrillic letters in any case.
+// Name comparison of the notation: ASCII and Cyrillic letters in any case, in CompareText's
+// order. Names are mostly ASCII, compared here; CompareText takes over from the first other byte.
 struct TFormNameLess {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return CompareText(a, b) < 0;
+  bool operator()(std::string_view a, std::string_view b) const {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+      const auto x = static_cast<unsigned char>(a[i]);
+      const auto y = static_cast<unsigned char>(b[i]);
+      if ((x | y) >= 0x80) return CompareText(a.substr(i), b.substr(i)) < 0;
+      if (x == y) continue;
+      const int upperX = x >= 'a' && x <= 'z' ? x - 0x20 : x;
+      const int upperY = y >= 'a' && y <= 'z' ? y - 0x20 : y;
+      if (upperX != upperY) return upperX < upperY;
+    }
+    return a.size() < b.size();
   }
 };
 
@@ -294,7 +307,14 @@ class TClassPropertiesOf : public TClassProperties {
   TBoundSetter Bind(const std::string& name) const override {
     const auto* set = table.Find(name);
     if (!set) return {};
-    return [set](TPropertyUse& use) { (*set)(dynamic_cast<C&>(use.Component()), use); };
+    // The loader binds a class's setters only for components AppliesTo accepted.
+    return [set](TPropertyUse& use) {
+      if constexpr (std::is_base_of_v<TComponent, C>) {
+        (*set)(static_cast<C&>(use.Component()), use);
+      } else {
+        (*set)(dynamic_cast<C&>(use.Component()), use);
+      }
+    };
   }
   TPropertyTable<C> table;
 };

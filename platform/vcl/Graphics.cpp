@@ -1,8 +1,10 @@
 // Colours, fonts, bitmaps and the measuring canvas.
 #include "platform/vcl/Graphics.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
@@ -72,11 +74,24 @@ int MulDiv(int number, int numerator, int denominator) {
                                        : (product - half) / denominator);
 }
 
+// Whether text, all ASCII, is name in any case.
+bool SameAsciiText(std::string_view text, std::string_view name) {
+  if (text.size() != name.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; };
+    if (upper(text[i]) != upper(name[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IdentToColor(const std::string& ident, TColor& color) {
+  // The names are ASCII: an ASCII identifier is compared byte by byte, others by SameText.
+  const bool ascii = std::all_of(ident.begin(), ident.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   for (const TColorName& entry : kColorNames) {
-    if (SameText(ident, entry.name)) {
+    if (ascii ? SameAsciiText(ident, entry.name) : SameText(ident, entry.name)) {
       color = entry.color;
       return true;
     }

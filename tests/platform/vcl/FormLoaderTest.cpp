@@ -499,6 +499,21 @@ TEST(FormLoaderTables, ANameDeclaredForAClassAndItsBaseIsAmbiguous) {
   }
 }
 
+// The names' order is CompareText's, ASCII, Cyrillic, mixed and invalid bytes alike.
+TEST(FormLoaderTables, NamesAreOrderedAsCompareTextOrdersThem) {
+  const std::vector<std::string> names = {
+      "",     "a",     "A",  "ab", "AB", "aB_",   "Caption", "caption", "Captio",
+      "Left", "left1", "Z[", "z`", "_x", "Имя",   "имя",     "ИмяA",    "имяb",
+      "aЖ",   "Aж",    "aя", "ё",  "Ё",  "a\xff", "A\xfe",   "\xc3"};
+  const TFormNameLess less;
+  for (const std::string& a : names) {
+    for (const std::string& b : names) {
+      SCOPED_TRACE(a + " / " + b);
+      EXPECT_EQ(less(a, b), CompareText(a, b) < 0);
+    }
+  }
+}
+
 // What a load found for a name does not outlive a change of the tables: a property added
 // later to a class's table applies from the next load on, ahead of the model's own.
 TEST(FormLoaderTables, APropertyAddedAfterALoadAppliesToTheNextOne) {
