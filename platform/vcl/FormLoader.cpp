@@ -1,10 +1,13 @@
 // Applies a parsed form resource to a root component: components, properties and handlers.
 #include "platform/vcl/FormLoader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -701,61 +704,91 @@ std::map<std::string, TComponentFactory, TFormNameLess>& ClassRegistry() {
 
 // --- applying the tree ---
 
-// The tables that apply to a class of component, in the order they are consulted, and the
-// setter each property name (as spelled) resolved to; an empty setter is an ignored property.
-struct TApplicableTables {
-  std::vector<const vcl_detail::TClassProperties*> external, builtIn;
-  std::unordered_map<std::string, vcl_detail::TBoundSetter> resolved;
+// A table that declares a name, and whether it is one of the external tables.
+struct TDeclaration {
+  std::string_view name;
+  const vcl_detail::TClassProperties* table;
+  bool external;
 };
 
-// Found once per class (and thread) rather than tried for every property of every component.
-TApplicableTables& TablesFor(TComponent& component) {
-  thread_local std::unordered_map<std::type_index, TApplicableTables> found;
+bool NameBefore(const TDeclaration& a, const TDeclaration& b) {
+  return TFormNameLess()(a.name, b.name);
+}
+
+// The tables that declare a name, in the order they are consulted: the external tables, then
+// the model's own. The index of every name of every table is built again when they change.
+std::span<const TDeclaration> Declarations(const std::string& name) {
+  thread_local std::vector<TDeclaration> index;
+  thread_local unsigned generation = 0;
+  if (generation != vcl_detail::gTablesGeneration || index.empty()) {
+    index.clear();
+    generation = vcl_detail::gTablesGeneration;
+    const auto add = [](const vcl_detail::TClassProperties& table, bool external) {
+      table.ForEachName([&](std::string_view declared) {
+        index.push_back({declared, &table, external});
+      });
+    };
+    for (const auto& table : vcl_detail::ExternalTables()) add(*table, true);
+    for (const auto& table : BuiltInTables()) add(*table, false);
+    std::stable_sort(index.begin(), index.end(), NameBefore);
+  }
+  const auto [first, last] =
+      std::equal_range(index.begin(), index.end(), TDeclaration{name, nullptr, false}, NameBefore);
+  return {first, last};
+}
+
+// What is known of a class of component: which tables apply to it (asked when a name they
+// declare is first met) and the setter each property name (as spelled) resolved to; an empty
+// setter is an ignored property.
+struct TClassResolution {
+  std::unordered_map<const vcl_detail::TClassProperties*, bool> applies;
+  std::unordered_map<std::string, vcl_detail::TBoundSetter> resolved;
+
+  bool Applies(const vcl_detail::TClassProperties& table, TComponent& component) {
+    const auto [it, added] = applies.try_emplace(&table, false);
+    if (added) it->second = table.AppliesTo(component);
+    return it->second;
+  }
+};
+
+// Kept per class (and thread) rather than found for every property of every component.
+TClassResolution& ResolutionFor(TComponent& component) {
+  thread_local std::unordered_map<std::type_index, TClassResolution> found;
   thread_local unsigned generation = 0;
   if (generation != vcl_detail::gTablesGeneration) {
     found.clear();
     generation = vcl_detail::gTablesGeneration;
   }
-  const auto [entry, added] = found.try_emplace(std::type_index(typeid(component)));
-  if (added) {
-    for (const auto& table : vcl_detail::ExternalTables())
-      if (table->AppliesTo(component)) entry->second.external.push_back(table.get());
-    for (const auto& table : BuiltInTables())
-      if (table->AppliesTo(component)) entry->second.builtIn.push_back(table.get());
-  }
-  return entry->second;
+  return found[std::type_index(typeid(component))];
 }
 
-// The setter of a property of a component with these tables; empty for an ignored property.
-// An unknown property, or one two external tables declare, fails.
-vcl_detail::TBoundSetter Resolve(const TApplicableTables& tables, const TPropertyUse& use) {
+// The setter of a property of the use's component; empty for an ignored property. An unknown
+// property, or one two external tables declare, fails.
+vcl_detail::TBoundSetter Resolve(TClassResolution& resolution, const TPropertyUse& use) {
   const std::string& name = use.Property().name;
-  vcl_detail::TBoundSetter found;
+  TComponent& component = use.Component();
   const vcl_detail::TClassProperties* foundIn = nullptr;
-  for (const auto* table : tables.external) {
-    vcl_detail::TBoundSetter set = table->Bind(name);
-    if (!set) continue;
+  for (const TDeclaration& declaration : Declarations(name)) {
+    if (foundIn && !declaration.external) break;
+    if (!resolution.Applies(*declaration.table, component)) continue;
     if (foundIn) {
-      use.FailAt("property '" + name + "' of " + use.Component().ClassName() +
-                 " is declared by both " + foundIn->ClassName() + " and " + table->ClassName());
+      use.FailAt("property '" + name + "' of " + component.ClassName() + " is declared by both " +
+                 foundIn->ClassName() + " and " + declaration.table->ClassName());
     }
-    found = std::move(set);
-    foundIn = table;
+    foundIn = declaration.table;
+    if (!declaration.external) break;
   }
-  for (size_t i = 0; !found && i < tables.builtIn.size(); ++i)
-    found = tables.builtIn[i]->Bind(name);
-  if (!found && !IsIgnored(name)) {
-    use.FailAt("unknown property '" + name + "' of " + use.Component().ClassName());
-  }
-  return found;
+  if (foundIn) return foundIn->Bind(name);
+  if (!IsIgnored(name)) use.FailAt("unknown property '" + name + "' of " + component.ClassName());
+  return {};
 }
 
 void ApplyProperty(TComponent& component, const TFormProperty& property, TFormLoad& load) {
   TPropertyUse use(component, property, load);
-  TApplicableTables& tables = TablesFor(component);
-  auto it = tables.resolved.find(property.name);
-  if (it == tables.resolved.end())
-    it = tables.resolved.emplace(property.name, Resolve(tables, use)).first;
+  TClassResolution& resolution = ResolutionFor(component);
+  auto it = resolution.resolved.find(property.name);
+  if (it == resolution.resolved.end())
+    it = resolution.resolved.emplace(property.name, Resolve(resolution, use)).first;
   // A copy: a nested load may change the tables while the setter runs.
   const vcl_detail::TBoundSetter set = it->second;
   if (!set) return;

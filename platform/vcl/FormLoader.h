@@ -259,6 +259,10 @@ class TPropertyTable {
     return Custom(name, [field, names](T& t, TPropertyUse& use) { t.*field = use.Enum(names); });
   }
 
+  // Calls visit with each name the table declares; the names live as long as the table.
+  void ForEachName(const std::function<void(std::string_view)>& visit) const {
+    for (const auto& entry : fSetters) visit(entry.first);
+  }
   const TSetter* Find(const std::string& name) const {
     auto it = fSetters.find(name);
     return it == fSetters.end() ? nullptr : &it->second;
@@ -286,6 +290,7 @@ class TClassProperties {
   virtual ~TClassProperties() = default;
   const std::string& ClassName() const { return fClassName; }
   virtual bool AppliesTo(TComponent& component) const = 0;
+  virtual void ForEachName(const std::function<void(std::string_view)>& visit) const = 0;
   // The setter of the property name, empty when the table has none.
   virtual TBoundSetter Bind(const std::string& name) const = 0;
 
@@ -303,6 +308,9 @@ class TClassPropertiesOf : public TClassProperties {
     } else {
       return dynamic_cast<C*>(&component) != nullptr;
     }
+  }
+  void ForEachName(const std::function<void(std::string_view)>& visit) const override {
+    table.ForEachName(visit);
   }
   TBoundSetter Bind(const std::string& name) const override {
     const auto* set = table.Find(name);

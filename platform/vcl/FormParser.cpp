@@ -3,7 +3,9 @@
 // bounded by kMaxFormNesting, so no input can exhaust the stack.
 #include "platform/vcl/FormParser.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "platform/rtl/Strings.h"
 
@@ -84,9 +86,13 @@ class TFormLexer {
   }
 
   void SkipBlanks() {
-    while (!AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n')) {
-      if (Peek() == '\n') ++fLine;
-      ++fPos;
+    for (; fPos < fText.size(); ++fPos) {
+      const char c = fText[fPos];
+      if (c == '\n') {
+        ++fLine;
+      } else if (c != ' ' && c != '\t' && c != '\r') {
+        return;
+      }
     }
   }
 
@@ -180,14 +186,18 @@ class TFormLexer {
     return token;
   }
 
+  // Each run up to the next quote or line break is taken at once.
   void ReadQuoted(std::string& out) {
     ++fPos;
     for (;;) {
-      if (AtEnd() || Peek() == '\n' || Peek() == '\r') Fail(fLine, "unterminated string");
-      if (Peek() == '\'') {
-        ++fPos;
-        if (Peek() != '\'') return;
+      const size_t stop = fText.find_first_of("'\r\n", fPos);
+      if (stop == std::string::npos || fText[stop] != '\'') {
+        fPos = std::min(stop, fText.size());
+        Fail(fLine, "unterminated string");
       }
+      out.append(fText, fPos, stop - fPos);
+      fPos = stop + 1;
+      if (Peek() != '\'') return;
       out += fText[fPos++];
     }
   }
@@ -220,7 +230,9 @@ class TFormLexer {
       if (Peek() == '}') break;
       if (!IsHexDigit(Peek()))
         Fail(fLine, "unexpected character " + ShownChar(Peek()) + " in binary data");
-      token.text += fText[fPos++];
+      const size_t start = fPos;
+      while (IsHexDigit(Peek())) ++fPos;
+      token.text.append(fText, start, fPos - start);
     }
     ++fPos;
     if (token.text.size() % 2 != 0) Fail(startLine, "binary data has an odd number of hex digits");
@@ -289,7 +301,7 @@ class TFormParser {
     if (fToken.kind != TokenKind::Identifier || IsReserved(fToken) ||
         fToken.text.find('.') != std::string::npos)
       Fail("expected " + std::string(what) + ", found " + Describe(fToken));
-    std::string name = fToken.text;
+    std::string name = std::move(fToken.text);
     Advance();
     return name;
   }
@@ -334,7 +346,7 @@ class TFormParser {
     property.line = fToken.line;
     if (fToken.kind != TokenKind::Identifier || IsReserved(fToken))
       Fail("expected a property name, found " + Describe(fToken));
-    property.name = fToken.text;
+    property.name = std::move(fToken.text);
     Advance();
     if (!IsSymbol(fToken, '='))
       Fail("expected '=' after '" + property.name + "', found " + Describe(fToken));
@@ -361,11 +373,11 @@ class TFormParser {
       case TokenKind::Identifier:
         if (IsReserved(fToken)) Fail("expected a value, found " + Describe(fToken));
         value.kind = TFormValue::Kind::Identifier;
-        value.text = fToken.text;
+        value.text = std::move(fToken.text);
         break;
       case TokenKind::Binary:
         value.kind = TFormValue::Kind::Binary;
-        value.text = fToken.text;
+        value.text = std::move(fToken.text);
         break;
       case TokenKind::Symbol:
         if (IsSymbol(fToken, '[')) return ParseSet();
@@ -381,7 +393,7 @@ class TFormParser {
 
   // 'piece' + 'piece' ... across lines.
   std::string JoinedString() {
-    std::string text = fToken.text;
+    std::string text = std::move(fToken.text);
     Advance();
     while (IsSymbol(fToken, '+')) {
       Advance();
@@ -404,7 +416,7 @@ class TFormParser {
       }
       if (fToken.kind != TokenKind::Identifier)
         Fail("expected an identifier in a set, found " + Describe(fToken));
-      value.set.push_back(fToken.text);
+      value.set.push_back(std::move(fToken.text));
       Advance();
     }
     Advance();
