@@ -281,9 +281,7 @@ std::string GlyphFile(const TPropertyUse& use) {
 
 TPropertyUse::TPropertyUse(TComponent& component, const TFormProperty& property, TFormLoad& load,
                            std::string label)
-    : fComponent(component), fProperty(property), fLoad(load), fLabel(std::move(label)) {
-  if (fLabel.empty()) fLabel = property.name;
-}
+    : fComponent(component), fProperty(property), fLoad(load), fLabel(std::move(label)) {}
 
 int TPropertyUse::Integer() const {
   if (Value().kind != TFormValue::Kind::Integer) Fail("expects an integer");
@@ -339,17 +337,17 @@ std::vector<std::vector<TPropertyUse>> TPropertyUse::Items() const {
   for (const std::vector<TFormProperty>& item : Value().items) {
     std::vector<TPropertyUse>& uses = items.emplace_back();
     for (const TFormProperty& property : item)
-      uses.emplace_back(fComponent, property, fLoad, fLabel + "." + property.name);
+      uses.emplace_back(fComponent, property, fLoad, Label() + "." + property.name);
   }
   return items;
 }
 
 void TPropertyUse::Fail(const std::string& what) const {
-  FailAt("property '" + fLabel + "' of " + fComponent.ClassName() + " " + what);
+  FailAt("property '" + Label() + "' of " + fComponent.ClassName() + " " + what);
 }
 
 void TPropertyUse::UnknownValue(const std::string& value) const {
-  FailAt("unknown value '" + value + "' of " + fLabel);
+  FailAt("unknown value '" + value + "' of " + Label());
 }
 
 void TPropertyUse::FailAt(const std::string& message) const {
@@ -739,8 +737,9 @@ std::span<const TDeclaration> Declarations(const std::string& name) {
 
 // What is known of a class of component: which tables apply to it (asked when a name they
 // declare is first met) and the setter each property name (as spelled) resolved to; an empty
-// setter is an ignored property.
+// setter is an ignored property. Forgotten when the tables change.
 struct TClassResolution {
+  unsigned generation = 0;
   std::unordered_map<const vcl_detail::TClassProperties*, bool> applies;
   std::unordered_map<std::string, vcl_detail::TBoundSetter> resolved;
 
@@ -751,14 +750,10 @@ struct TClassResolution {
   }
 };
 
-// Kept per class (and thread) rather than found for every property of every component.
+// Kept per class (and thread), for as long as the program runs, rather than found for every
+// property of every component.
 TClassResolution& ResolutionFor(TComponent& component) {
   thread_local std::unordered_map<std::type_index, TClassResolution> found;
-  thread_local unsigned generation = 0;
-  if (generation != vcl_detail::gTablesGeneration) {
-    found.clear();
-    generation = vcl_detail::gTablesGeneration;
-  }
   return found[std::type_index(typeid(component))];
 }
 
@@ -783,9 +778,14 @@ vcl_detail::TBoundSetter Resolve(TClassResolution& resolution, const TPropertyUs
   return {};
 }
 
-void ApplyProperty(TComponent& component, const TFormProperty& property, TFormLoad& load) {
+void ApplyProperty(TClassResolution& resolution, TComponent& component,
+                   const TFormProperty& property, TFormLoad& load) {
   TPropertyUse use(component, property, load);
-  TClassResolution& resolution = ResolutionFor(component);
+  if (resolution.generation != vcl_detail::gTablesGeneration) {
+    resolution.applies.clear();
+    resolution.resolved.clear();
+    resolution.generation = vcl_detail::gTablesGeneration;
+  }
   auto it = resolution.resolved.find(property.name);
   if (it == resolution.resolved.end())
     it = resolution.resolved.emplace(property.name, Resolve(resolution, use)).first;
@@ -872,7 +872,11 @@ void LoadChild(TComponent& container, const TFormObject& object, TComponent& sco
 
 void LoadObject(TComponent& component, const TFormObject& object, TComponent& scope,
                 TFormLoad& load) {
-  for (const TFormProperty& property : object.properties) ApplyProperty(component, property, load);
+  if (!object.properties.empty()) {
+    TClassResolution& resolution = ResolutionFor(component);
+    for (const TFormProperty& property : object.properties)
+      ApplyProperty(resolution, component, property, load);
+  }
   for (const auto& child : object.children) LoadChild(component, *child, scope, load);
 }
 

@@ -71,7 +71,7 @@ class TPropertyUse {
   TComponent& Component() const { return fComponent; }
   const TFormProperty& Property() const { return fProperty; }
   const TFormValue& Value() const { return fProperty.value; }
-  const std::string& Label() const { return fLabel; }
+  const std::string& Label() const { return fLabel.empty() ? fProperty.name : fLabel; }
 
   int Integer() const;
   bool Boolean() const;  // True or False
@@ -125,7 +125,7 @@ class TPropertyUse {
   TComponent& fComponent;
   const TFormProperty& fProperty;
   TFormLoad& fLoad;
-  std::string fLabel;
+  std::string fLabel;  // empty: the property's name
 };
 
 namespace vcl_detail {
@@ -357,9 +357,9 @@ void TPropertyUse::BindEvent(E& member) const {
     member = *handler;
     return;
   }
-  if (root.HasHandler(name)) FailAt("handler '" + name + "' does not fit " + fLabel);
+  if (root.HasHandler(name)) FailAt("handler '" + name + "' does not fit " + Label());
   if (!Deferred()) {
-    FailAt("unknown handler '" + name + "' for " + fLabel + " of " + fComponent.ClassName());
+    FailAt("unknown handler '" + name + "' for " + Label() + " of " + fComponent.ClassName());
   }
   // Deferred: a stub that reports the missing handler until the root publishes it.
   const std::string where = Where();
@@ -368,7 +368,7 @@ void TPropertyUse::BindEvent(E& member) const {
   };
   TComponent* target = &fComponent;
   E* slot = &member;
-  const std::string event = fLabel;
+  const std::string event = Label();
   root.AddPendingHandler(name, [&root, target, slot, where, name, event](const std::any& stored) {
     if (!vcl_detail::InTree(root, target)) return;  // freed before the handler came
     const E* handler = std::any_cast<E>(&stored);
