@@ -216,7 +216,7 @@ bool IsIgnored(const std::string& name) {
   for (const char* ignored : kIgnoredProperties) {
     std::string entry = ignored;
     bool prefix = entry.back() == '.';
-    if (prefix ? StartsWith(name, entry, true) : SameText(name, entry)) return true;
+    if (prefix ? StartsWith(name, entry, true) : SameFormName(name, entry)) return true;
   }
   return false;
 }
@@ -244,7 +244,7 @@ TComponent& Referenced(TFormLoad& load, const std::string& name, int line) {
     start = dot + 1;
   }
   TComponent* found = nullptr;
-  if (SameText(parts[0], load.root.Name())) {
+  if (SameFormName(parts[0], load.root.Name())) {
     found = &load.root;
   } else if (TComponent* own = load.root.FindComponent(parts[0])) {
     found = own;
@@ -290,8 +290,8 @@ int TPropertyUse::Integer() const {
 
 bool TPropertyUse::Boolean() const {
   if (Value().kind == TFormValue::Kind::Identifier) {
-    if (SameText(Value().text, "True")) return true;
-    if (SameText(Value().text, "False")) return false;
+    if (SameFormName(Value().text, "True")) return true;
+    if (SameFormName(Value().text, "False")) return false;
   }
   Fail("expects True or False");
 }
@@ -840,7 +840,7 @@ void LoadChild(TComponent& container, const TFormObject& object, TComponent& sco
     if (!component) {
       Fail(load, object.line, "inherited component '" + object.name + "' does not exist");
     }
-    if (!SameText(component->ClassName(), object.className)) {
+    if (!SameFormName(component->ClassName(), object.className)) {
       Fail(load, object.line,
            "inherited component '" + object.name + "' is a " + component->ClassName() + ", not a " +
                object.className);

@@ -58,6 +58,44 @@ void RegisterGlobalComponent(const std::string& name, std::function<TComponent*(
 template <class E>
 using TFormNames = std::vector<std::pair<const char*, E>>;
 
+namespace vcl_detail {
+// Makes the loader forget which setter each property name resolved to.
+void TablesChanged();
+// An ASCII byte as the comparison of names sees it: letters in upper case.
+inline int NameKey(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+}
+}  // namespace vcl_detail
+
+// Name comparison of the notation: ASCII and Cyrillic letters in any case, in CompareText's
+// order. Names are mostly ASCII, compared here; CompareText takes over from the first other byte.
+struct TFormNameLess {
+  bool operator()(std::string_view a, std::string_view b) const {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+      const auto x = static_cast<unsigned char>(a[i]);
+      const auto y = static_cast<unsigned char>(b[i]);
+      if ((x | y) >= 0x80) return CompareText(a.substr(i), b.substr(i)) < 0;
+      if (x == y) continue;
+      if (vcl_detail::NameKey(x) != vcl_detail::NameKey(y))
+        return vcl_detail::NameKey(x) < vcl_detail::NameKey(y);
+    }
+    return a.size() < b.size();
+  }
+};
+
+// SameText of two names, ASCII runs compared here.
+inline bool SameFormName(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if ((x | y) >= 0x80) return SameText(a.substr(i), b.substr(i));
+    if (x != y && vcl_detail::NameKey(x) != vcl_detail::NameKey(y)) return false;
+  }
+  return a.size() == b.size();
+}
+
 struct TFormLoad;  // the state of one load, inside the loader
 
 // One property of the resource being applied: typed readers of its value, each failing with
@@ -115,7 +153,7 @@ class TPropertyUse {
   template <class E>
   E Named(const std::string& text, const TFormNames<E>& names) const {
     for (const auto& [name, value] : names)
-      if (SameText(text, name)) return value;
+      if (SameFormName(text, name)) return value;
     UnknownValue(text);
   }
   TComponent& Root() const;
@@ -126,29 +164,6 @@ class TPropertyUse {
   const TFormProperty& fProperty;
   TFormLoad& fLoad;
   std::string fLabel;  // empty: the property's name
-};
-
-namespace vcl_detail {
-// Makes the loader forget which setter each property name resolved to.
-void TablesChanged();
-}  // namespace vcl_detail
-
-// Name comparison of the notation: ASCII and Cyrillic letters in any case, in CompareText's
-// order. Names are mostly ASCII, compared here; CompareText takes over from the first other byte.
-struct TFormNameLess {
-  bool operator()(std::string_view a, std::string_view b) const {
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-      const auto x = static_cast<unsigned char>(a[i]);
-      const auto y = static_cast<unsigned char>(b[i]);
-      if ((x | y) >= 0x80) return CompareText(a.substr(i), b.substr(i)) < 0;
-      if (x == y) continue;
-      const int upperX = x >= 'a' && x <= 'z' ? x - 0x20 : x;
-      const int upperY = y >= 'a' && y <= 'z' ? y - 0x20 : y;
-      if (upperX != upperY) return upperX < upperY;
-    }
-    return a.size() < b.size();
-  }
 };
 
 void ApplyFontProperty(TFont& font, const std::string& part, TPropertyUse& use);

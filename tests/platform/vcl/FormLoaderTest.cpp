@@ -499,8 +499,8 @@ TEST(FormLoaderTables, ANameDeclaredForAClassAndItsBaseIsAmbiguous) {
   }
 }
 
-// The names' order is CompareText's, ASCII, Cyrillic, mixed and invalid bytes alike.
-TEST(FormLoaderTables, NamesAreOrderedAsCompareTextOrdersThem) {
+// The names' order and sameness are CompareText's, ASCII, Cyrillic, mixed and invalid bytes alike.
+TEST(FormLoaderTables, NamesAreComparedAsCompareTextComparesThem) {
   const std::vector<std::string> names = {
       "",     "a",     "A",  "ab", "AB", "aB_",   "Caption", "caption", "Captio",
       "Left", "left1", "Z[", "z`", "_x", "Имя",   "имя",     "ИмяA",    "имяb",
@@ -510,6 +510,7 @@ TEST(FormLoaderTables, NamesAreOrderedAsCompareTextOrdersThem) {
     for (const std::string& b : names) {
       SCOPED_TRACE(a + " / " + b);
       EXPECT_EQ(less(a, b), CompareText(a, b) < 0);
+      EXPECT_EQ(SameFormName(a, b), SameText(a, b));
     }
   }
 }
