@@ -63,9 +63,10 @@ function(repform_layer target)
   endforeach()
 endfunction()
 
-# repform_embed_forms(TARGET): compiles every .dfm in TARGET's folders into TARGET as a text
-# resource named after the file (package/codes/KbkFilterFrame.dfm -> "KbkFilterFrame"), registered
-# at start-up with the component model's resource table.
+# repform_embed_forms(TARGET): compiles every .dfm in TARGET's folders into TARGET as a form
+# resource named after the file (package/codes/KbkFilterFrame.dfm -> "KbkFilterFrame"), its text
+# and its parsed tree (platform/vcl/CompileForms.cpp), registered at start-up with the component
+# model's resource table.
 function(repform_embed_forms target)
   get_target_property(dirs ${target} REPFORM_OWN_DIRS)
   set(forms)
@@ -78,13 +79,11 @@ function(repform_embed_forms target)
   endif()
   set(out "${CMAKE_BINARY_DIR}/generated/${target}_FormResources.cpp")
   set(symbol "repform_link_form_resources_${target}")
-  string(REPLACE ";" "|" form_list "${forms}")
   add_custom_command(
     OUTPUT "${out}"
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DSYMBOL=${symbol} "-DFORMS=${form_list}"
-            -P "${CMAKE_SOURCE_DIR}/cmake/EmbedForms.cmake"
-    DEPENDS ${forms} "${CMAKE_SOURCE_DIR}/cmake/EmbedForms.cmake"
-    COMMENT "Embedding the form resources of ${target}"
+    COMMAND repform_compile_forms "${out}" ${symbol} ${forms}
+    DEPENDS repform_compile_forms ${forms}
+    COMMENT "Compiling the form resources of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE "${out}")
   # The registrations run from a static initialiser; make every consumer pull that object

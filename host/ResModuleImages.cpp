@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/GeneratedSource.h"
+
 namespace {
 
 using TPixelMap = std::vector<std::string>;
@@ -193,17 +195,6 @@ std::string PixelMapToPng(const std::vector<std::string>& rows) {
   return png;
 }
 
-// The bytes as a C++ string literal.
-std::string Literal(const std::string& bytes) {
-  std::string out = "\"";
-  for (unsigned char c : bytes) {
-    char octal[8];
-    std::snprintf(octal, sizeof octal, "\\%03o", c);
-    out += octal;
-  }
-  return out + "\"";
-}
-
 std::string Source() {
   std::string out =
       "// Generated from host/ResModuleImages.cpp; do not edit.\n"
@@ -212,7 +203,7 @@ std::string Source() {
       "const TResImage kImages[] = {\n";
   for (const TEntry& entry : kTreeImages) {
     const std::string png = PixelMapToPng(*entry.map);
-    out += "    {\"" + std::string(entry.name) + "\", {" + Literal(png) + ", " +
+    out += "    {\"" + std::string(entry.name) + "\", {" + CppStringLiteral(png) + ", " +
            std::to_string(png.size()) + "}},\n";
   }
   return out +

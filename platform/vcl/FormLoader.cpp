@@ -22,6 +22,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormParser.h"
 #include "platform/vcl/FormResources.h"
+#include "platform/vcl/FormTree.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/Menus.h"
@@ -902,12 +903,17 @@ void LoadFormTree(TComponent& root, const TFormObject& tree, const std::string& 
   root.Loaded();
 }
 
-// A registered resource is parsed once: every frame of its kind is built from the same tree.
-// Keyed by the text itself, so a resource registered again under its name is parsed anew.
+// A registered resource is read once: every frame of its kind is built from the same tree,
+// the one the build compiled or else the text's. Keyed by the text itself, so a resource
+// registered again under its name is read anew.
 const TFormObject& ParsedResource(const char* text, const std::string& resourceName) {
   static std::map<const char*, std::unique_ptr<TFormObject>> parsed;
   std::unique_ptr<TFormObject>& tree = parsed[text];
-  if (!tree) tree = ParseFormText(text, resourceName);
+  if (!tree) {
+    const std::string_view compiled = FindFormTree(resourceName);
+    tree =
+        compiled.empty() ? ParseFormText(text, resourceName) : ReadFormTree(compiled, resourceName);
+  }
   return *tree;
 }
 

@@ -10,6 +10,7 @@
 #include "host/BudgetSession.h"
 #include "platform/vcl/FormLoader.h"
 #include "platform/vcl/FormResources.h"
+#include "platform/vcl/FormTree.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ScriptedDialogs.h"
 #include "support/EditorHarness.h"
@@ -93,6 +94,14 @@ TEST(FormResources, EveryResourceLoadsIntoABareRoot) {
     } catch (const Exception& e) {
       ADD_FAILURE() << e.Message();
     }
+  }
+}
+
+// The tree the build compiled for each resource is the one its text parses to.
+TEST(FormResources, EveryCompiledTreeIsItsTextsTree) {
+  for (const std::string& name : FormResourceNames()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FindFormTree(name), WriteFormTree(*ParseFormText(FindFormResource(name), name)));
   }
 }
 
