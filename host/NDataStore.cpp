@@ -227,16 +227,18 @@ void TNKeyTable::Clear() {
 
 void TNKeyTable::Insert(std::uint64_t hash, int record) {
   if ((fUsed + 1) * 2 > fSlots.size()) Grow();
-  size_t slot = Start(hash);
+  const auto low = static_cast<std::uint32_t>(hash);
+  size_t slot = Start(low);
   while (fSlots[slot].record != kEmpty) slot = Next(slot);
-  fSlots[slot] = {hash, record};
+  fSlots[slot] = {low, record};
   ++fUsed;
 }
 
 void TNKeyTable::Erase(std::uint64_t hash, int record) {
   if (fSlots.empty()) return;
-  for (size_t slot = Start(hash); fSlots[slot].record != kEmpty; slot = Next(slot)) {
-    if (fSlots[slot].record == record && fSlots[slot].hash == hash) {
+  const auto low = static_cast<std::uint32_t>(hash);
+  for (size_t slot = Start(low); fSlots[slot].record != kEmpty; slot = Next(slot)) {
+    if (fSlots[slot].record == record && fSlots[slot].hash == low) {
       fSlots[slot].record = kErased;
       return;
     }
@@ -332,13 +334,14 @@ void TNDataStore::SetRecords(std::vector<TNRecord> records) {
 
 void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string& rowTag) const {
   IXMLDOMDocumentPtr document = element->ownerDocument();
+  std::vector<std::pair<size_t, const std::string*>> written;  // the fields in use, by position
+  for (int f = 0; f < fFields.Count(); ++f)
+    if (fFields.Items(f).Utilized()) written.emplace_back(f, &fFields.Items(f).Name());
   for (const TNRecord& record : fRecords) {
     IXMLDOMElementPtr row = document->createElement(rowTag);
-    const int count = std::min(fFields.Count(), static_cast<int>(record.Values.size()));
-    for (int f = 0; f < count; ++f) {
-      const Variant& value = record.Values[static_cast<size_t>(f)];
-      if (fFields.Items(f).Utilized() && !value.IsNull())
-        row->setAttribute(fFields.Items(f).Name(), value);
+    for (const auto& [f, name] : written) {
+      if (f >= record.Values.size()) break;
+      if (!record.Values[f].IsNull()) row->setAttribute(*name, record.Values[f]);
     }
     element->appendChild(row);
   }

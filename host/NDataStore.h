@@ -113,6 +113,8 @@ class TNIndexDefs {
 
 // The records of one unique index by the hash of their values in its fields: open addressing,
 // records named by number; several records may share a key (violations taken all the same).
+// A slot keeps the hash's low 32 bits (found records are compared anyway), so that the table
+// is half the size and a probe misses the cache less.
 class TNKeyTable {
  public:
   void Clear();  // keeps the capacity
@@ -122,9 +124,10 @@ class TNKeyTable {
   template <class TFound>
   bool AnyOf(std::uint64_t hash, TFound found) const {
     if (fSlots.empty()) return false;
-    for (size_t slot = Start(hash); fSlots[slot].record != kEmpty; slot = Next(slot)) {
+    const auto low = static_cast<std::uint32_t>(hash);
+    for (size_t slot = Start(low); fSlots[slot].record != kEmpty; slot = Next(slot)) {
       const TSlot& entry = fSlots[slot];
-      if (entry.record >= 0 && entry.hash == hash && found(entry.record)) return true;
+      if (entry.record >= 0 && entry.hash == low && found(entry.record)) return true;
     }
     return false;
   }
@@ -133,10 +136,10 @@ class TNKeyTable {
   static constexpr int kEmpty = -1;
   static constexpr int kErased = -2;
   struct TSlot {
-    std::uint64_t hash = 0;
+    std::uint32_t hash = 0;
     int record = kEmpty;
   };
-  size_t Start(std::uint64_t hash) const { return static_cast<size_t>(hash) & (fSlots.size() - 1); }
+  size_t Start(std::uint32_t hash) const { return hash & (fSlots.size() - 1); }
   size_t Next(size_t slot) const { return (slot + 1) & (fSlots.size() - 1); }
   void Grow();
   std::vector<TSlot> fSlots;  // a power of two of them, at most half used
