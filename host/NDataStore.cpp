@@ -348,7 +348,9 @@ void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string
 }
 
 std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElement& row, int rowNumber) const {
-  std::vector<Variant> values(static_cast<size_t>(fFields.Count()), Variant::Null());
+  // Unassigned values cost less to make than copies of null; those no attribute set become null
+  // at the end (Convert never gives unassigned).
+  std::vector<Variant> values(static_cast<size_t>(fFields.Count()));
   int previous = -1;
   for (const TXmlAttribute& attribute : row.attributes()) {
     const int index = fFields.AttributeIndex(previous, attribute.name);
@@ -362,6 +364,8 @@ std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElement& row, int rowNum
       throw EDataStoreError("data store: row " + std::to_string(rowNumber) + ": " + e.Message());
     }
   }
+  for (Variant& value : values)
+    if (value.IsUnassigned()) value = Variant::Null();
   return values;
 }
 
