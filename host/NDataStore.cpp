@@ -8,7 +8,6 @@
 #include "host/NDataSet.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/FormLoader.h"
-#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
