@@ -8,7 +8,6 @@
 #include "host/NDataSet.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/FormLoader.h"
-#include "platform/xml/XmlHelpers.h"
 
 namespace {
 
@@ -96,6 +95,22 @@ std::vector<std::string> SplitFieldList(const std::string& fields) {
   return names;
 }
 
+// The plain decimal integers rows hold ("-12", "300", at most 18 digits, so no overflow) read
+// directly; false for any other text, which TryStrToInt64 then reads by its full rules.
+bool TryPlainDecimal(std::string_view text, std::int64_t& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 18) return false;
+  std::int64_t magnitude = 0;
+  for (char c : digits) {
+    const unsigned digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    if (digit > 9) return false;
+    magnitude = magnitude * 10 + static_cast<std::int64_t>(digit);
+  }
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 int DigitCount(std::int64_t value) {
   int digits = 1;
   for (; value <= -10 || value >= 10; value /= 10) ++digits;
@@ -167,7 +182,7 @@ Variant TNField::Convert(const std::string& text) const {
   if (text.empty()) return Variant::Null();
   if (fDataType == TNDataType::dtDate) return Variant(text);
   std::int64_t value = 0;
-  if (!TryStrToInt64(text, value))
+  if (!TryPlainDecimal(text, value) && !TryStrToInt64(text, value))
     throw EDataStoreError("field " + fName + ": '" + text + "' is not " +
                           (fDataType == TNDataType::dtInteger ? "an " : "a ") +
                           TypeName(fDataType));
@@ -186,17 +201,16 @@ TNField& TNFields::AddField(const std::string& name, TNDataType type, int size) 
   const int position = Count();
   fItems.push_back(std::make_unique<TNField>(name, type, size));
   fBySpelling.emplace(name, position);
-  fLastRow.clear();
   fByKey.emplace(TextKey(name), position);
   return *fItems.back();
 }
 
-int TNFields::AttributeIndex(size_t position, const std::string& name) const {
-  if (position < fLastRow.size() && fLastRow[position].first == name)
-    return fLastRow[position].second;
-  if (position >= fLastRow.size()) fLastRow.resize(position + 1);
-  fLastRow[position] = {name, GetItemIndex(name)};
-  return fLastRow[position].second;
+int TNFields::AttributeIndex(int previous, std::string_view name) const {
+  constexpr int kLookAhead = 4;
+  const int last = std::min(Count(), previous + 1 + kLookAhead);
+  for (int index = previous + 1; index < last; ++index)
+    if (fItems[static_cast<size_t>(index)]->Name() == name) return index;
+  return GetItemIndex(name);
 }
 
 int TNFields::GetItemIndex(std::string_view name) const {
@@ -212,16 +226,18 @@ void TNKeyTable::Clear() {
 
 void TNKeyTable::Insert(std::uint64_t hash, int record) {
   if ((fUsed + 1) * 2 > fSlots.size()) Grow();
-  size_t slot = Start(hash);
+  const auto low = static_cast<std::uint32_t>(hash);
+  size_t slot = Start(low);
   while (fSlots[slot].record != kEmpty) slot = Next(slot);
-  fSlots[slot] = {hash, record};
+  fSlots[slot] = {low, record};
   ++fUsed;
 }
 
 void TNKeyTable::Erase(std::uint64_t hash, int record) {
   if (fSlots.empty()) return;
-  for (size_t slot = Start(hash); fSlots[slot].record != kEmpty; slot = Next(slot)) {
-    if (fSlots[slot].record == record && fSlots[slot].hash == hash) {
+  const auto low = static_cast<std::uint32_t>(hash);
+  for (size_t slot = Start(low); fSlots[slot].record != kEmpty; slot = Next(slot)) {
+    if (fSlots[slot].record == record && fSlots[slot].hash == low) {
       fSlots[slot].record = kErased;
       return;
     }
@@ -317,30 +333,38 @@ void TNDataStore::SetRecords(std::vector<TNRecord> records) {
 
 void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string& rowTag) const {
   IXMLDOMDocumentPtr document = element->ownerDocument();
+  std::vector<std::pair<size_t, const std::string*>> written;  // the fields in use, by position
+  for (int f = 0; f < fFields.Count(); ++f)
+    if (fFields.Items(f).Utilized()) written.emplace_back(f, &fFields.Items(f).Name());
   for (const TNRecord& record : fRecords) {
     IXMLDOMElementPtr row = document->createElement(rowTag);
-    const int count = std::min(fFields.Count(), static_cast<int>(record.Values.size()));
-    for (int f = 0; f < count; ++f) {
-      const Variant& value = record.Values[static_cast<size_t>(f)];
-      if (fFields.Items(f).Utilized() && !value.IsNull())
-        row->setAttribute(fFields.Items(f).Name(), value);
+    for (const auto& [f, name] : written) {
+      if (f >= record.Values.size()) break;
+      if (!record.Values[f].IsNull()) row->setAttribute(*name, record.Values[f]);
     }
     element->appendChild(row);
   }
 }
 
-std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElementPtr& row, int rowNumber) const {
-  std::vector<Variant> values(static_cast<size_t>(fFields.Count()), Variant::Null());
-  size_t position = 0;
-  for (const TXmlAttribute& attribute : row->attributes()) {
-    const int index = fFields.AttributeIndex(position++, attribute.name);
-    if (index < 0 || !fFields.Items(index).Utilized()) continue;
+std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElement& row, int rowNumber) const {
+  // Unassigned values cost less to make than copies of null; those no attribute set become null
+  // at the end (Convert never gives unassigned).
+  std::vector<Variant> values(static_cast<size_t>(fFields.Count()));
+  int previous = -1;
+  for (const TXmlAttribute& attribute : row.attributes()) {
+    const int index = fFields.AttributeIndex(previous, attribute.name);
+    if (index < 0) continue;
+    previous = index;
+    const TNField& field = fFields.Items(index);
+    if (!field.Utilized()) continue;
     try {
-      values[static_cast<size_t>(index)] = fFields.Items(index).Convert(attribute.value);
+      values[static_cast<size_t>(index)] = field.Convert(attribute.value);
     } catch (const EDataStoreError& e) {
       throw EDataStoreError("data store: row " + std::to_string(rowNumber) + ": " + e.Message());
     }
   }
+  for (Variant& value : values)
+    if (value.IsUnassigned()) value = Variant::Null();
   return values;
 }
 
@@ -353,19 +377,31 @@ void TNDataStore::RefreshKeyTables() {
   fKeyTables.assign(static_cast<size_t>(fIndexDefs.Count()), {});
   fKeyTablesValid = true;
   fKeyTablesGeneration = fIndexDefs.Generation();
-  for (size_t r = 0; r < fRecords.size(); ++r) EnterKeys(fRecords[r].Values, static_cast<int>(r));
+  for (size_t r = 0; r < fRecords.size(); ++r)
+    EnterKeys(KeysOf(fRecords[r].Values), static_cast<int>(r));
 }
 
-void TNDataStore::EnterKeys(const std::vector<Variant>& values, int record, bool enter) {
-  if (!KeyTablesCurrent()) return;  // built from the records when next needed
+const TNDataStore::TRecordKeys& TNDataStore::KeysOf(const std::vector<Variant>& values) {
+  fKeys.clear();
+  if (!KeyTablesCurrent()) return fKeys;  // built from the records when next needed
   std::uint64_t hash = 0;
   for (int i = 0; i < fIndexDefs.Count(); ++i) {
-    if (!KeyHash(fIndexDefs.Items(i), values, hash)) continue;
-    TNKeyTable& table = fKeyTables[static_cast<size_t>(i)];
-    if (enter) {
-      table.Insert(hash, record);
+    if (KeyHash(fIndexDefs.Items(i), values, hash)) {
+      fKeys.emplace_back(hash);
     } else {
-      table.Erase(hash, record);
+      fKeys.emplace_back(std::nullopt);
+    }
+  }
+  return fKeys;
+}
+
+void TNDataStore::EnterKeys(const TRecordKeys& keys, int record, bool enter) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!keys[i]) continue;
+    if (enter) {
+      fKeyTables[i].Insert(*keys[i], record);
+    } else {
+      fKeyTables[i].Erase(*keys[i], record);
     }
   }
 }
@@ -375,13 +411,12 @@ const std::vector<Variant>& TNDataStore::NumberedValues(int record) const {
   return r < fRecords.size() ? fRecords[r].Values : (*fAdding)[r - fRecords.size()].Values;
 }
 
-bool TNDataStore::PassesIndexes(const std::vector<Variant>& values, int skip) {
-  RefreshKeyTables();
-  std::uint64_t hash = 0;
-  for (int i = 0; i < fIndexDefs.Count(); ++i) {
-    TNIndexDef& index = fIndexDefs.Items(i);
-    if (!KeyHash(index, values, hash)) continue;
-    const bool duplicate = fKeyTables[static_cast<size_t>(i)].AnyOf(hash, [&](int record) {
+bool TNDataStore::PassesIndexes(const std::vector<Variant>& values, const TRecordKeys& keys,
+                                int skip) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!keys[i]) continue;
+    TNIndexDef& index = fIndexDefs.Items(static_cast<int>(i));
+    const bool duplicate = fKeyTables[i].AnyOf(*keys[i], [&](int record) {
       return record != skip && SameKey(index, values, NumberedValues(record));
     });
     if (!duplicate) continue;
@@ -408,12 +443,15 @@ void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string
   std::int64_t nextRowID = fNextRowID;
   int rowNumber = 0;
   try {
+    RefreshKeyTables();
     for (IXMLDOMNodePtr node = element->firstChild(); node; node = node->nextSibling()) {
-      auto row = AsElement(node);
-      if (!row || row->tagName() != rowTag) continue;
+      if (node->nodeType() != NODE_ELEMENT) continue;
+      const auto& row = static_cast<const IXMLDOMElement&>(*node);
+      if (row.tagName() != rowTag) continue;
       std::vector<Variant> values = ValuesOf(row, ++rowNumber);
-      if (!PassesIndexes(values, -1)) continue;
-      EnterKeys(values, static_cast<int>(fRecords.size() + added.size()));
+      const TRecordKeys& keys = KeysOf(values);
+      if (!PassesIndexes(values, keys, -1)) continue;
+      EnterKeys(keys, static_cast<int>(fRecords.size() + added.size()));
       added.push_back({nextRowID++, std::move(values)});
     }
   } catch (...) {
@@ -431,9 +469,11 @@ void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string
 }
 
 int TNDataStore::AddXMLRow(const IXMLDOMElementPtr& row, bool checkIndexes) {
-  std::vector<Variant> values = ValuesOf(row, RecordCount() + 1);
-  if (checkIndexes && !PassesIndexes(values, -1)) return -1;
-  EnterKeys(values, RecordCount());
+  std::vector<Variant> values = ValuesOf(*row, RecordCount() + 1);
+  if (checkIndexes) RefreshKeyTables();
+  const TRecordKeys& keys = KeysOf(values);
+  if (checkIndexes && !PassesIndexes(values, keys, -1)) return -1;
+  EnterKeys(keys, RecordCount());
   fRecords.push_back({fNextRowID++, std::move(values)});
   Changed(RecordCount() - 1);
   return RecordCount() - 1;
@@ -441,11 +481,14 @@ int TNDataStore::AddXMLRow(const IXMLDOMElementPtr& row, bool checkIndexes) {
 
 void TNDataStore::UpdateXMLRow(int index, const IXMLDOMElementPtr& row, bool checkIndexes) {
   Record(index);
-  std::vector<Variant> values = ValuesOf(row, index + 1);
-  if (checkIndexes && !PassesIndexes(values, index)) return;
+  std::vector<Variant> values = ValuesOf(*row, index + 1);
+  if (checkIndexes) {
+    RefreshKeyTables();
+    if (!PassesIndexes(values, KeysOf(values), index)) return;
+  }
   std::vector<Variant>& stored = fRecords[static_cast<size_t>(index)].Values;
-  EnterKeys(stored, index, false);
-  EnterKeys(values, index);
+  EnterKeys(KeysOf(stored), index, false);
+  EnterKeys(KeysOf(values), index);
   stored = std::move(values);
   Changed(index);
 }

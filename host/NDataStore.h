@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,9 +58,10 @@ class TNFields {
   // Raises EDataStoreError when a field of that name exists.
   TNField& AddField(const std::string& name, TNDataType type, int size);
   int GetItemIndex(std::string_view name) const;  // -1 when absent
-  // GetItemIndex for the attribute at position of a row. Rows name their attributes in one
-  // order, so the name met last at that position is tried first.
-  int AttributeIndex(size_t position, const std::string& name) const;
+  // GetItemIndex for an attribute of a row that follows one naming the field previous (-1 for
+  // the row's first). Rows name fields mostly in their order (GetXMLData writes them so, nulls
+  // left out), so the next few fields are tried by spelling before the look-up.
+  int AttributeIndex(int previous, std::string_view name) const;
   int Count() const { return static_cast<int>(fItems.size()); }
   TNField& Items(int index) const { return *fItems.at(static_cast<size_t>(index)); }
 
@@ -73,7 +75,6 @@ class TNFields {
   // the name's case-insensitive key.
   std::unordered_map<std::string, int, TNameHash, std::equal_to<>> fBySpelling;
   std::unordered_map<std::u32string, int> fByKey;
-  mutable std::vector<std::pair<std::string, int>> fLastRow;  // name and index by position
 };
 
 // A unique index over one or more fields ("NAME;CODE", also comma separated). Two records
@@ -112,6 +113,8 @@ class TNIndexDefs {
 
 // The records of one unique index by the hash of their values in its fields: open addressing,
 // records named by number; several records may share a key (violations taken all the same).
+// A slot keeps the hash's low 32 bits (found records are compared anyway), so that the table
+// is half the size and a probe misses the cache less.
 class TNKeyTable {
  public:
   void Clear();  // keeps the capacity
@@ -121,9 +124,10 @@ class TNKeyTable {
   template <class TFound>
   bool AnyOf(std::uint64_t hash, TFound found) const {
     if (fSlots.empty()) return false;
-    for (size_t slot = Start(hash); fSlots[slot].record != kEmpty; slot = Next(slot)) {
+    const auto low = static_cast<std::uint32_t>(hash);
+    for (size_t slot = Start(low); fSlots[slot].record != kEmpty; slot = Next(slot)) {
       const TSlot& entry = fSlots[slot];
-      if (entry.record >= 0 && entry.hash == hash && found(entry.record)) return true;
+      if (entry.record >= 0 && entry.hash == low && found(entry.record)) return true;
     }
     return false;
   }
@@ -132,10 +136,10 @@ class TNKeyTable {
   static constexpr int kEmpty = -1;
   static constexpr int kErased = -2;
   struct TSlot {
-    std::uint64_t hash = 0;
+    std::uint32_t hash = 0;
     int record = kEmpty;
   };
-  size_t Start(std::uint64_t hash) const { return static_cast<size_t>(hash) & (fSlots.size() - 1); }
+  size_t Start(std::uint32_t hash) const { return hash & (fSlots.size() - 1); }
   size_t Next(size_t slot) const { return (slot + 1) & (fSlots.size() - 1); }
   void Grow();
   std::vector<TSlot> fSlots;  // a power of two of them, at most half used
@@ -211,16 +215,22 @@ class TNDataStore : public TComponent {
  private:
   friend class TNDataSet;
   const TNRecord& Record(int index) const;
+  // Per unique index, the hash of a record's values in its fields; none when one is null.
+  using TRecordKeys = std::vector<std::optional<std::uint64_t>>;
+
   // The values of a row element for the fields in use; rowNumber names it in errors.
-  std::vector<Variant> ValuesOf(const IXMLDOMElementPtr& row, int rowNumber) const;
+  std::vector<Variant> ValuesOf(const IXMLDOMElement& row, int rowNumber) const;
+  // The keys of values while the key tables are current (none otherwise), so that a record's
+  // keys are hashed once for its check and its entry. Valid until the next call.
+  const TRecordKeys& KeysOf(const std::vector<Variant>& values);
   // Runs the unique indexes against the records in the key tables, less the record skip (-1
-  // for none); false when the record stays out.
-  bool PassesIndexes(const std::vector<Variant>& values, int skip);
+  // for none); false when the record stays out. keys: KeysOf(values) after RefreshKeyTables.
+  bool PassesIndexes(const std::vector<Variant>& values, const TRecordKeys& keys, int skip);
   // The key tables, rebuilt from the records when stale.
   bool KeyTablesCurrent() const;
   void RefreshKeyTables();
-  // Enters (or erases) record, holding values, in every key table.
-  void EnterKeys(const std::vector<Variant>& values, int record, bool enter = true);
+  // Enters (or erases) record, holding keys, in every key table.
+  void EnterKeys(const TRecordKeys& keys, int record, bool enter = true);
   // The values of a record by number: the records, then those AddXMLRows is adding.
   const std::vector<Variant>& NumberedValues(int record) const;
   // Tells the data sets, now or at the last EndUpdate; focus is a record they should show.
@@ -239,6 +249,7 @@ class TNDataStore : public TComponent {
   std::vector<TNKeyTable> fKeyTables;
   bool fKeyTablesValid = false;
   int fKeyTablesGeneration = 0;
+  TRecordKeys fKeys;                               // what KeysOf gave last
   const std::vector<TNRecord>* fAdding = nullptr;  // AddXMLRows's new records, while it runs
   std::int64_t fNextRowID = 1;
   int fUpdateCount = 0;

@@ -56,6 +56,48 @@ TEST_F(NDataStoreTest, RowsConvertByFieldTypeAndBadValuesNameTheField) {
   EXPECT_EQ(store.RecordCount(), 2);
 }
 
+// Integers read the same by every path: plain digits, signs, hexadecimal, the type's limits.
+TEST(NFieldConvert, IntegersReadByTheirFullRules) {
+  const TNField big("N", TNDataType::dtLong, 0);
+  const TNField small("I", TNDataType::dtInteger, 0);
+  struct Case {
+    const TNField& field;
+    const char* text;
+    std::optional<std::int64_t> want;  // none: refused
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {big, "-0", 0},
+           {big, "007", 7},
+           {big, "+5", 5},
+           {big, "0x1F", 31},
+           {big, "999999999999999999", 999999999999999999},
+           {big, "-9223372036854775808", INT64_MIN},
+           {big, "9223372036854775807", INT64_MAX},
+           {big, "9223372036854775808", std::nullopt},
+           {big, "-", std::nullopt},
+           {big, "1-2", std::nullopt},
+           {small, "-2147483648", INT32_MIN},
+           {small, "2147483648", std::nullopt},
+       }) {
+    SCOPED_TRACE(c.text);
+    if (c.want) {
+      EXPECT_EQ(c.field.Convert(c.text), Variant(*c.want));
+    } else {
+      EXPECT_THROW(c.field.Convert(c.text), EDataStoreError);
+    }
+  }
+}
+
+// Attributes name fields in any order and letter case; a name met twice keeps its last value.
+TEST_F(NDataStoreTest, AttributesFindTheirFieldsInAnyOrderAndCase) {
+  store.Fields().AddField("F1", TNDataType::dtString, 0).SetUtilized(true);
+  store.Fields().AddField("F2", TNDataType::dtString, 0).SetUtilized(true);
+  store.Fields().AddField("LAST", TNDataType::dtString, 0).SetUtilized(true);
+  Add(R"(<v><row LAST="z" ID="1" summa="2" Name="a" NAME="b"/><row F2="y" ID="3" LAST="w"/></v>)");
+  EXPECT_EQ(Xml(),
+            R"(<v><row ID="1" NAME="b" SUMMA="2" LAST="z"/><row ID="3" F2="y" LAST="w"/></v>)");
+}
+
 TEST_F(NDataStoreTest, RowIdsFindRecordsAndAreNeverReused) {
   Add(R"(<v><row NAME="a"/><row NAME="b"/></v>)");
   const std::int64_t second = store.RowID(1);
