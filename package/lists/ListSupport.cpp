@@ -3,9 +3,11 @@
 #include "package/lists/ListSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "host/CustomFieldEditor.h"
+#include "package/lists/EntryList.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/CheckLst.h"
@@ -23,11 +25,73 @@ TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
   }
 }
 
+namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// The characters of text when it is well-formed ASCII and two-byte sequences (Latin, Cyrillic),
+// eight bytes at a time; -1 for any other text, which the decoder then counts.
+int CountTwoByteText(std::string_view text) {
+  int count = 0;
+  uint64_t pending = 0;  // a lead byte ending the previous eight wants a continuation first
+  for (size_t pos = 0; pos < text.size(); pos += 8) {
+    const size_t size = std::min<size_t>(8, text.size() - pos);
+    uint64_t x = 0;  // a short tail padded with NULs, which count as ASCII
+    if (size == 8) {
+      std::memcpy(&x, text.data() + pos, 8);
+    } else if (text.size() >= 8) {  // the last eight bytes, those counted already shifted out
+      std::memcpy(&x, text.data() + text.size() - 8, 8);
+      x >>= 8 * (8 - size);
+    } else {
+      for (size_t i = 0; i < size; ++i)
+        x |= uint64_t{static_cast<unsigned char>(text[pos + i])} << (8 * i);
+    }
+    const uint64_t high = x & kHighBits;
+    const uint64_t bit6 = (x << 1) & kHighBits;
+    const uint64_t bit5 = (x << 2) & kHighBits;
+    const uint64_t continuation = high & ~bit6;
+    const uint64_t lead = high & bit6 & ~bit5;
+    const uint64_t longer = high & bit6 & bit5;  // three- and four-byte leads
+    const uint64_t payload = ((x & 0x1E1E1E1E1E1E1E1Eu) + 0x7E7E7E7E7E7E7E7Eu) & kHighBits;
+    const uint64_t overlong = lead & ~payload;  // 0xC0, 0xC1
+    if (longer || overlong || continuation != ((lead << 8) | pending)) return -1;
+    pending = lead >> 56;
+    // The continuation bits summed into the top byte (at most eight, no carry).
+    count += static_cast<int>(size) -
+             static_cast<int>(((continuation >> 7) * 0x0101010101010101u) >> 56);
+  }
+  return pending ? -1 : count;
+}
+
+}  // namespace
+
+int LongerLength(int longest, std::string_view text) {
+  if (text.size() <= static_cast<size_t>(std::max(longest, 0))) return longest;
+  int length = CountTwoByteText(text);
+  if (length < 0) {
+    bool valid = false;
+    length = Utf8Length(text, valid);
+  }
+  return std::max(longest, length);
+}
+
+std::string BlankLaterLineBreaks(std::string_view text) {
+  const size_t first = text.find(',');
+  if (first == std::string_view::npos) return {};
+  const std::string_view later = text.substr(first + 1);
+  if (later.find('\r') == std::string_view::npos && later.find('\n') == std::string_view::npos)
+    return {};
+  std::string blanked(text);
+  for (size_t at = first + 1; at < blanked.size(); ++at)
+    if (blanked[at] == '\r' || blanked[at] == '\n') blanked[at] = ' ';
+  return blanked;
+}
+
 void TLineIndex::Clear() {
   *this = TLineIndex();
 }
 
-void TLineIndex::SetEntries(const TStrings* entries) {
+void TLineIndex::SetEntries(const TEntryList* entries) {
   fEntries = entries;
   fEntriesBuilt = false;
 }
@@ -116,9 +180,9 @@ int TLineIndex::CaptionId(const TCustomListBox& list, std::string_view caption) 
     fCaptionIds.assign(fLines.size(), -1);
     for (int i = 0; i < list.Count(); ++i) {
       const int id = static_cast<int>(fCaptionIdOfText.size());
-      const int line = static_cast<const TCheckItemObject*>(list.Items().GetObject(i))->Number;
+      const int line = static_cast<const TCheckItemObject*>(list.ItemObject(i))->Number;
       fCaptionIds.at(static_cast<size_t>(line)) =
-          fCaptionIdOfText.try_emplace(AnsiUpperCase(list.Items()[i]), id).first->second;
+          fCaptionIdOfText.try_emplace(AnsiUpperCase(list.ItemText(i)), id).first->second;
     }
     fCaptionsBuilt = true;
   }
@@ -148,7 +212,7 @@ TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
   fStartIndex.assign(static_cast<size_t>(count), -1);
   fStartOrder.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const int line = static_cast<const TCheckItemObject*>(list.Items().GetObject(i))->Number;
+    const int line = static_cast<const TCheckItemObject*>(list.ItemObject(i))->Number;
     fStartIndex.at(static_cast<size_t>(line)) = i;
     fStartOrder.push_back(line);
   }

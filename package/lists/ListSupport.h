@@ -19,7 +19,7 @@ class TCheckListBox;
 class TControl;
 class TCustomFieldEditor;
 class TCustomListBox;
-class TStrings;
+class TEntryList;
 
 // The key of one line, attached to the line as its object; the ordered list's frame owns it.
 class TCheckItemObject : public TObject {
@@ -79,7 +79,7 @@ class TLineIndex {
   // Forgets every line and entry (the list is loaded again).
   void Clear();
   // The entries, "key=caption" lines; borrowed, they must outlive the index unchanged.
-  void SetEntries(const TStrings* entries);
+  void SetEntries(const TEntryList* entries);
   // A line of the list with its key, numbered in the order added.
   void AddLine(TCheckItemObject* line);
   int LineCount() const { return static_cast<int>(fLines.size()); }
@@ -106,7 +106,7 @@ class TLineIndex {
   using TTextMap = std::unordered_map<std::string, Value, THash, std::equal_to<>>;
 
   std::vector<TCheckItemObject*> fLines;  // by number
-  const TStrings* fEntries = nullptr;
+  const TEntryList* fEntries = nullptr;
   void BuildKeys();
   bool fKeysBuilt = false;
   TTextIds fKeyIdOfText;     // views into the lines' keys
@@ -117,6 +117,31 @@ class TLineIndex {
   bool fEntriesBuilt = false;
   TTextMap<std::string_view> fEntryCaptionOfKey;  // upper-cased keys; views into the entries
 };
+
+// The larger of longest and the length of text in characters; text is not decoded when it has
+// no more bytes than longest, a character taking at least one.
+int LongerLength(int longest, std::string_view text);
+
+// The text DoIterations walks for text with the separators "," and "=": line breaks after the
+// first "," read as blanks. Empty when there are none, the text then reading as it stands.
+std::string BlankLaterLineBreaks(std::string_view text);
+
+// Calls pair(name, value) for each item of text exactly as DoIterations(text, ..., ',', '=')
+// calls its iterator, with views into the text and no callable object per item.
+template <class TPair>
+void ForEachKeyValue(std::string_view text, TPair&& pair) {
+  constexpr size_t npos = std::string_view::npos;
+  const std::string blanked = BlankLaterLineBreaks(text);
+  if (!blanked.empty()) text = blanked;
+  for (size_t pos = 0;;) {
+    const size_t end = text.find(',', pos);
+    const std::string_view item = text.substr(pos, end == npos ? npos : end - pos);
+    const size_t equals = item.find('=');
+    pair(item.substr(0, equals), equals == npos ? std::string_view() : item.substr(equals + 1));
+    if (end == npos) return;
+    pos = end + 1;
+  }
+}
 
 // The lines of an ordered list placed as its value's pieces name them: each piece in turn finds
 // the first line in the present order with its key (or else with a caption) and moves it to the

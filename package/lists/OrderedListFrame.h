@@ -119,7 +119,7 @@ class TOrderedListFrame : public TFrame {
 
  private:
   const TCheckItemObject& ItemOf(int Line) const {
-    return *static_cast<const TCheckItemObject*>(fList->Items().GetObject(Line));
+    return *static_cast<const TCheckItemObject*>(fList->ItemObject(Line));
   }
 
   TList* fList;  // the frame's list, owned by the frame
