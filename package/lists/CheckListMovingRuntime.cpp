@@ -150,7 +150,7 @@ void TframCheckListMoving::SetValueItr(TLinePlacement& Placement, std::vector<si
                                        std::string_view Key, std::string_view State) {
   int line = Placement.FindByKey(Key);
   if (line < 0) line = Placement.FindByCaption(FallbackCaption(Key));
-  if (line >= 0) States[static_cast<size_t>(line)] = State == "1" ? 1 : 0;
+  if (line >= 0) States[static_cast<size_t>(line)] = State.size() == 1 && State[0] == '1' ? 1 : 0;
   Placement.TakeNext(line);
 }
 

@@ -27,6 +27,14 @@ TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
 
 namespace {
 
+// Equality of two short texts (keys), without a library call per comparison.
+bool SameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 
 // The characters of text when it is well-formed ASCII and two-byte sequences (Latin, Cyrillic),
@@ -124,7 +132,8 @@ size_t TTextIds::SlotOf(std::string_view text, uint32_t hash) const {
   const size_t mask = fSlots.size() - 1;
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const TSlot& probe = fSlots[slot];
-    if (probe.id < 0 || (probe.hash == hash && fTexts[static_cast<size_t>(probe.id)] == text))
+    if (probe.id < 0 ||
+        (probe.hash == hash && SameBytes(fTexts[static_cast<size_t>(probe.id)], text)))
       return slot;
   }
 }
@@ -220,6 +229,11 @@ TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
   fPlacings.reserve(static_cast<size_t>(count));
   fNodes.reserve(static_cast<size_t>(count));
   Group(fByKey, index.KeyCount(), fKeyOf);
+  fOwnKey.resize(static_cast<size_t>(count));
+  for (size_t line = 0; line < fOwnKey.size(); ++line) {
+    const auto key = static_cast<size_t>(fKeyOf[line]);
+    fOwnKey[line] = fByKey.end[key] - fByKey.start[key] == 1;
+  }
 }
 
 void TLinePlacement::Group(TGroups& groups, int count, const std::vector<int>& idOf) {
@@ -265,8 +279,18 @@ void TLinePlacement::Enqueue(TGroups& groups, int group, int line, int stamp) {
 }
 
 int TLinePlacement::FindByKey(std::string_view key) {
+  const int count = static_cast<int>(fStartOrder.size());
+  for (const int at : {fLastFound + 1, fLastFound - 1}) {
+    if (at < 0 || at >= count) continue;
+    const int line = fStartOrder[static_cast<size_t>(at)];
+    if (!fOwnKey[static_cast<size_t>(line)] || !SameBytes(fIndex.Key(line), key)) continue;
+    fLastFound = at;
+    return line;  // the one line with that key, wherever it stands now
+  }
   const int id = fIndex.KeyId(key);
-  return id < 0 ? -1 : First(fByKey, id);
+  const int line = id < 0 ? -1 : First(fByKey, id);
+  if (line >= 0) fLastFound = fStartIndex[static_cast<size_t>(line)];
+  return line;
 }
 
 int TLinePlacement::FindByCaption(std::string_view caption) {

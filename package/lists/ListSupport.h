@@ -84,6 +84,8 @@ class TLineIndex {
   void AddLine(TCheckItemObject* line);
   int LineCount() const { return static_cast<int>(fLines.size()); }
 
+  // The key of the line numbered line.
+  std::string_view Key(int line) const { return fLines.at(static_cast<size_t>(line))->ParamName; }
   // The number of the key among the lines' keys (exact), -1 when no line has it.
   int KeyId(std::string_view key);
   // Per line number, the number of its key / caption; how many different ones there are.
@@ -154,6 +156,9 @@ class TLinePlacement {
   TLinePlacement(TCustomListBox& list, TLineIndex& index);
 
   // The first line, by its number, in the present order with that key / caption; -1 for none.
+  // The lines next to the one found last in the start order are tried before the key index,
+  // when no other line carries their keys: a value in the list's order, or in reverse, costs
+  // no look-up.
   int FindByKey(std::string_view key);
   int FindByCaption(std::string_view caption);
   // The next position takes the line (its number) or, for -1, keeps the line standing there.
@@ -194,7 +199,9 @@ class TLinePlacement {
   TGroups fByCaption;
   bool fCaptionsGrouped = false;
   int fPosition = 0;
-  size_t fNextUnplaced = 0;  // into fStartOrder
+  size_t fNextUnplaced = 0;   // into fStartOrder
+  std::vector<char> fOwnKey;  // by line number: no other line carries its key
+  int fLastFound = -1;        // the start index of the line found by key last
 };
 
 // Puts the checked lines of a check list first and the others after them, each in their order:
