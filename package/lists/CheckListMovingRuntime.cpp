@@ -118,7 +118,8 @@ std::string TframCheckListMoving::GetValue() const {
   for (int i = 0; i < chkList->Count(); ++i) {
     if (!value.empty()) value += ',';
     value += KeyOf(i);
-    value += chkList->Checked(i) ? "=1" : "=0";
+    value += '=';
+    value += chkList->Checked(i) ? '1' : '0';
   }
   return value;
 }

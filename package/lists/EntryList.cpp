@@ -1,7 +1,6 @@
 // The entries of a list's VALUES in one text buffer.
 #include "package/lists/EntryList.h"
 
-#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -10,10 +9,10 @@ void TEntryList::Clear() {
   fSpans.clear();
 }
 
+// The entries take no more than the text and a "=" per entry, at most one per byte and one
+// more; room never written to is never touched.
 void TEntryList::ReserveFor(std::string_view values) {
-  const auto entries = static_cast<size_t>(std::count(values.begin(), values.end(), ',')) + 1;
-  fSpans.reserve(fSpans.size() + entries);
-  fText.reserve(fText.size() + values.size() + entries);
+  fText.reserve(fText.size() + 2 * values.size() + 1);
 }
 
 void TEntryList::AddSpan(size_t start, size_t separator) {

@@ -17,6 +17,7 @@
 
 TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
   const std::string_view text = fText;
+  fKeys.Reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1);
   for (size_t start = 0;;) {
     const size_t comma = text.find(',', start);
     fKeys.Add(text.substr(start, comma - start));
