@@ -166,7 +166,17 @@ void TLineIndex::BuildKeys() {
   fKeyIdOfText.Reserve(fLines.size());
   fKeyIds.resize(fLines.size());
   for (size_t i = 0; i < fLines.size(); ++i) fKeyIds[i] = fKeyIdOfText.Add(fLines[i]->ParamName);
+  std::vector<int> lines(static_cast<size_t>(fKeyIdOfText.Count()), 0);
+  for (const int id : fKeyIds) ++lines[static_cast<size_t>(id)];
+  fOwnKeys.resize(fLines.size());
+  for (size_t i = 0; i < fLines.size(); ++i)
+    fOwnKeys[i] = lines[static_cast<size_t>(fKeyIds[i])] == 1;
   fKeysBuilt = true;
+}
+
+const std::vector<char>& TLineIndex::OwnKeys() {
+  if (!fKeysBuilt) BuildKeys();
+  return fOwnKeys;
 }
 
 int TLineIndex::KeyId(std::string_view key) {
@@ -214,7 +224,7 @@ std::optional<std::string_view> TLineIndex::EntryCaption(std::string_view key) {
 }
 
 TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
-    : fList(list), fIndex(index), fKeyOf(index.KeyIds()) {
+    : fList(list), fIndex(index), fKeyOf(index.KeyIds()), fOwnKey(index.OwnKeys()) {
   const int count = list.Count();
   if (count != index.LineCount())
     throw Exception(list.Name() + ": the list holds " + std::to_string(count) +
@@ -229,12 +239,6 @@ TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
   fStamp.assign(static_cast<size_t>(count), -1);
   fPlacings.reserve(static_cast<size_t>(count));
   fNodes.reserve(static_cast<size_t>(count));
-  Group(fByKey, index.KeyCount(), fKeyOf);
-  fOwnKey.resize(static_cast<size_t>(count));
-  for (size_t line = 0; line < fOwnKey.size(); ++line) {
-    const auto key = static_cast<size_t>(fKeyOf[line]);
-    fOwnKey[line] = fByKey.end[key] - fByKey.start[key] == 1;
-  }
 }
 
 void TLinePlacement::Group(TGroups& groups, int count, const std::vector<int>& idOf) {
@@ -289,7 +293,9 @@ int TLinePlacement::FindByKey(std::string_view key) {
     return line;  // the one line with that key, wherever it stands now
   }
   const int id = fIndex.KeyId(key);
-  const int line = id < 0 ? -1 : First(fByKey, id);
+  if (id < 0) return -1;
+  GroupOnce(fByKey, fKeysGrouped, fIndex.KeyCount(), fKeyOf);
+  const int line = First(fByKey, id);
   if (line >= 0) fLastFound = fStartIndex[static_cast<size_t>(line)];
   return line;
 }
@@ -297,24 +303,27 @@ int TLinePlacement::FindByKey(std::string_view key) {
 int TLinePlacement::FindByCaption(std::string_view caption) {
   const int id = fIndex.CaptionId(fList, caption);
   if (id < 0) return -1;
-  if (!fCaptionsGrouped) {
-    Group(fByCaption, fIndex.CaptionCount(), fIndex.CaptionIds());
-    for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
-      const int line = fPlacings[stamp];
-      if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp))
-        Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line,
-                static_cast<int>(stamp));
-    }
-    fCaptionsGrouped = true;
-  }
+  GroupOnce(fByCaption, fCaptionsGrouped, fIndex.CaptionCount(), fIndex.CaptionIds());
   return First(fByCaption, id);
+}
+
+void TLinePlacement::GroupOnce(TGroups& groups, bool& grouped, int count,
+                               const std::vector<int>& idOf) {
+  if (grouped) return;
+  Group(groups, count, idOf);
+  for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
+    const int line = fPlacings[stamp];
+    if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp))
+      Enqueue(groups, idOf[static_cast<size_t>(line)], line, static_cast<int>(stamp));
+  }
+  grouped = true;
 }
 
 void TLinePlacement::Place(int line) {
   const int stamp = static_cast<int>(fPlacings.size());
   fStamp[static_cast<size_t>(line)] = stamp;
   fPlacings.push_back(line);
-  Enqueue(fByKey, fKeyOf[static_cast<size_t>(line)], line, stamp);
+  if (fKeysGrouped) Enqueue(fByKey, fKeyOf[static_cast<size_t>(line)], line, stamp);
   if (fCaptionsGrouped)
     Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line, stamp);
 }

@@ -90,6 +90,8 @@ class TLineIndex {
   int KeyId(std::string_view key);
   // Per line number, the number of its key / caption; how many different ones there are.
   const std::vector<int>& KeyIds();
+  // Per line number, whether no other line carries its key.
+  const std::vector<char>& OwnKeys();
   int KeyCount();
   // The number of the caption among the lines' captions (letter case ignored), -1 for none;
   // captions are taken from list, whose lines are those added.
@@ -111,8 +113,9 @@ class TLineIndex {
   const TEntryList* fEntries = nullptr;
   void BuildKeys();
   bool fKeysBuilt = false;
-  TTextIds fKeyIdOfText;     // views into the lines' keys
-  std::vector<int> fKeyIds;  // by line number
+  TTextIds fKeyIdOfText;       // views into the lines' keys
+  std::vector<int> fKeyIds;    // by line number
+  std::vector<char> fOwnKeys;  // by line number
   bool fCaptionsBuilt = false;
   TTextMap<int> fCaptionIdOfText;  // upper-cased captions
   std::vector<int> fCaptionIds;    // by line number
@@ -177,6 +180,8 @@ class TLinePlacement {
   };
   // Groups the lines by their ids (per line number), count of them.
   void Group(TGroups& groups, int count, const std::vector<int>& idOf);
+  // Groups on first use, with the queues of the placings made so far; grouped tells.
+  void GroupOnce(TGroups& groups, bool& grouped, int count, const std::vector<int>& idOf);
   int First(TGroups& groups, int group);
   void Enqueue(TGroups& groups, int group, int line, int stamp);
   void Place(int line);
@@ -197,11 +202,12 @@ class TLinePlacement {
   std::vector<TNode> fNodes;
   TGroups fByKey;
   TGroups fByCaption;
+  bool fKeysGrouped = false;  // a value found by the neighbours alone needs no key groups
   bool fCaptionsGrouped = false;
   int fPosition = 0;
-  size_t fNextUnplaced = 0;   // into fStartOrder
-  std::vector<char> fOwnKey;  // by line number: no other line carries its key
-  int fLastFound = -1;        // the start index of the line found by key last
+  size_t fNextUnplaced = 0;          // into fStartOrder
+  const std::vector<char>& fOwnKey;  // the index's, by line number
+  int fLastFound = -1;               // the start index of the line found by key last
 };
 
 // Puts the checked lines of a check list first and the others after them, each in their order:
