@@ -115,6 +115,7 @@ void TframCheckListMoving::AddLine(const std::string& Key, const std::string& Ca
 
 std::string TframCheckListMoving::GetValue() const {
   std::string value;
+  value.reserve(ValueLength(3));  // ",", "=" and the state
   for (int i = 0; i < chkList->Count(); ++i) {
     if (!value.empty()) value += ',';
     value += KeyOf(i);

@@ -80,6 +80,7 @@ void TframeListMoving::LoadList() {
 
 Variant TframeListMoving::GetValue() const {
   std::string value;
+  value.reserve(ValueLength(1));  // ","
   for (int i = 0; i < listBox->Count(); ++i) {
     if (!value.empty()) value += ',';  // an empty first key adds no piece
     value += KeyOf(i);

@@ -31,6 +31,7 @@ namespace {
 // Equality of two short texts (keys), without a library call per comparison.
 bool SameBytes(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (!a.empty() && a.back() != b.back()) return false;  // numbered keys differ at the end
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i]) return false;
   return true;
@@ -285,11 +286,13 @@ void TLinePlacement::Enqueue(TGroups& groups, int group, int line, int stamp) {
 
 int TLinePlacement::FindByKey(std::string_view key) {
   const int count = static_cast<int>(fStartOrder.size());
-  for (const int at : {fLastFound + 1, fLastFound - 1}) {
+  for (const int step : {fStep, -fStep}) {
+    const int at = fLastFound + step;
     if (at < 0 || at >= count) continue;
     const int line = fStartOrder[static_cast<size_t>(at)];
     if (!fOwnKey[static_cast<size_t>(line)] || !SameBytes(fIndex.Key(line), key)) continue;
     fLastFound = at;
+    fStep = step;
     return line;  // the one line with that key, wherever it stands now
   }
   const int id = fIndex.KeyId(key);

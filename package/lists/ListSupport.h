@@ -208,6 +208,7 @@ class TLinePlacement {
   size_t fNextUnplaced = 0;          // into fStartOrder
   const std::vector<char>& fOwnKey;  // the index's, by line number
   int fLastFound = -1;               // the start index of the line found by key last
+  int fStep = 1;  // where the line found by key last stood from the one found before it
 };
 
 // Puts the checked lines of a check list first and the others after them, each in their order:
