@@ -150,15 +150,28 @@ void TCheckListEditor::CheckNamedLines(TCheckListBox& list, const std::string& t
       if (key == fFirstLineOfKey.size()) fFirstLineOfKey.push_back(-1);
       fNextLineOfKey[static_cast<size_t>(i)] = std::exchange(fFirstLineOfKey[key], i);
     }
+    fOwnKey.assign(static_cast<size_t>(list.Count()), 0);
+    for (const int line : fFirstLineOfKey)
+      fOwnKey[static_cast<size_t>(line)] = fNextLineOfKey[static_cast<size_t>(line)] < 0;
   }
   setCheckedAll(false);
   if (text.empty()) return;
+  TNeighbourGuess guess;
   for (size_t start = 0;;) {
     const size_t comma = text.find(',', start);
-    const int key = fKeyIds.Find(std::string_view(text).substr(start, comma - start));
-    for (int line = key < 0 ? -1 : fFirstLineOfKey[static_cast<size_t>(key)]; line >= 0;
-         line = fNextLineOfKey[static_cast<size_t>(line)])
-      list.SetChecked(line, true);
+    const std::string_view piece = std::string_view(text).substr(start, comma - start);
+    const int own = guess.Try(list.Count(), [&](int line) {
+      return fOwnKey[static_cast<size_t>(line)] && SameKey(KeyAt(line), piece);
+    });
+    if (own >= 0) {
+      list.SetChecked(own, true);
+    } else {
+      const int key = fKeyIds.Find(piece);
+      for (int line = key < 0 ? -1 : fFirstLineOfKey[static_cast<size_t>(key)]; line >= 0;
+           line = fNextLineOfKey[static_cast<size_t>(line)])
+        list.SetChecked(line, true);
+      if (key >= 0) guess.Found(fFirstLineOfKey[static_cast<size_t>(key)]);
+    }
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

@@ -54,7 +54,8 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   TTextIds fKeyIds;
   std::vector<int> fFirstLineOfKey;
   std::vector<int> fNextLineOfKey;
-  std::string fDefaultKeys;  // DEF_VALUE as written
+  std::vector<char> fOwnKey;  // by line: no other line carries its key
+  std::string fDefaultKeys;   // DEF_VALUE as written
   bool fAllChecked = false;
   IXMLDOMElementPtr fElemParams;
   int fLineCount = -1;

@@ -28,15 +28,6 @@ TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
 
 namespace {
 
-// Equality of two short texts (keys), without a library call per comparison.
-bool SameBytes(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (!a.empty() && a.back() != b.back()) return false;  // numbered keys differ at the end
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 
 // The characters of text when it is well-formed ASCII and two-byte sequences (Latin, Cyrillic),
@@ -135,7 +126,7 @@ size_t TTextIds::SlotOf(std::string_view text, uint32_t hash) const {
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const TSlot& probe = fSlots[slot];
     if (probe.id < 0 ||
-        (probe.hash == hash && SameBytes(fTexts[static_cast<size_t>(probe.id)], text)))
+        (probe.hash == hash && SameKey(fTexts[static_cast<size_t>(probe.id)], text)))
       return slot;
   }
 }
@@ -285,21 +276,17 @@ void TLinePlacement::Enqueue(TGroups& groups, int group, int line, int stamp) {
 }
 
 int TLinePlacement::FindByKey(std::string_view key) {
-  const int count = static_cast<int>(fStartOrder.size());
-  for (const int step : {fStep, -fStep}) {
-    const int at = fLastFound + step;
-    if (at < 0 || at >= count) continue;
-    const int line = fStartOrder[static_cast<size_t>(at)];
-    if (!fOwnKey[static_cast<size_t>(line)] || !SameBytes(fIndex.Key(line), key)) continue;
-    fLastFound = at;
-    fStep = step;
-    return line;  // the one line with that key, wherever it stands now
-  }
+  // A line whose key no other line carries is the one, wherever it stands now.
+  const int at = fGuess.Try(static_cast<int>(fStartOrder.size()), [&](int place) {
+    const int line = fStartOrder[static_cast<size_t>(place)];
+    return fOwnKey[static_cast<size_t>(line)] && SameKey(fIndex.Key(line), key);
+  });
+  if (at >= 0) return fStartOrder[static_cast<size_t>(at)];
   const int id = fIndex.KeyId(key);
   if (id < 0) return -1;
   GroupOnce(fByKey, fKeysGrouped, fIndex.KeyCount(), fKeyOf);
   const int line = First(fByKey, id);
-  if (line >= 0) fLastFound = fStartIndex[static_cast<size_t>(line)];
+  if (line >= 0) fGuess.Found(fStartIndex[static_cast<size_t>(line)]);
   return line;
 }
 

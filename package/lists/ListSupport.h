@@ -56,6 +56,40 @@ class TTextIds {
   std::vector<std::string_view> fTexts;
 };
 
+// Equality of two short texts (keys), without a library call per comparison.
+inline bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (!a.empty() && a.back() != b.back()) return false;  // numbered keys differ at the end
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The place a value's next piece names, guessed from the place the piece before named: the
+// places next to it are tried, in the direction that was right last first. A value written in
+// the list's order (as the lists write their values), or in reverse, needs no key look-up.
+class TNeighbourGuess {
+ public:
+  // The place next to the last one, among count, for which matches(place) holds; -1 for none.
+  template <class TMatches>
+  int Try(int count, TMatches&& matches) {
+    for (const int step : {fStep, -fStep}) {
+      const int at = fLast + step;
+      if (at < 0 || at >= count || !matches(at)) continue;
+      fLast = at;
+      fStep = step;
+      return at;
+    }
+    return -1;
+  }
+  // The place the piece named, found otherwise.
+  void Found(int at) { fLast = at; }
+
+ private:
+  int fLast = -1;
+  int fStep = 1;
+};
+
 // The pieces of a comma-separated text, for whole-key tests: Contains(key) is true exactly when
 // "," + key + "," occurs in "," + text + "," (keys never hold a comma).
 class TKeySet {
@@ -207,8 +241,7 @@ class TLinePlacement {
   int fPosition = 0;
   size_t fNextUnplaced = 0;          // into fStartOrder
   const std::vector<char>& fOwnKey;  // the index's, by line number
-  int fLastFound = -1;               // the start index of the line found by key last
-  int fStep = 1;  // where the line found by key last stood from the one found before it
+  TNeighbourGuess fGuess;            // over start indexes
 };
 
 // Puts the checked lines of a check list first and the others after them, each in their order:
