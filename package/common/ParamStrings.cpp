@@ -16,12 +16,17 @@ void ForEachListEntry(std::string_view text, char separator,
   const auto isLF = [separator](char c) { return c != separator && c == '\n'; };
   const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   const size_t size = text.size();
+  // Most texts hold no line break: then only the separator is searched for.
+  const bool breaks =
+      text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos;
   size_t pos = 0;
   while (pos < size) {
     // The separator by memchr, then the first line break before it, if any.
     size_t end = std::min(text.find(separator, pos), size);
-    end = std::min(end, text.substr(0, end).find('\r', pos));
-    end = std::min(end, text.substr(0, end).find('\n', pos));
+    if (breaks) {
+      end = std::min(end, text.substr(0, end).find('\r', pos));
+      end = std::min(end, text.substr(0, end).find('\n', pos));
+    }
     size_t first = pos;
     size_t last = end;
     while (first < last && isBlank(text[first])) ++first;

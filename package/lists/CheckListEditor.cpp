@@ -19,8 +19,9 @@ namespace {
 const char* const kAllKeys = "-ALL-";
 
 // A VALUES entry without "=" has no key; its whole text is what the user sees.
-std::string_view CaptionOf(const TStringList& values, int i) {
-  return values[i].find('=') == std::string::npos ? std::string_view(values[i]) : values.ValueOf(i);
+std::string_view CaptionOf(const TEntryList& values, int i) {
+  const std::string_view entry = values.Entry(i);
+  return entry.find('=') == std::string_view::npos ? entry : values.ValueOf(i);
 }
 
 TMenuItem* AddMenuItem(TPopupMenu* menu, const char* name, const char* caption,
@@ -41,7 +42,7 @@ TCheckListBox* TCheckListEditor::List(const char* call) const {
 }
 
 std::string_view TCheckListEditor::KeyAt(int i) const {
-  return fValuesList->NameOf(i);
+  return fValuesList.NameOf(i);
 }
 
 void TCheckListEditor::CreateEditor(TWinControl* AParent, IClientObject* AClientObject,
@@ -79,16 +80,19 @@ void TCheckListEditor::CreateEditor(TWinControl* AParent, IClientObject* AClient
 void TCheckListEditor::LoadList() {
   Assert(fElemParams != nullptr, "Invalid XML task for the CheckList control",
          TSourcePosition::InUnit(kUnitName));
-  fValuesList = StrToList(AttributeText(fElemParams, "VALUES"), ',');
+  fValuesList.Clear();
+  const std::string values = AttributeText(fElemParams, "VALUES");
+  fValuesList.ReserveFor(values);
+  ForEachListEntry(values, ',', [this](std::string_view entry) { fValuesList.Add(entry); });
   fKeyIds.Clear();
   fFirstLineOfKey.clear();
   TCheckListBox* list = List("LoadList");
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
   if (children->length() > 0) {
-    if (fValuesList->Count() < children->length())
+    if (fValuesList.Count() < children->length())
       throw Exception("parameter " + ParamName + ": params has " +
                       std::to_string(children->length()) + " item elements but VALUES lists " +
-                      std::to_string(fValuesList->Count()) + " keys");
+                      std::to_string(fValuesList.Count()) + " keys");
     fLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
       IXMLDOMElementPtr item = ItemElement(children, i, ParamName);
@@ -101,10 +105,11 @@ void TCheckListEditor::LoadList() {
   const TKeySet defaults(fDefaultKeys);
   const bool anyDefaults = !fDefaultKeys.empty();
   std::string caption;  // a buffer reused from line to line
-  for (int i = 0; i < fValuesList->Count(); ++i) {
-    caption.assign(CaptionOf(*fValuesList, i));
+  list->ReserveItems(fValuesList.Count());
+  for (int i = 0; i < fValuesList.Count(); ++i) {
+    caption.assign(CaptionOf(fValuesList, i));
     const int line = list->Items().Add(caption);
-    fMaxLenStr = std::max(fMaxLenStr, Utf8Length(caption));
+    fMaxLenStr = LongerLength(fMaxLenStr, caption);
     list->SetChecked(line, fAllChecked || (anyDefaults && defaults.Contains(KeyAt(i))));
     list->SetItemEnabled(line, !FReadOnly);
     fLineCount = i + 1;
@@ -145,15 +150,28 @@ void TCheckListEditor::CheckNamedLines(TCheckListBox& list, const std::string& t
       if (key == fFirstLineOfKey.size()) fFirstLineOfKey.push_back(-1);
       fNextLineOfKey[static_cast<size_t>(i)] = std::exchange(fFirstLineOfKey[key], i);
     }
+    fOwnKey.assign(static_cast<size_t>(list.Count()), 0);
+    for (const int line : fFirstLineOfKey)
+      fOwnKey[static_cast<size_t>(line)] = fNextLineOfKey[static_cast<size_t>(line)] < 0;
   }
   setCheckedAll(false);
   if (text.empty()) return;
+  TNeighbourGuess guess;
   for (size_t start = 0;;) {
     const size_t comma = text.find(',', start);
-    const int key = fKeyIds.Find(std::string_view(text).substr(start, comma - start));
-    for (int line = key < 0 ? -1 : fFirstLineOfKey[static_cast<size_t>(key)]; line >= 0;
-         line = fNextLineOfKey[static_cast<size_t>(line)])
-      list.SetChecked(line, true);
+    const std::string_view piece = std::string_view(text).substr(start, comma - start);
+    const int own = guess.Try(list.Count(), [&](int line) {
+      return fOwnKey[static_cast<size_t>(line)] && SameKey(KeyAt(line), piece);
+    });
+    if (own >= 0) {
+      list.SetChecked(own, true);
+    } else {
+      const int key = fKeyIds.Find(piece);
+      for (int line = key < 0 ? -1 : fFirstLineOfKey[static_cast<size_t>(key)]; line >= 0;
+           line = fNextLineOfKey[static_cast<size_t>(line)])
+        list.SetChecked(line, true);
+      if (key >= 0) guess.Found(fFirstLineOfKey[static_cast<size_t>(key)]);
+    }
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

@@ -3,12 +3,12 @@
 // and optional item elements) that the ordered list editors share.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/CustomFieldEditor.h"
+#include "package/lists/EntryList.h"
 #include "package/lists/ListSupport.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Controls.h"
@@ -48,13 +48,14 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   // Ticks exactly the lines of list whose keys are pieces of the comma-separated text.
   void CheckNamedLines(TCheckListBox& list, const std::string& text);
 
-  std::unique_ptr<TStringList> fValuesList;  // key=caption per VALUES entry
+  TEntryList fValuesList;  // key=caption per VALUES entry
   // The lines' keys (views into fValuesList) and per key its lines, first line and next line of
   // the same key by line, -1 ending; built by the first value set after loading.
   TTextIds fKeyIds;
   std::vector<int> fFirstLineOfKey;
   std::vector<int> fNextLineOfKey;
-  std::string fDefaultKeys;  // DEF_VALUE as written
+  std::vector<char> fOwnKey;  // by line: no other line carries its key
+  std::string fDefaultKeys;   // DEF_VALUE as written
   bool fAllChecked = false;
   IXMLDOMElementPtr fElemParams;
   int fLineCount = -1;

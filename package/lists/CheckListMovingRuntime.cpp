@@ -62,10 +62,12 @@ void TframCheckListMoving::LoadList() {
   chkList->Clear();
   fLineIndex.Clear();
   const TKeySet defaults(fDefaultKeys);
-  DoIterations(
-      AttributeText(fElemParams, "VALUES"),
-      [this](const std::string& k, const std::string& v, int i) { GetLineCountItr(k, v, i); }, ',',
-      '=');
+  fValuesList.Clear();
+  const std::string values = AttributeText(fElemParams, "VALUES");
+  fValuesList.ReserveFor(values);
+  ForEachKeyValue(values,
+                  [this](std::string_view k, std::string_view v) { GetLineCountItr(k, v); });
+  chkList->ReserveItems(fValuesList.Count());
   fLineCount = fValuesList.Count();
   fLineIndex.SetEntries(&fValuesList);
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
@@ -93,18 +95,14 @@ void TframCheckListMoving::LoadList() {
   SelectFirstLine();
 }
 
-void TframCheckListMoving::GetLineCountItr(const std::string& Key, const std::string& Value, int) {
+void TframCheckListMoving::GetLineCountItr(std::string_view Key, std::string_view Value) {
   const std::string_view key = TrimmedView(Key);
   const std::string_view value = TrimmedView(Value);
-  std::string entry;
-  entry.reserve(key.size() + 1 + value.size());
-  entry.append(key).append(1, '=').append(value);
-  fValuesList.Add(std::move(entry));
+  fValuesList.Add(key, value);
   if (KeyIsParam(key)) {
     SetParamValue(std::string(key), std::string(value));
   } else {
-    bool valid = false;
-    fMaxLenStr = std::max(fMaxLenStr, Utf8Length(value, valid));
+    fMaxLenStr = LongerLength(fMaxLenStr, value);
   }
 }
 
@@ -117,10 +115,12 @@ void TframCheckListMoving::AddLine(const std::string& Key, const std::string& Ca
 
 std::string TframCheckListMoving::GetValue() const {
   std::string value;
+  value.reserve(ValueLength(3));  // ",", "=" and the state
   for (int i = 0; i < chkList->Count(); ++i) {
     if (!value.empty()) value += ',';
     value += KeyOf(i);
-    value += chkList->Checked(i) ? "=1" : "=0";
+    value += '=';
+    value += chkList->Checked(i) ? '1' : '0';
   }
   return value;
 }
@@ -132,12 +132,9 @@ void TframCheckListMoving::SetValue(const std::string& Value) {
   }
   TLinePlacement placement(*chkList, fLineIndex);
   std::vector<signed char> states(static_cast<size_t>(chkList->Count()), -1);
-  DoIterations(
-      Value,
-      [&](const std::string& key, const std::string& state, int) {
-        SetValueItr(placement, states, key, state);
-      },
-      ',', '=');
+  ForEachKeyValue(Value, [&](std::string_view key, std::string_view state) {
+    SetValueItr(placement, states, key, state);
+  });
   placement.Finish();
   for (int i = 0; i < chkList->Count(); ++i) {
     const signed char state = states[static_cast<size_t>(NumberOf(i))];
@@ -146,16 +143,16 @@ void TframCheckListMoving::SetValue(const std::string& Value) {
   Changed();
 }
 
-std::string_view TframCheckListMoving::FallbackCaption(const std::string& Key) {
+std::string_view TframCheckListMoving::FallbackCaption(std::string_view Key) {
   const std::optional<std::string_view> entryCaption = fLineIndex.EntryCaption(Key);
-  return entryCaption && !entryCaption->empty() ? *entryCaption : std::string_view(Key);
+  return entryCaption && !entryCaption->empty() ? *entryCaption : Key;
 }
 
 void TframCheckListMoving::SetValueItr(TLinePlacement& Placement, std::vector<signed char>& States,
-                                       const std::string& Key, const std::string& State) {
+                                       std::string_view Key, std::string_view State) {
   int line = Placement.FindByKey(Key);
   if (line < 0) line = Placement.FindByCaption(FallbackCaption(Key));
-  if (line >= 0) States[static_cast<size_t>(line)] = State == "1" ? 1 : 0;
+  if (line >= 0) States[static_cast<size_t>(line)] = State.size() == 1 && State[0] == '1' ? 1 : 0;
   Placement.TakeNext(line);
 }
 

@@ -11,6 +11,7 @@
 
 #include "host/CustomFieldEditor.h"
 #include "package/common/FrameFieldEditor.h"
+#include "package/lists/EntryList.h"
 #include "package/lists/ListSupport.h"
 #include "package/lists/OrderedListFrame.h"
 #include "platform/rtl/StringList.h"
@@ -47,14 +48,15 @@ class TframCheckListMoving
   const std::string& CaptionStr() const { return fCaptionStr; }
 
   void LoadList();
-  void GetLineCountItr(const std::string& Key, const std::string& Value, int Position);
+  // One VALUES item: its entry (key and caption trimmed) added, the longest caption kept.
+  void GetLineCountItr(std::string_view Key, std::string_view Value);
   // One piece of a value at the next position: the line it names (the first line carrying the
   // key, else the first whose caption is the key's caption in the values list or the key
   // itself, letter case ignored) takes the piece's state (States, by line number) and moves to
   // the position. Resolving by the lines' own keys first keeps lines of equal or empty captions
   // reachable.
   void SetValueItr(TLinePlacement& Placement, std::vector<signed char>& States,
-                   const std::string& Key, const std::string& State);
+                   std::string_view Key, std::string_view State);
   void moveAllSelected();
   int getLastChecked(const TCheckListBox& List) const;
   void setCheckedAll(bool Checked);
@@ -79,11 +81,11 @@ class TframCheckListMoving
   void PublishHandlers();
   void AddLine(const std::string& Key, const std::string& Caption, bool Checked);
   // The caption a key stands for when no line carries it: its entry's caption, or the key itself.
-  std::string_view FallbackCaption(const std::string& Key);
+  std::string_view FallbackCaption(std::string_view Key);
 
   std::string fCaptionStr;
   int fLastSelectedIndex = 0;
-  TStringList fValuesList;  // key=caption per VALUES entry, parameter entries included
+  TEntryList fValuesList;  // key=caption per VALUES entry, parameter entries included
   std::string fDefaultKeys;
   bool fAllChecked = false;
   IXMLDOMElementPtr fElemParams;

@@ -40,43 +40,47 @@ void TframeListMoving::LoadList() {
   listBox->Clear();
   fLineIndex.Clear();
   IXMLDOMNodeListPtr children = FElemParams->childNodes();
+  FValuesList.Clear();
   if (children->length() == 0) {
-    FValuesList = StrToList(AttributeText(FElemParams, "VALUES"), ',');
+    const std::string values = AttributeText(FElemParams, "VALUES");
+    FValuesList.ReserveFor(values);
+    ForEachListEntry(values, ',', [this](std::string_view entry) { FValuesList.Add(entry); });
+    listBox->ReserveItems(FValuesList.Count());
     int longest = Utf8Length(FMaxLenStr);
     std::string key;
     std::string caption;  // buffers reused from line to line
-    for (int i = 0; i < FValuesList->Count(); ++i) {
-      key.assign(FValuesList->NameOf(i));
-      caption.assign(FValuesList->ValueOf(i));
+    for (int i = 0; i < FValuesList.Count(); ++i) {
+      key.assign(FValuesList.NameOf(i));
+      caption.assign(FValuesList.ValueOf(i));
       if (KeyIsParam(key)) {
         SetParamValue(key, caption);
         continue;
       }
       AddKeyedLine(key, caption);
-      const int length = Utf8Length(caption);
+      const int length = LongerLength(longest, caption);
       if (length > longest) {
         FMaxLenStr = caption;
         longest = length;
       }
     }
-    FLineCount = FValuesList->Count();
+    FLineCount = FValuesList.Count();
   } else {
-    FValuesList = std::make_unique<TStringList>();
     FLineCount = children->length();
     for (int i = 0; i < children->length(); ++i) {
       IXMLDOMElementPtr item = ItemElement(children, i, FParentEditor->ParamName);
       const std::string caption = AttributeText(item, "CAPTION");
-      FValuesList->Add(item->tagName() + "=" + caption);
+      FValuesList.Add(item->tagName(), caption);
       if (!KeyIsParam(item->tagName())) AddKeyedLine(item->tagName(), caption);
     }
   }
-  fLineIndex.SetEntries(FValuesList.get());
+  fLineIndex.SetEntries(&FValuesList);
   FitHeight(FLineCount);
   SelectFirstLine();
 }
 
 Variant TframeListMoving::GetValue() const {
   std::string value;
+  value.reserve(ValueLength(1));  // ","
   for (int i = 0; i < listBox->Count(); ++i) {
     if (!value.empty()) value += ',';  // an empty first key adds no piece
     value += KeyOf(i);

@@ -3,11 +3,11 @@
 // profile go through the base editor.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "host/CustomFieldEditor.h"
 #include "package/common/FrameFieldEditor.h"
+#include "package/lists/EntryList.h"
 #include "package/lists/ListSupport.h"
 #include "package/lists/OrderedListFrame.h"
 #include "platform/rtl/StringList.h"
@@ -57,7 +57,7 @@ class TframeListMoving : public TOrderedListFrame<TListBox, Listmoving::TListDra
   std::string FCaptionStr;
   // key=caption per entry: VALUES cut in the text form, the item elements' names and captions
   // in the element form.
-  std::unique_ptr<TStringList> FValuesList;
+  TEntryList FValuesList;
   IXMLDOMElementPtr FElemParams;
   int FLineCount = -1;
   std::string FMaxLenStr;

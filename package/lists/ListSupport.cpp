@@ -3,9 +3,11 @@
 #include "package/lists/ListSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "host/CustomFieldEditor.h"
+#include "package/lists/EntryList.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/CheckLst.h"
@@ -15,6 +17,7 @@
 
 TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
   const std::string_view text = fText;
+  fKeys.Reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1);
   for (size_t start = 0;;) {
     const size_t comma = text.find(',', start);
     fKeys.Add(text.substr(start, comma - start));
@@ -23,11 +26,73 @@ TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
   }
 }
 
+namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// The characters of text when it is well-formed ASCII and two-byte sequences (Latin, Cyrillic),
+// eight bytes at a time; -1 for any other text, which the decoder then counts.
+int CountTwoByteText(std::string_view text) {
+  int count = 0;
+  uint64_t pending = 0;  // a lead byte ending the previous eight wants a continuation first
+  for (size_t pos = 0; pos < text.size(); pos += 8) {
+    const size_t size = std::min<size_t>(8, text.size() - pos);
+    uint64_t x = 0;  // a short tail padded with NULs, which count as ASCII
+    if (size == 8) {
+      std::memcpy(&x, text.data() + pos, 8);
+    } else if (text.size() >= 8) {  // the last eight bytes, those counted already shifted out
+      std::memcpy(&x, text.data() + text.size() - 8, 8);
+      x >>= 8 * (8 - size);
+    } else {
+      for (size_t i = 0; i < size; ++i)
+        x |= uint64_t{static_cast<unsigned char>(text[pos + i])} << (8 * i);
+    }
+    const uint64_t high = x & kHighBits;
+    const uint64_t bit6 = (x << 1) & kHighBits;
+    const uint64_t bit5 = (x << 2) & kHighBits;
+    const uint64_t continuation = high & ~bit6;
+    const uint64_t lead = high & bit6 & ~bit5;
+    const uint64_t longer = high & bit6 & bit5;  // three- and four-byte leads
+    const uint64_t payload = ((x & 0x1E1E1E1E1E1E1E1Eu) + 0x7E7E7E7E7E7E7E7Eu) & kHighBits;
+    const uint64_t overlong = lead & ~payload;  // 0xC0, 0xC1
+    if (longer || overlong || continuation != ((lead << 8) | pending)) return -1;
+    pending = lead >> 56;
+    // The continuation bits summed into the top byte (at most eight, no carry).
+    count += static_cast<int>(size) -
+             static_cast<int>(((continuation >> 7) * 0x0101010101010101u) >> 56);
+  }
+  return pending ? -1 : count;
+}
+
+}  // namespace
+
+int LongerLength(int longest, std::string_view text) {
+  if (text.size() <= static_cast<size_t>(std::max(longest, 0))) return longest;
+  int length = CountTwoByteText(text);
+  if (length < 0) {
+    bool valid = false;
+    length = Utf8Length(text, valid);
+  }
+  return std::max(longest, length);
+}
+
+std::string BlankLaterLineBreaks(std::string_view text) {
+  const size_t first = text.find(',');
+  if (first == std::string_view::npos) return {};
+  const std::string_view later = text.substr(first + 1);
+  if (later.find('\r') == std::string_view::npos && later.find('\n') == std::string_view::npos)
+    return {};
+  std::string blanked(text);
+  for (size_t at = first + 1; at < blanked.size(); ++at)
+    if (blanked[at] == '\r' || blanked[at] == '\n') blanked[at] = ' ';
+  return blanked;
+}
+
 void TLineIndex::Clear() {
   *this = TLineIndex();
 }
 
-void TLineIndex::SetEntries(const TStrings* entries) {
+void TLineIndex::SetEntries(const TEntryList* entries) {
   fEntries = entries;
   fEntriesBuilt = false;
 }
@@ -60,7 +125,8 @@ size_t TTextIds::SlotOf(std::string_view text, uint32_t hash) const {
   const size_t mask = fSlots.size() - 1;
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const TSlot& probe = fSlots[slot];
-    if (probe.id < 0 || (probe.hash == hash && fTexts[static_cast<size_t>(probe.id)] == text))
+    if (probe.id < 0 ||
+        (probe.hash == hash && SameKey(fTexts[static_cast<size_t>(probe.id)], text)))
       return slot;
   }
 }
@@ -92,7 +158,17 @@ void TLineIndex::BuildKeys() {
   fKeyIdOfText.Reserve(fLines.size());
   fKeyIds.resize(fLines.size());
   for (size_t i = 0; i < fLines.size(); ++i) fKeyIds[i] = fKeyIdOfText.Add(fLines[i]->ParamName);
+  std::vector<int> lines(static_cast<size_t>(fKeyIdOfText.Count()), 0);
+  for (const int id : fKeyIds) ++lines[static_cast<size_t>(id)];
+  fOwnKeys.resize(fLines.size());
+  for (size_t i = 0; i < fLines.size(); ++i)
+    fOwnKeys[i] = lines[static_cast<size_t>(fKeyIds[i])] == 1;
   fKeysBuilt = true;
+}
+
+const std::vector<char>& TLineIndex::OwnKeys() {
+  if (!fKeysBuilt) BuildKeys();
+  return fOwnKeys;
 }
 
 int TLineIndex::KeyId(std::string_view key) {
@@ -116,9 +192,9 @@ int TLineIndex::CaptionId(const TCustomListBox& list, std::string_view caption) 
     fCaptionIds.assign(fLines.size(), -1);
     for (int i = 0; i < list.Count(); ++i) {
       const int id = static_cast<int>(fCaptionIdOfText.size());
-      const int line = static_cast<const TCheckItemObject*>(list.Items().GetObject(i))->Number;
+      const int line = static_cast<const TCheckItemObject*>(list.ItemObject(i))->Number;
       fCaptionIds.at(static_cast<size_t>(line)) =
-          fCaptionIdOfText.try_emplace(AnsiUpperCase(list.Items()[i]), id).first->second;
+          fCaptionIdOfText.try_emplace(AnsiUpperCase(list.ItemText(i)), id).first->second;
     }
     fCaptionsBuilt = true;
   }
@@ -140,7 +216,7 @@ std::optional<std::string_view> TLineIndex::EntryCaption(std::string_view key) {
 }
 
 TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
-    : fList(list), fIndex(index), fKeyOf(index.KeyIds()) {
+    : fList(list), fIndex(index), fKeyOf(index.KeyIds()), fOwnKey(index.OwnKeys()) {
   const int count = list.Count();
   if (count != index.LineCount())
     throw Exception(list.Name() + ": the list holds " + std::to_string(count) +
@@ -148,14 +224,13 @@ TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
   fStartIndex.assign(static_cast<size_t>(count), -1);
   fStartOrder.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const int line = static_cast<const TCheckItemObject*>(list.Items().GetObject(i))->Number;
+    const int line = static_cast<const TCheckItemObject*>(list.ItemObject(i))->Number;
     fStartIndex.at(static_cast<size_t>(line)) = i;
     fStartOrder.push_back(line);
   }
   fStamp.assign(static_cast<size_t>(count), -1);
   fPlacings.reserve(static_cast<size_t>(count));
   fNodes.reserve(static_cast<size_t>(count));
-  Group(fByKey, index.KeyCount(), fKeyOf);
 }
 
 void TLinePlacement::Group(TGroups& groups, int count, const std::vector<int>& idOf) {
@@ -201,31 +276,44 @@ void TLinePlacement::Enqueue(TGroups& groups, int group, int line, int stamp) {
 }
 
 int TLinePlacement::FindByKey(std::string_view key) {
+  // A line whose key no other line carries is the one, wherever it stands now.
+  const int at = fGuess.Try(static_cast<int>(fStartOrder.size()), [&](int place) {
+    const int line = fStartOrder[static_cast<size_t>(place)];
+    return fOwnKey[static_cast<size_t>(line)] && SameKey(fIndex.Key(line), key);
+  });
+  if (at >= 0) return fStartOrder[static_cast<size_t>(at)];
   const int id = fIndex.KeyId(key);
-  return id < 0 ? -1 : First(fByKey, id);
+  if (id < 0) return -1;
+  GroupOnce(fByKey, fKeysGrouped, fIndex.KeyCount(), fKeyOf);
+  const int line = First(fByKey, id);
+  if (line >= 0) fGuess.Found(fStartIndex[static_cast<size_t>(line)]);
+  return line;
 }
 
 int TLinePlacement::FindByCaption(std::string_view caption) {
   const int id = fIndex.CaptionId(fList, caption);
   if (id < 0) return -1;
-  if (!fCaptionsGrouped) {
-    Group(fByCaption, fIndex.CaptionCount(), fIndex.CaptionIds());
-    for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
-      const int line = fPlacings[stamp];
-      if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp))
-        Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line,
-                static_cast<int>(stamp));
-    }
-    fCaptionsGrouped = true;
-  }
+  GroupOnce(fByCaption, fCaptionsGrouped, fIndex.CaptionCount(), fIndex.CaptionIds());
   return First(fByCaption, id);
+}
+
+void TLinePlacement::GroupOnce(TGroups& groups, bool& grouped, int count,
+                               const std::vector<int>& idOf) {
+  if (grouped) return;
+  Group(groups, count, idOf);
+  for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
+    const int line = fPlacings[stamp];
+    if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp))
+      Enqueue(groups, idOf[static_cast<size_t>(line)], line, static_cast<int>(stamp));
+  }
+  grouped = true;
 }
 
 void TLinePlacement::Place(int line) {
   const int stamp = static_cast<int>(fPlacings.size());
   fStamp[static_cast<size_t>(line)] = stamp;
   fPlacings.push_back(line);
-  Enqueue(fByKey, fKeyOf[static_cast<size_t>(line)], line, stamp);
+  if (fKeysGrouped) Enqueue(fByKey, fKeyOf[static_cast<size_t>(line)], line, stamp);
   if (fCaptionsGrouped)
     Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line, stamp);
 }

@@ -19,7 +19,7 @@ class TCheckListBox;
 class TControl;
 class TCustomFieldEditor;
 class TCustomListBox;
-class TStrings;
+class TEntryList;
 
 // The key of one line, attached to the line as its object; the ordered list's frame owns it.
 class TCheckItemObject : public TObject {
@@ -56,6 +56,40 @@ class TTextIds {
   std::vector<std::string_view> fTexts;
 };
 
+// Equality of two short texts (keys), without a library call per comparison.
+inline bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (!a.empty() && a.back() != b.back()) return false;  // numbered keys differ at the end
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The place a value's next piece names, guessed from the place the piece before named: the
+// places next to it are tried, in the direction that was right last first. A value written in
+// the list's order (as the lists write their values), or in reverse, needs no key look-up.
+class TNeighbourGuess {
+ public:
+  // The place next to the last one, among count, for which matches(place) holds; -1 for none.
+  template <class TMatches>
+  int Try(int count, TMatches&& matches) {
+    for (const int step : {fStep, -fStep}) {
+      const int at = fLast + step;
+      if (at < 0 || at >= count || !matches(at)) continue;
+      fLast = at;
+      fStep = step;
+      return at;
+    }
+    return -1;
+  }
+  // The place the piece named, found otherwise.
+  void Found(int at) { fLast = at; }
+
+ private:
+  int fLast = -1;
+  int fStep = 1;
+};
+
 // The pieces of a comma-separated text, for whole-key tests: Contains(key) is true exactly when
 // "," + key + "," occurs in "," + text + "," (keys never hold a comma).
 class TKeySet {
@@ -79,15 +113,19 @@ class TLineIndex {
   // Forgets every line and entry (the list is loaded again).
   void Clear();
   // The entries, "key=caption" lines; borrowed, they must outlive the index unchanged.
-  void SetEntries(const TStrings* entries);
+  void SetEntries(const TEntryList* entries);
   // A line of the list with its key, numbered in the order added.
   void AddLine(TCheckItemObject* line);
   int LineCount() const { return static_cast<int>(fLines.size()); }
 
+  // The key of the line numbered line.
+  std::string_view Key(int line) const { return fLines.at(static_cast<size_t>(line))->ParamName; }
   // The number of the key among the lines' keys (exact), -1 when no line has it.
   int KeyId(std::string_view key);
   // Per line number, the number of its key / caption; how many different ones there are.
   const std::vector<int>& KeyIds();
+  // Per line number, whether no other line carries its key.
+  const std::vector<char>& OwnKeys();
   int KeyCount();
   // The number of the caption among the lines' captions (letter case ignored), -1 for none;
   // captions are taken from list, whose lines are those added.
@@ -106,17 +144,43 @@ class TLineIndex {
   using TTextMap = std::unordered_map<std::string, Value, THash, std::equal_to<>>;
 
   std::vector<TCheckItemObject*> fLines;  // by number
-  const TStrings* fEntries = nullptr;
+  const TEntryList* fEntries = nullptr;
   void BuildKeys();
   bool fKeysBuilt = false;
-  TTextIds fKeyIdOfText;     // views into the lines' keys
-  std::vector<int> fKeyIds;  // by line number
+  TTextIds fKeyIdOfText;       // views into the lines' keys
+  std::vector<int> fKeyIds;    // by line number
+  std::vector<char> fOwnKeys;  // by line number
   bool fCaptionsBuilt = false;
   TTextMap<int> fCaptionIdOfText;  // upper-cased captions
   std::vector<int> fCaptionIds;    // by line number
   bool fEntriesBuilt = false;
   TTextMap<std::string_view> fEntryCaptionOfKey;  // upper-cased keys; views into the entries
 };
+
+// The larger of longest and the length of text in characters; text is not decoded when it has
+// no more bytes than longest, a character taking at least one.
+int LongerLength(int longest, std::string_view text);
+
+// The text DoIterations walks for text with the separators "," and "=": line breaks after the
+// first "," read as blanks. Empty when there are none, the text then reading as it stands.
+std::string BlankLaterLineBreaks(std::string_view text);
+
+// Calls pair(name, value) for each item of text exactly as DoIterations(text, ..., ',', '=')
+// calls its iterator, with views into the text and no callable object per item.
+template <class TPair>
+void ForEachKeyValue(std::string_view text, TPair&& pair) {
+  constexpr size_t npos = std::string_view::npos;
+  const std::string blanked = BlankLaterLineBreaks(text);
+  if (!blanked.empty()) text = blanked;
+  for (size_t pos = 0;;) {
+    const size_t end = text.find(',', pos);
+    const std::string_view item = text.substr(pos, end == npos ? npos : end - pos);
+    const size_t equals = item.find('=');
+    pair(item.substr(0, equals), equals == npos ? std::string_view() : item.substr(equals + 1));
+    if (end == npos) return;
+    pos = end + 1;
+  }
+}
 
 // The lines of an ordered list placed as its value's pieces name them: each piece in turn finds
 // the first line in the present order with its key (or else with a caption) and moves it to the
@@ -129,6 +193,9 @@ class TLinePlacement {
   TLinePlacement(TCustomListBox& list, TLineIndex& index);
 
   // The first line, by its number, in the present order with that key / caption; -1 for none.
+  // The lines next to the one found last in the start order are tried before the key index,
+  // when no other line carries their keys: a value in the list's order, or in reverse, costs
+  // no look-up.
   int FindByKey(std::string_view key);
   int FindByCaption(std::string_view caption);
   // The next position takes the line (its number) or, for -1, keeps the line standing there.
@@ -147,6 +214,8 @@ class TLinePlacement {
   };
   // Groups the lines by their ids (per line number), count of them.
   void Group(TGroups& groups, int count, const std::vector<int>& idOf);
+  // Groups on first use, with the queues of the placings made so far; grouped tells.
+  void GroupOnce(TGroups& groups, bool& grouped, int count, const std::vector<int>& idOf);
   int First(TGroups& groups, int group);
   void Enqueue(TGroups& groups, int group, int line, int stamp);
   void Place(int line);
@@ -167,9 +236,12 @@ class TLinePlacement {
   std::vector<TNode> fNodes;
   TGroups fByKey;
   TGroups fByCaption;
+  bool fKeysGrouped = false;  // a value found by the neighbours alone needs no key groups
   bool fCaptionsGrouped = false;
   int fPosition = 0;
-  size_t fNextUnplaced = 0;  // into fStartOrder
+  size_t fNextUnplaced = 0;          // into fStartOrder
+  const std::vector<char>& fOwnKey;  // the index's, by line number
+  TNeighbourGuess fGuess;            // over start indexes
 };
 
 // Puts the checked lines of a check list first and the others after them, each in their order:

@@ -82,6 +82,12 @@ class TOrderedListFrame : public TFrame {
     return line;
   }
   const std::string& KeyOf(int Line) const { return ItemOf(Line).ParamName; }
+  // The length of every line's key together, separator bytes per line added: the room of a value.
+  size_t ValueLength(size_t separatorBytes) const {
+    size_t length = 0;
+    for (int i = 0; i < fList->Count(); ++i) length += KeyOf(i).size() + separatorBytes;
+    return length;
+  }
   // The number fLineIndex knows the line at index Line by.
   int NumberOf(int Line) const { return ItemOf(Line).Number; }
   // The height for lineCount lines, the first line selected and the buttons set: the end of
@@ -119,7 +125,7 @@ class TOrderedListFrame : public TFrame {
 
  private:
   const TCheckItemObject& ItemOf(int Line) const {
-    return *static_cast<const TCheckItemObject*>(fList->Items().GetObject(Line));
+    return *static_cast<const TCheckItemObject*>(fList->ItemObject(Line));
   }
 
   TList* fList;  // the frame's list, owned by the frame

@@ -624,10 +624,23 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
     named[static_cast<size_t>(index)] = true;
   }
   if (std::is_sorted(order.begin(), order.end())) return;  // every line in its place
-  std::vector<TListItem> items;
-  items.reserve(fItems.size());
-  for (const int index : order) items.push_back(std::move(fItems[static_cast<size_t>(index)]));
-  fItems = std::move(items);
+  // In place, one cycle of the permutation after the other: each line moves once, and a long
+  // list needs no second array of lines.
+  std::vector<bool>& placed = named;
+  placed.assign(fItems.size(), false);
+  for (size_t start = 0; start < fItems.size(); ++start) {
+    if (placed[start]) continue;
+    TListItem first = std::move(fItems[start]);
+    size_t place = start;
+    for (auto from = static_cast<size_t>(order[place]); from != start;
+         from = static_cast<size_t>(order[place])) {
+      fItems[place] = std::move(fItems[from]);
+      placed[place] = true;
+      place = from;
+    }
+    fItems[place] = std::move(first);
+    placed[place] = true;
+  }
 }
 
 int TCustomListBox::SortedPosition(const std::string& text) const {

@@ -3,6 +3,7 @@
 // the User* operations act as a person does.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -332,6 +333,11 @@ class TCustomListBox : public TWinControl {
   TBorderStyle BorderStyle() const { return fBorderStyle; }
   void SetBorderStyle(TBorderStyle value) { fBorderStyle = value; }
   int Count() const { return static_cast<int>(fItems.size()); }
+  // Room for count lines, so that adding them moves none.
+  void ReserveItems(int count) { fItems.reserve(static_cast<size_t>(std::max(count, 0))); }
+  // The text and the object of line index, as Items() gives them, without a virtual call.
+  const std::string& ItemText(int index) const { return Item(index).text; }
+  TObject* ItemObject(int index) const { return Item(index).object; }
   // Puts the lines in the given order in one pass: order[k] is the present index of the line
   // that goes to place k, every index once (else EStringListError and nothing changes). Each
   // line keeps its text, object, selection and check and enabled states.

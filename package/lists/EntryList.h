@@ -1,0 +1,36 @@
+// The entries of a list's VALUES, "key=caption" each, kept in one text buffer: a list of
+// thousands of entries costs a few allocations, not one per entry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Entries are read as a string list reads name=value lines: the key is what precedes the first
+// "=", the caption what follows it; an entry without "=" has an empty key and an empty caption.
+// Views handed out stay valid until the next Add or Clear.
+class TEntryList {
+ public:
+  void Clear();
+  // Room for the text of the entries of values cut at ",", each with a "=" added.
+  void ReserveFor(std::string_view values);
+  void Add(std::string_view entry);
+  // Adds key "=" caption.
+  void Add(std::string_view key, std::string_view caption);
+  int Count() const { return static_cast<int>(fSpans.size()); }
+  // The whole entry, its key and its caption; an index out of range raises std::out_of_range.
+  std::string_view Entry(int i) const;
+  std::string_view NameOf(int i) const;
+  std::string_view ValueOf(int i) const;
+
+ private:
+  struct TSpan {
+    size_t start;
+    uint32_t length;
+    uint32_t separator;  // the "=" from start, length when there is none
+  };
+  void AddSpan(size_t start, size_t separator);
+  std::string fText;
+  std::vector<TSpan> fSpans;
+};

@@ -1,0 +1,77 @@
+// The list editors' text helpers against the routines whose results they must reproduce: the
+// pair walk against DoIterations, the character count against Utf8Length, the entry list
+// against a string list's name=value reading.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "package/common/ParamStrings.h"
+#include "package/lists/EntryList.h"
+#include "package/lists/ListSupport.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+using TPairs = std::vector<std::pair<std::string, std::string>>;
+
+TEST(ListSupport, ForEachKeyValueWalksTheTextAsDoIterations) {
+  for (const char* text : {"", "a=1,b,c=x=y", ",", "a,", "=x, b = 2 ,", "a\r\n=1,b\n=2,\rc=3\n",
+                           "a=1\n,b=2", "first\nline,second\r\nline,third"}) {
+    SCOPED_TRACE(text);
+    TPairs expected;
+    DoIterations(
+        text, [&](const std::string& k, const std::string& v, int) { expected.emplace_back(k, v); },
+        ',', '=');
+    TPairs walked;
+    ForEachKeyValue(text, [&](std::string_view k, std::string_view v) {
+      walked.emplace_back(std::string(k), std::string(v));
+    });
+    EXPECT_EQ(walked, expected);
+  }
+}
+
+TEST(ListSupport, LongerLengthCountsCharactersAsUtf8Length) {
+  std::vector<std::string> texts = {
+      "",         "abc",         "Строка номер 1234",  "Ёж",           "12345678Ж",
+      "1234567Ж", "€uro",        "a\xF0\x9F\x98\x80z", "\xC0\x80",     "\xC1\xBF",
+      "\x80",     "abc\x80",     "1234567\xD0",        "12345678\xD0", "\xD0\xD0\x96",
+      "\xE2\x82", "\xD0\x96\x80"};
+  std::mt19937 random(7);
+  for (int i = 0; i < 200; ++i) {
+    std::string text(random() % 24, ' ');
+    for (char& c : text) c = static_cast<char>(random() % 2 ? 0xD0 + random() % 2 : random());
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(LongerLength(0, text), Utf8Length(text));
+    EXPECT_EQ(LongerLength(3, text), std::max(3, Utf8Length(text)));
+  }
+}
+
+TEST(ListSupport, EntryListReadsNamesAndValuesAsAStringList) {
+  const std::vector<std::string> entries = {"K1=Один", "noSeparator", "", "=lead", "a=b=c", "k="};
+  TEntryList list;
+  list.ReserveFor("K1=Один,noSeparator");
+  TStringList reference;
+  for (const std::string& entry : entries) {
+    list.Add(entry);
+    reference.Add(entry);
+  }
+  list.Add("key", "cap=tion");
+  reference.Add("key=cap=tion");
+  ASSERT_EQ(list.Count(), reference.Count());
+  for (int i = 0; i < list.Count(); ++i) {
+    SCOPED_TRACE(reference[i]);
+    EXPECT_EQ(list.Entry(i), reference[i]);
+    EXPECT_EQ(list.NameOf(i), reference.NameOf(i));
+    EXPECT_EQ(list.ValueOf(i), reference.ValueOf(i));
+  }
+  EXPECT_THROW(list.NameOf(list.Count()), std::out_of_range);
+}
+
+}  // namespace
