@@ -38,33 +38,40 @@ void CheckData(DOMNodeType type, const std::string& text, const std::string& whe
 
 }  // namespace
 
-// One group of handles to a node: the handles share this pin's count, and while any pin of the
-// node exists the node holds its document.
-class TXmlNodePin {
+// The handles to a node share this pin's count; while it exists the node holds its document.
+// When the last handle goes, a node that no parent holds goes too.
+class TXmlNodePin : public std::enable_shared_from_this<TXmlNodePin> {
  public:
-  explicit TXmlNodePin(std::shared_ptr<IXMLDOMNode> node) : fNode(std::move(node)) {
-    if (fNode->fPins++ == 0) {
-      fNode->fOwnerHold = std::static_pointer_cast<IXMLDOMDocument>(fNode->fOwner->fSelf.lock());
-    }
+  explicit TXmlNodePin(IXMLDOMNode* node) : fNode(node), fDocument(node->fOwner->fSelf.lock()) {
+    fNode->fPin = this;
   }
   ~TXmlNodePin() {
-    // Releasing the document may free the tree around the node; fNode keeps the node itself.
-    if (--fNode->fPins == 0) fNode->fOwnerHold.reset();
+    fNode->fPin = nullptr;
+    // Releasing the document may free the tree around the node: the node goes first if it must.
+    const std::shared_ptr<IXMLDOMDocument> document = std::move(fDocument);
+    IXMLDOMNode::ReleaseIfUnheld(fNode);
   }
   TXmlNodePin(const TXmlNodePin&) = delete;
   TXmlNodePin& operator=(const TXmlNodePin&) = delete;
 
+  void Hold(std::shared_ptr<IXMLDOMDocument> document) { fDocument = std::move(document); }
+
  private:
-  std::shared_ptr<IXMLDOMNode> fNode;
+  IXMLDOMNode* fNode;
+  std::shared_ptr<IXMLDOMDocument> fDocument;
 };
 
 template <class T>
 std::shared_ptr<T> IXMLDOMNode::Handle(const IXMLDOMNode* node) {
   if (!node) return nullptr;
-  std::shared_ptr<IXMLDOMNode> self = node->fSelf.lock();
-  T* typed = static_cast<T*>(self.get());
-  if (node->fType == NODE_DOCUMENT) return std::shared_ptr<T>(std::move(self), typed);
-  return std::shared_ptr<T>(std::make_shared<TXmlNodePin>(std::move(self)), typed);
+  auto* typed = static_cast<T*>(const_cast<IXMLDOMNode*>(node));
+  if (node->fType == NODE_DOCUMENT) {
+    return std::shared_ptr<T>(static_cast<const IXMLDOMDocument*>(node)->fSelf.lock(), typed);
+  }
+  std::shared_ptr<TXmlNodePin> pin =
+      node->fPin ? node->fPin->shared_from_this()
+                 : std::make_shared<TXmlNodePin>(const_cast<IXMLDOMNode*>(node));
+  return std::shared_ptr<T>(std::move(pin), typed);
 }
 
 // The live child list: reads the parent's children at each call.
@@ -74,7 +81,7 @@ class TXmlChildList : public IXMLDOMNodeList {
   int length() const override { return static_cast<int>(fParent->fChildren.size()); }
   IXMLDOMNodePtr item(int index) const override {
     if (index < 0 || index >= length()) return nullptr;
-    return IXMLDOMNode::Handle<IXMLDOMNode>(fParent->fChildren[static_cast<size_t>(index)].get());
+    return IXMLDOMNode::Handle<IXMLDOMNode>(fParent->fChildren[static_cast<size_t>(index)]);
   }
 
  private:
@@ -105,7 +112,7 @@ void IXMLDOMNode::Walk(const IXMLDOMNode* root, Enter enter, Leave leave) {
   while (true) {
     enter(node);
     if (!node->fChildren.empty()) {
-      node = node->fChildren.front().get();
+      node = node->fChildren.front();
       continue;
     }
     while (true) {
@@ -113,7 +120,7 @@ void IXMLDOMNode::Walk(const IXMLDOMNode* root, Enter enter, Leave leave) {
       if (node == root) return;
       const IXMLDOMNode* parent = node->fParent;
       if (node->fIndex + 1 < parent->fChildren.size()) {
-        node = parent->fChildren[node->fIndex + 1].get();
+        node = parent->fChildren[node->fIndex + 1];
         break;
       }
       node = parent;
@@ -128,62 +135,64 @@ IXMLDOMNode::IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, 
       fAttributes(TXmlAllocator<TAttribute>(arena)),
       fType(type),
       fOwner(owner),
+      fArena(arena),
       fChildren(TChildren::allocator_type(arena)) {}
 
-// Frees the subtree iteratively, so that deep trees cannot exhaust the stack; nodes still held
-// elsewhere are detached instead.
-IXMLDOMNode::~IXMLDOMNode() {
-  std::vector<std::shared_ptr<IXMLDOMNode>> pending;
-  const auto takeChildren = [&pending](TChildren& children) {
-    for (auto& child : children) pending.push_back(std::move(child));
-    children.clear();
-  };
-  takeChildren(fChildren);
+// Free lets the children go before; a document's destructor frees its tree.
+IXMLDOMNode::~IXMLDOMNode() = default;
+
+void IXMLDOMNode::ReleaseIfUnheld(IXMLDOMNode* node) {
+  if (!node->fParent && !node->fPin) Free(node);
+}
+
+// Iterative, so that deep trees cannot exhaust the stack; the children are let go before the
+// node's own memory, whose arena may go with its last block.
+void IXMLDOMNode::Free(IXMLDOMNode* top) {
+  std::vector<IXMLDOMNode*> pending{top};
   while (!pending.empty()) {
-    std::shared_ptr<IXMLDOMNode> node = std::move(pending.back());
+    IXMLDOMNode* node = pending.back();
     pending.pop_back();
-    node->fParent = nullptr;
-    if (node.use_count() == 1) takeChildren(node->fChildren);
+    for (IXMLDOMNode* child : node->fChildren) {
+      child->fParent = nullptr;
+      if (!child->fPin) pending.push_back(child);
+    }
+    node->fChildren.clear();
+    TXmlArena* arena = node->fArena;
+    node->~IXMLDOMNode();
+    XmlFree(arena, node, alignof(IXMLDOMNode));
   }
 }
 
 namespace {
 
 template <class T>
-std::shared_ptr<IXMLDOMNode> MakeNode(TXmlNodeKey key, DOMNodeType type, IXMLDOMDocument* owner,
-                                      TXmlText& name, TXmlText& value, TXmlArena* arena) {
-  return std::allocate_shared<T>(TXmlAllocator<T>(arena), key, type, owner, std::move(name),
-                                 std::move(value), arena);
+IXMLDOMNode* MakeNode(TXmlNodeKey key, DOMNodeType type, IXMLDOMDocument* owner, TXmlText& name,
+                      TXmlText& value, TXmlArena* arena) {
+  static_assert(sizeof(T) == sizeof(IXMLDOMNode) && alignof(T) == alignof(IXMLDOMNode));
+  void* memory = XmlAllocate(arena, sizeof(T), alignof(T));
+  return new (memory) T(key, type, owner, std::move(name), std::move(value), arena);
 }
 
 }  // namespace
 
-std::shared_ptr<IXMLDOMNode> IXMLDOMNode::NewNode(DOMNodeType type, IXMLDOMDocument* owner,
-                                                  TXmlText name, TXmlText value, TXmlArena* arena) {
+IXMLDOMNode* IXMLDOMNode::NewNode(DOMNodeType type, IXMLDOMDocument* owner, TXmlText name,
+                                  TXmlText value, TXmlArena* arena) {
   const TXmlNodeKey key;
-  std::shared_ptr<IXMLDOMNode> node;
   switch (type) {
     case NODE_ELEMENT:
-      node = MakeNode<IXMLDOMElement>(key, type, owner, name, value, arena);
-      break;
+      return MakeNode<IXMLDOMElement>(key, type, owner, name, value, arena);
     case NODE_TEXT:
-      node = MakeNode<IXMLDOMText>(key, type, owner, name, value, arena);
-      break;
+      return MakeNode<IXMLDOMText>(key, type, owner, name, value, arena);
     case NODE_CDATA_SECTION:
-      node = MakeNode<IXMLDOMCDATASection>(key, type, owner, name, value, arena);
-      break;
+      return MakeNode<IXMLDOMCDATASection>(key, type, owner, name, value, arena);
     case NODE_COMMENT:
-      node = MakeNode<IXMLDOMComment>(key, type, owner, name, value, arena);
-      break;
+      return MakeNode<IXMLDOMComment>(key, type, owner, name, value, arena);
     case NODE_PROCESSING_INSTRUCTION:
-      node = MakeNode<IXMLDOMProcessingInstruction>(key, type, owner, name, value, arena);
-      break;
+      return MakeNode<IXMLDOMProcessingInstruction>(key, type, owner, name, value, arena);
     case NODE_DOCUMENT:
-      node = MakeNode<IXMLDOMDocument>(key, type, owner, name, value, arena);
       break;
   }
-  node->fSelf = node;
-  return node;
+  throw EXmlError("a document is not made as a node of another");
 }
 
 std::string IXMLDOMNode::nodeName() const {
@@ -316,7 +325,7 @@ IXMLDOMNodePtr IXMLDOMNode::parentNode() const {
 
 IXMLDOMDocumentPtr IXMLDOMNode::ownerDocument() const {
   if (fType == NODE_DOCUMENT) return nullptr;
-  return std::static_pointer_cast<IXMLDOMDocument>(fOwner->fSelf.lock());
+  return fOwner->fSelf.lock();
 }
 
 IXMLDOMNodeListPtr IXMLDOMNode::childNodes() const {
@@ -324,31 +333,35 @@ IXMLDOMNodeListPtr IXMLDOMNode::childNodes() const {
 }
 
 IXMLDOMNodePtr IXMLDOMNode::firstChild() const {
-  return fChildren.empty() ? nullptr : Handle<IXMLDOMNode>(fChildren.front().get());
+  return fChildren.empty() ? nullptr : Handle<IXMLDOMNode>(fChildren.front());
 }
 
 IXMLDOMNodePtr IXMLDOMNode::lastChild() const {
-  return fChildren.empty() ? nullptr : Handle<IXMLDOMNode>(fChildren.back().get());
+  return fChildren.empty() ? nullptr : Handle<IXMLDOMNode>(fChildren.back());
 }
 
 IXMLDOMNodePtr IXMLDOMNode::nextSibling() const {
   if (!fParent || fIndex + 1 >= fParent->fChildren.size()) return nullptr;
-  return Handle<IXMLDOMNode>(fParent->fChildren[fIndex + 1].get());
+  return Handle<IXMLDOMNode>(fParent->fChildren[fIndex + 1]);
 }
 
 IXMLDOMNodePtr IXMLDOMNode::previousSibling() const {
   if (!fParent || fIndex == 0) return nullptr;
-  return Handle<IXMLDOMNode>(fParent->fChildren[fIndex - 1].get());
+  return Handle<IXMLDOMNode>(fParent->fChildren[fIndex - 1]);
 }
 
-void IXMLDOMNode::LinkChild(std::shared_ptr<IXMLDOMNode> child) {
+void IXMLDOMNode::LinkChild(IXMLDOMNode* child) {
   child->fParent = this;
-  child->fIndex = fChildren.size();
-  fChildren.push_back(std::move(child));
+  child->fIndex = static_cast<uint32_t>(fChildren.size());
+  fChildren.push_back(child);
 }
 
+// Children that handles hold stay, detached.
 void IXMLDOMNode::RemoveChildren() {
-  for (auto& child : fChildren) child->fParent = nullptr;
+  for (IXMLDOMNode* child : fChildren) {
+    child->fParent = nullptr;
+    ReleaseIfUnheld(child);
+  }
   fChildren.clear();
 }
 
@@ -382,24 +395,24 @@ void IXMLDOMNode::CheckCanInsert(const IXMLDOMNode* child, const IXMLDOMNode* re
   }
   if (child->fType != NODE_ELEMENT) return;
   for (const auto& existing : fChildren) {
-    if (existing->fType == NODE_ELEMENT && existing.get() != child && existing.get() != replaced) {
+    if (existing->fType == NODE_ELEMENT && existing != child && existing != replaced) {
       throw EXmlError(where + "the document already has the root element " + existing->Describe());
     }
   }
 }
 
-void IXMLDOMNode::InsertAt(std::shared_ptr<IXMLDOMNode> child, size_t index) {
+void IXMLDOMNode::InsertAt(IXMLDOMNode* child, size_t index) {
   if (IXMLDOMNode* parent = child->fParent) {
     if (parent == this && child->fIndex < index) --index;
     parent->DetachAt(child->fIndex);
   }
   if (child->fOwner != Document()) child->Adopt(Document());
   child->fParent = this;
-  fChildren.insert(fChildren.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  fChildren.insert(fChildren.begin() + static_cast<std::ptrdiff_t>(index), child);
   Renumber(index);
 }
 
-// The detached child lives on only if something else holds it.
+// The detached child is the caller's to link again or release.
 void IXMLDOMNode::DetachAt(size_t index) {
   fChildren[index]->fParent = nullptr;
   fChildren.erase(fChildren.begin() + static_cast<std::ptrdiff_t>(index));
@@ -407,27 +420,27 @@ void IXMLDOMNode::DetachAt(size_t index) {
 }
 
 void IXMLDOMNode::Renumber(size_t from) {
-  for (size_t i = from; i < fChildren.size(); ++i) fChildren[i]->fIndex = i;
+  for (size_t i = from; i < fChildren.size(); ++i) fChildren[i]->fIndex = static_cast<uint32_t>(i);
 }
 
 // Makes this detached subtree part of document; handles held on its nodes now hold document.
 void IXMLDOMNode::Adopt(IXMLDOMDocument* document) {
   // The previous document may go once no node holds it; keep it until the walk is done.
-  const auto previous = std::static_pointer_cast<IXMLDOMDocument>(fOwner->fSelf.lock());
-  const auto holder = std::static_pointer_cast<IXMLDOMDocument>(document->fSelf.lock());
+  const std::shared_ptr<IXMLDOMDocument> previous = fOwner->fSelf.lock();
+  const std::shared_ptr<IXMLDOMDocument> holder = document->fSelf.lock();
   Walk(
       this,
       [&](const IXMLDOMNode* visited) {
         auto* node = const_cast<IXMLDOMNode*>(visited);
         node->fOwner = document;
-        if (node->fPins > 0) node->fOwnerHold = holder;
+        if (node->fPin) node->fPin->Hold(holder);
       },
       [](const IXMLDOMNode*) {});
 }
 
 IXMLDOMNodePtr IXMLDOMNode::appendChild(const IXMLDOMNodePtr& newChild) {
   CheckCanInsert(newChild.get(), nullptr, "appendChild");
-  InsertAt(newChild->fSelf.lock(), fChildren.size());
+  InsertAt(newChild.get(), fChildren.size());
   return newChild;
 }
 
@@ -435,12 +448,13 @@ IXMLDOMNodePtr IXMLDOMNode::insertBefore(const IXMLDOMNodePtr& newChild,
                                          const IXMLDOMNodePtr& refChild) {
   CheckCanInsert(newChild.get(), nullptr, "insertBefore");
   const size_t index = refChild ? ChildIndex(refChild.get(), "insertBefore") : fChildren.size();
-  if (newChild != refChild) InsertAt(newChild->fSelf.lock(), index);
+  if (newChild != refChild) InsertAt(newChild.get(), index);
   return newChild;
 }
 
 IXMLDOMNodePtr IXMLDOMNode::removeChild(const IXMLDOMNodePtr& child) {
   DetachAt(ChildIndex(child.get(), "removeChild"));
+  ReleaseIfUnheld(child.get());
   return child;
 }
 
@@ -450,17 +464,16 @@ IXMLDOMNodePtr IXMLDOMNode::replaceChild(const IXMLDOMNodePtr& newChild,
   CheckCanInsert(newChild.get(), oldChild.get(), "replaceChild");
   if (newChild == oldChild) return oldChild;
   DetachAt(index);
-  InsertAt(newChild->fSelf.lock(), index);
+  InsertAt(newChild.get(), index);
+  ReleaseIfUnheld(oldChild.get());
   return oldChild;
 }
 
 IXMLDOMNodePtr IXMLDOMNode::cloneNode(bool deep) const {
-  const auto copyOf = [](const IXMLDOMNode* node, IXMLDOMDocument* owner) {
-    std::shared_ptr<IXMLDOMNode> copy = NewNode(node->fType, owner, node->fName, node->fValue);
-    copy->fAttributes = node->fAttributes;
-    return copy;
-  };
-  const std::shared_ptr<IXMLDOMNode> root = copyOf(this, fOwner);
+  const IXMLDOMNodePtr root = fType == NODE_DOCUMENT
+                                  ? CreateXmlDocument()
+                                  : Handle<IXMLDOMNode>(NewNode(fType, fOwner, fName, fValue));
+  root->fAttributes = fAttributes;
   if (deep) {
     IXMLDOMDocument* owner = root->Document();
     std::vector<IXMLDOMNode*> parents;
@@ -471,14 +484,14 @@ IXMLDOMNodePtr IXMLDOMNode::cloneNode(bool deep) const {
             parents.push_back(root.get());
             return;
           }
-          std::shared_ptr<IXMLDOMNode> copy = copyOf(node, owner);
-          IXMLDOMNode* raw = copy.get();
-          parents.back()->LinkChild(std::move(copy));
-          parents.push_back(raw);
+          IXMLDOMNode* copy = NewNode(node->fType, owner, node->fName, node->fValue);
+          parents.back()->LinkChild(copy);
+          copy->fAttributes = node->fAttributes;
+          parents.push_back(copy);
         },
         [&](const IXMLDOMNode*) { parents.pop_back(); });
   }
-  return Handle<IXMLDOMNode>(root.get());
+  return root;
 }
 
 IXMLDOMNodeListPtr IXMLDOMNode::ElementsByTagName(const std::string& tagName) const {
@@ -534,13 +547,15 @@ const std::vector<TXmlAttribute>& IXMLDOMElement::attributes() const {
 }
 
 IXMLDOMDocumentPtr CreateXmlDocument() {
-  return std::static_pointer_cast<IXMLDOMDocument>(
-      IXMLDOMDocument::NewNode(NODE_DOCUMENT, nullptr, {}, {}));
+  auto document = std::make_shared<IXMLDOMDocument>(TXmlNodeKey(), NODE_DOCUMENT, nullptr,
+                                                    TXmlText(), TXmlText(), nullptr);
+  document->fSelf = document;
+  return document;
 }
 
 IXMLDOMElementPtr IXMLDOMDocument::documentElement() const {
   for (const auto& child : fChildren) {
-    if (child->fType == NODE_ELEMENT) return Handle<IXMLDOMElement>(child.get());
+    if (child->fType == NODE_ELEMENT) return Handle<IXMLDOMElement>(child);
   }
   return nullptr;
 }
@@ -549,26 +564,26 @@ IXMLDOMElementPtr IXMLDOMDocument::createElement(const std::string& tagName) {
   if (!IsXmlName(tagName)) {
     throw EXmlError("createElement: '" + tagName + "' is not a valid XML name");
   }
-  const auto node = NewNode(NODE_ELEMENT, this, TXmlText(tagName), {});
-  return Handle<IXMLDOMElement>(node.get());
+  IXMLDOMNode* const node = NewNode(NODE_ELEMENT, this, TXmlText(tagName), {});
+  return Handle<IXMLDOMElement>(node);
 }
 
 IXMLDOMTextPtr IXMLDOMDocument::createTextNode(const std::string& data) {
   CheckData(NODE_TEXT, data, "createTextNode");
-  const auto node = NewNode(NODE_TEXT, this, {}, TXmlText(data));
-  return Handle<IXMLDOMText>(node.get());
+  IXMLDOMNode* const node = NewNode(NODE_TEXT, this, {}, TXmlText(data));
+  return Handle<IXMLDOMText>(node);
 }
 
 IXMLDOMCDATASectionPtr IXMLDOMDocument::createCDATASection(std::string data) {
   CheckData(NODE_CDATA_SECTION, data, "createCDATASection");
-  const auto node = NewNode(NODE_CDATA_SECTION, this, {}, TXmlText(std::move(data)));
-  return Handle<IXMLDOMCDATASection>(node.get());
+  IXMLDOMNode* const node = NewNode(NODE_CDATA_SECTION, this, {}, TXmlText(std::move(data)));
+  return Handle<IXMLDOMCDATASection>(node);
 }
 
 IXMLDOMCommentPtr IXMLDOMDocument::createComment(const std::string& data) {
   CheckData(NODE_COMMENT, data, "createComment");
-  const auto node = NewNode(NODE_COMMENT, this, {}, TXmlText(data));
-  return Handle<IXMLDOMComment>(node.get());
+  IXMLDOMNode* const node = NewNode(NODE_COMMENT, this, {}, TXmlText(data));
+  return Handle<IXMLDOMComment>(node);
 }
 
 IXMLDOMProcessingInstructionPtr IXMLDOMDocument::createProcessingInstruction(
@@ -578,11 +593,13 @@ IXMLDOMProcessingInstructionPtr IXMLDOMDocument::createProcessingInstruction(
                     "' is not a valid target (a name other than xml)");
   }
   CheckData(NODE_PROCESSING_INSTRUCTION, data, "createProcessingInstruction");
-  const auto node = NewNode(NODE_PROCESSING_INSTRUCTION, this, TXmlText(target), TXmlText(data));
-  return Handle<IXMLDOMProcessingInstruction>(node.get());
+  IXMLDOMNode* const node =
+      NewNode(NODE_PROCESSING_INSTRUCTION, this, TXmlText(target), TXmlText(data));
+  return Handle<IXMLDOMProcessingInstruction>(node);
 }
 
 IXMLDOMDocument::~IXMLDOMDocument() {
+  RemoveChildren();
   HoldArena(nullptr);
 }
 

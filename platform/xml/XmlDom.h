@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -17,8 +18,9 @@
 #include "platform/rtl/TextPosition.h"
 #include "platform/rtl/Variant.h"
 
-// Lifetime. Nodes are handed out as shared_ptr handles. A handle keeps its node, the node's
-// subtree and its owner document (with the document's tree) alive. A detached subtree lives as
+// Lifetime. Nodes are handed out as shared_ptr handles; the handles to one node share one
+// count, made when the first is asked for. A handle keeps its node, the node's subtree and its
+// owner document (with the document's tree) alive. A detached subtree lives as
 // long as a handle to its top node: when that goes, the nodes below it that are still held become
 // detached tops themselves. Handles compare equal when they name the same node. No reference
 // cycles arise: a node holds its document only while a handle to it exists. Nodes of an earlier
@@ -82,6 +84,7 @@ struct TXmlAttribute {
 
 // The memory of a load (XmlArena.h); counts what is allocated from it.
 class TXmlArena;
+class TXmlNodePin;
 void* XmlAllocate(TXmlArena* arena, size_t size, size_t alignment);
 void XmlFree(TXmlArena* arena, void* memory, size_t alignment);
 
@@ -103,7 +106,7 @@ struct TXmlAllocator {
 
 // Text of a node: a view of the arena memory the node was loaded into, or its own string. A copy
 // of a TXmlText owns its text, so that only nodes of an arena ever view it; a string moved in is
-// adopted, not copied.
+// adopted, not copied. Sixteen bytes: a node holds two and an attribute two.
 class TXmlText {
  public:
   TXmlText() = default;
@@ -124,31 +127,36 @@ class TXmlText {
     return *this;
   }
   TXmlText(TXmlText&& other) noexcept
-      : fData(std::exchange(other.fData, "")),
-        fSize(std::exchange(other.fSize, 0)),
-        fOwned(std::move(other.fOwned)) {}
+      : fData(std::exchange(other.fData, "")), fSize(std::exchange(other.fSize, 0)) {}
   TXmlText& operator=(TXmlText&& other) noexcept {
     std::swap(fData, other.fData);
     std::swap(fSize, other.fSize);
-    std::swap(fOwned, other.fOwned);
     return *this;
   }
-  ~TXmlText() = default;
+  ~TXmlText() {
+    if (Owned()) delete String();
+  }
 
-  std::string_view view() const { return {fData, fSize}; }
-  std::string str() const { return std::string(fData, fSize); }
+  std::string_view view() const { return Owned() ? std::string_view(*String()) : View(); }
+  std::string str() const { return std::string(view()); }
   bool empty() const { return fSize == 0; }
 
  private:
-  // The string lives on the heap, so that its characters stay where they are when this moves.
+  // An owned text keeps its string on the heap, so that its characters stay where they are when
+  // this moves; fData then points to the string and fSize says so.
+  static constexpr size_t kOwned = ~size_t{0};
+  bool Owned() const { return fSize == kOwned; }
+  std::string* String() const {
+    return static_cast<std::string*>(const_cast<void*>(static_cast<const void*>(fData)));
+  }
+  std::string_view View() const { return {fData, fSize}; }
   void Own(std::string&& text) {
-    fOwned = std::make_unique<std::string>(std::move(text));
-    fData = fOwned->data(), fSize = fOwned->size();
+    fData = static_cast<const char*>(static_cast<void*>(new std::string(std::move(text))));
+    fSize = kOwned;
   }
 
   const char* fData = "";
   size_t fSize = 0;
-  std::unique_ptr<std::string> fOwned;
 };
 
 // Why the last loadXML failed; line and linepos count from 1 (linepos in characters), filepos is
@@ -170,10 +178,11 @@ class IXMLDOMNodeList {
   virtual IXMLDOMNodePtr item(int index) const = 0;
 };
 
-// Opens the node constructors (public for make_shared) to the DOM's own code only: nodes come
-// from documents.
+// Opens the node constructors (public for make_shared and placement) to the DOM's own code only:
+// nodes come from documents.
 class TXmlNodeKey {
   friend class IXMLDOMNode;
+  friend IXMLDOMDocumentPtr CreateXmlDocument();
   TXmlNodeKey() = default;
 };
 
@@ -228,9 +237,9 @@ class IXMLDOMNode {
   IXMLDOMNodeListPtr ElementsByTagName(const std::string& tagName) const;
   void RemoveChildren();
   // arena: the load's, for the nodes it builds; nullptr for the heap.
-  static std::shared_ptr<IXMLDOMNode> NewNode(DOMNodeType type, IXMLDOMDocument* owner,
-                                              TXmlText name, TXmlText value,
-                                              TXmlArena* arena = nullptr);
+  // A node of any type but the document, held by nothing yet: the caller links or pins it.
+  static IXMLDOMNode* NewNode(DOMNodeType type, IXMLDOMDocument* owner, TXmlText name,
+                              TXmlText value, TXmlArena* arena = nullptr);
   // A handle to node for the caller (nullptr for nullptr).
   template <class T>
   static std::shared_ptr<T> Handle(const IXMLDOMNode* node);
@@ -240,8 +249,7 @@ class IXMLDOMNode {
     TXmlText value;
   };
   using TAttributes = std::vector<TAttribute, TXmlAllocator<TAttribute>>;
-  using TChildren =
-      std::vector<std::shared_ptr<IXMLDOMNode>, TXmlAllocator<std::shared_ptr<IXMLDOMNode>>>;
+  using TChildren = std::vector<IXMLDOMNode*, TXmlAllocator<IXMLDOMNode*>>;
 
   TXmlText fName;   // tag name or processing instruction target
   TXmlText fValue;  // character data or processing instruction data
@@ -259,23 +267,26 @@ class IXMLDOMNode {
   static void Walk(const IXMLDOMNode* root, Enter enter, Leave leave);
   std::string Describe() const;
   IXMLDOMDocument* Document() const;
-  void LinkChild(std::shared_ptr<IXMLDOMNode> child);
+  void LinkChild(IXMLDOMNode* child);
   size_t ChildIndex(const IXMLDOMNode* node, const char* operation) const;
   void CheckCanInsert(const IXMLDOMNode* child, const IXMLDOMNode* replaced,
                       const char* operation) const;
-  void InsertAt(std::shared_ptr<IXMLDOMNode> child, size_t index);
+  void InsertAt(IXMLDOMNode* child, size_t index);
   void DetachAt(size_t index);
   void Renumber(size_t from);
   void Adopt(IXMLDOMDocument* document);
   void WriteXml(TXmlWriter& out) const;
+  // Frees a node that neither a parent nor a handle holds, with its subtree but for the nodes
+  // handles hold, which become detached tops.
+  static void ReleaseIfUnheld(IXMLDOMNode* node);
+  static void Free(IXMLDOMNode* top);
 
   DOMNodeType fType;
+  uint32_t fIndex = 0;      // position in the parent's fChildren
   IXMLDOMDocument* fOwner;  // borrowed; alive while this node is in its tree or held by a handle
-  std::shared_ptr<IXMLDOMDocument> fOwnerHold;  // set while handles to this node exist
-  int fPins = 0;                                // number of handle groups to this node
-  std::weak_ptr<IXMLDOMNode> fSelf;
+  TXmlNodePin* fPin = nullptr;     // the handles to this node, while there are any
+  TXmlArena* fArena;               // where this node is allocated; nullptr for the heap
   IXMLDOMNode* fParent = nullptr;  // borrowed: the parent owns this node
-  size_t fIndex = 0;               // position in the parent's fChildren
   TChildren fChildren;
 };
 
@@ -355,9 +366,12 @@ class IXMLDOMDocument : public IXMLDOMNode {
   const IXMLDOMParseError& parseError() const { return fParseError; }
 
  private:
+  friend class IXMLDOMNode;
+  friend class TXmlNodePin;
   friend IXMLDOMDocumentPtr CreateXmlDocument();
   void HoldArena(TXmlArena* arena);
 
+  std::weak_ptr<IXMLDOMDocument> fSelf;
   IXMLDOMParseError fParseError;
   TXmlArena* fArena = nullptr;  // of the last load, held (one count) while the document lives
 };

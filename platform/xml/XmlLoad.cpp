@@ -161,8 +161,10 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source, IXMLDOMNode& parent)
     if (fHasRoot) Fail(source.name(), "only one root element is allowed, found " + Quoted(name));
     fHasRoot = true;
   }
-  std::shared_ptr<IXMLDOMNode> element =
+  // Linked first, so that the document frees it if what follows fails.
+  IXMLDOMNode* element =
       IXMLDOMNode::NewNode(NODE_ELEMENT, &fDocument, TXmlText::View(name), {}, &fArena);
+  parent.LinkChild(element);
   if (pugi::xml_attribute first = source.first_attribute()) {
     size_t count = 0;
     for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
@@ -179,9 +181,7 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source, IXMLDOMNode& parent)
     CheckAttributeNames(*element, source.name());
   }
   element->fSource = fPositions.At(static_cast<size_t>(source.name() - fBuffer.data()) - 1);
-  IXMLDOMNode* added = element.get();
-  parent.LinkChild(std::move(element));
-  return added;
+  return element;
 }
 
 // No attribute twice: pairs compared for a few attributes, a sorted copy for more.
