@@ -148,18 +148,27 @@ void IXMLDOMNode::ReleaseIfUnheld(IXMLDOMNode* node) {
 // Iterative, so that deep trees cannot exhaust the stack; the children are let go before the
 // node's own memory, whose arena may go with its last block.
 void IXMLDOMNode::Free(IXMLDOMNode* top) {
+  const auto destroy = [](IXMLDOMNode* node) {
+    TXmlArena* arena = node->fArena;
+    node->~IXMLDOMNode();
+    XmlFree(arena, node, alignof(IXMLDOMNode));
+  };
+  if (top->fChildren.empty()) return destroy(top);
   std::vector<IXMLDOMNode*> pending{top};
   while (!pending.empty()) {
     IXMLDOMNode* node = pending.back();
     pending.pop_back();
     for (IXMLDOMNode* child : node->fChildren) {
       child->fParent = nullptr;
-      if (!child->fPin) pending.push_back(child);
+      if (child->fPin) continue;
+      if (child->fChildren.empty()) {
+        destroy(child);
+      } else {
+        pending.push_back(child);
+      }
     }
     node->fChildren.clear();
-    TXmlArena* arena = node->fArena;
-    node->~IXMLDOMNode();
-    XmlFree(arena, node, alignof(IXMLDOMNode));
+    destroy(node);
   }
 }
 
@@ -377,26 +386,26 @@ size_t IXMLDOMNode::ChildIndex(const IXMLDOMNode* node, const char* operation) c
 // replaced is the child that the insertion takes the place of, if any.
 void IXMLDOMNode::CheckCanInsert(const IXMLDOMNode* child, const IXMLDOMNode* replaced,
                                  const char* operation) const {
-  const std::string where = std::string(operation) + " on " + Describe() + ": ";
-  if (!child) throw EXmlError(where + "the new child is null");
-  if (fType != NODE_ELEMENT && fType != NODE_DOCUMENT) {
-    throw EXmlError(where + "this kind of node cannot have children");
-  }
-  if (child->fType == NODE_DOCUMENT) throw EXmlError(where + "a document cannot be a child");
+  // The message is built only for a failure: a grid's task appends thousands of rows.
+  const auto fail = [&](const std::string& reason) {
+    throw EXmlError(std::string(operation) + " on " + Describe() + ": " + reason);
+  };
+  if (!child) fail("the new child is null");
+  if (fType != NODE_ELEMENT && fType != NODE_DOCUMENT)
+    fail("this kind of node cannot have children");
+  if (child->fType == NODE_DOCUMENT) fail("a document cannot be a child");
   for (const IXMLDOMNode* ancestor = this; ancestor; ancestor = ancestor->fParent) {
-    if (ancestor == child) {
-      throw EXmlError(where + "cannot insert " + child->Describe() +
-                      " into itself or its own descendant");
-    }
+    if (ancestor == child)
+      fail("cannot insert " + child->Describe() + " into itself or its own descendant");
   }
   if (fType != NODE_DOCUMENT) return;
   if (child->fType == NODE_TEXT || child->fType == NODE_CDATA_SECTION) {
-    throw EXmlError(where + "text cannot stand outside the root element");
+    fail("text cannot stand outside the root element");
   }
   if (child->fType != NODE_ELEMENT) return;
   for (const auto& existing : fChildren) {
     if (existing->fType == NODE_ELEMENT && existing != child && existing != replaced) {
-      throw EXmlError(where + "the document already has the root element " + existing->Describe());
+      fail("the document already has the root element " + existing->Describe());
     }
   }
 }

@@ -104,17 +104,20 @@ struct TXmlAllocator {
   TXmlArena* fArena = nullptr;
 };
 
-// Text of a node: a view of the arena memory the node was loaded into, or its own string. A copy
-// of a TXmlText owns its text, so that only nodes of an arena ever view it; a string moved in is
-// adopted, not copied. Sixteen bytes: a node holds two and an attribute two.
+// Text of a node: a view of the arena memory the node was loaded into, or its own characters. A
+// copy of a TXmlText owns its text, so that only nodes of an arena ever view it; a large string
+// moved in is adopted, not copied. Sixteen bytes: a node holds two and an attribute two.
 class TXmlText {
  public:
   TXmlText() = default;
-  explicit TXmlText(std::string_view text) {
-    if (!text.empty()) Own(std::string(text));
-  }
+  explicit TXmlText(std::string_view text) { Copy(text); }
   explicit TXmlText(std::string&& text) {
-    if (!text.empty()) Own(std::move(text));
+    if (text.size() < kAdoptedSize) {
+      Copy(text);
+    } else {
+      fData = static_cast<const char*>(static_cast<void*>(new std::string(std::move(text))));
+      fSize = kAdopted;
+    }
   }
   static TXmlText View(std::string_view text) {
     TXmlText viewing;
@@ -134,25 +137,35 @@ class TXmlText {
     return *this;
   }
   ~TXmlText() {
-    if (Owned()) delete String();
+    if (fSize == kAdopted) {
+      delete Adopted();
+    } else if (fSize & kCopied) {
+      delete[] fData;
+    }
   }
 
-  std::string_view view() const { return Owned() ? std::string_view(*String()) : View(); }
+  std::string_view view() const {
+    return fSize == kAdopted ? std::string_view(*Adopted())
+                             : std::string_view(fData, fSize & ~kCopied);
+  }
   std::string str() const { return std::string(view()); }
   bool empty() const { return fSize == 0; }
 
  private:
-  // An owned text keeps its string on the heap, so that its characters stay where they are when
-  // this moves; fData then points to the string and fSize says so.
-  static constexpr size_t kOwned = ~size_t{0};
-  bool Owned() const { return fSize == kOwned; }
-  std::string* String() const {
+  // fSize's top bit marks characters of its own (new[]); all bits set mark an adopted string,
+  // which fData then points to, kept on the heap so that its characters stay put when this moves.
+  static constexpr size_t kCopied = ~(~size_t{0} >> 1);
+  static constexpr size_t kAdopted = ~size_t{0};
+  static constexpr size_t kAdoptedSize = size_t{4} << 10;
+  std::string* Adopted() const {
     return static_cast<std::string*>(const_cast<void*>(static_cast<const void*>(fData)));
   }
-  std::string_view View() const { return {fData, fSize}; }
-  void Own(std::string&& text) {
-    fData = static_cast<const char*>(static_cast<void*>(new std::string(std::move(text))));
-    fSize = kOwned;
+  void Copy(std::string_view text) {
+    if (text.empty()) return;
+    char* copy = new char[text.size()];
+    text.copy(copy, text.size());
+    fData = copy;
+    fSize = text.size() | kCopied;
   }
 
   const char* fData = "";
