@@ -289,6 +289,26 @@ TEST(XmlLifetime, RemovedSubtreeOutlivesItsParentAndDocument) {
   EXPECT_EQ(inner->ownerDocument()->xml(), "<r/>");
 }
 
+// The detached subtree alone keeps its loaded document (and that load's text); once moved, it
+// holds the target only, and handles made again later still name the same nodes.
+TEST(XmlLifetime, DetachedLoadedSubtreeMovesAfterItsDocumentIsDropped) {
+  std::weak_ptr<IXMLDOMDocument> source;
+  IXMLDOMNodePtr detached;
+  {
+    IXMLDOMDocumentPtr document = LoadXmlDocument("<r><a x='1'><b>t &amp; u</b></a></r>", "test");
+    source = document;
+    detached = document->documentElement()->removeChild(document->documentElement()->firstChild());
+  }
+  ASSERT_FALSE(source.expired());
+  IXMLDOMDocumentPtr target = LoadXmlDocument("<t/>", "test");
+  target->documentElement()->appendChild(detached);
+  EXPECT_TRUE(source.expired());
+  const IXMLDOMNodePtr inner = detached->firstChild();
+  detached.reset();
+  EXPECT_EQ(inner->parentNode(), target->documentElement()->firstChild());
+  EXPECT_EQ(target->xml(), "<t><a x=\"1\"><b>t &amp; u</b></a></t>");
+}
+
 // Loaded nodes view the text of their load; they keep it through later loads of the document.
 TEST(XmlLifetime, NodesOfAnEarlierLoadKeepTheirText) {
   IXMLDOMDocumentPtr document = LoadXmlDocument("<r><a x='1'>text &amp; more<!--c--></a></r>", "t");
