@@ -5,8 +5,11 @@
 // view; the arena goes when the last of its nodes does.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -106,7 +109,8 @@ struct TXmlAllocator {
 
 // Text of a node: a view of the arena memory the node was loaded into, or its own characters. A
 // copy of a TXmlText owns its text, so that only nodes of an arena ever view it; a large string
-// moved in is adopted, not copied. Sixteen bytes: a node holds two and an attribute two.
+// moved in is adopted, not copied. Sixteen bytes (a node holds two, an attribute two), which hold
+// a short text themselves: names and small values built in code cost no allocation.
 class TXmlText {
  public:
   TXmlText() = default;
@@ -115,13 +119,12 @@ class TXmlText {
     if (text.size() < kAdoptedSize) {
       Copy(text);
     } else {
-      fData = static_cast<const char*>(static_cast<void*>(new std::string(std::move(text))));
-      fSize = kAdopted;
+      Set(static_cast<const char*>(static_cast<void*>(new std::string(std::move(text)))), kAdopted);
     }
   }
   static TXmlText View(std::string_view text) {
     TXmlText viewing;
-    if (!text.empty()) viewing.fData = text.data(), viewing.fSize = text.size();
+    if (!text.empty()) viewing.Set(text.data(), text.size());
     return viewing;
   }
   TXmlText(const TXmlText& other) : TXmlText(other.view()) {}
@@ -129,47 +132,80 @@ class TXmlText {
     if (this != &other) *this = TXmlText(other.view());
     return *this;
   }
-  TXmlText(TXmlText&& other) noexcept
-      : fData(std::exchange(other.fData, "")), fSize(std::exchange(other.fSize, 0)) {}
+  TXmlText(TXmlText&& other) noexcept : fBytes(other.fBytes) { other.fBytes = {}; }
   TXmlText& operator=(TXmlText&& other) noexcept {
-    std::swap(fData, other.fData);
-    std::swap(fSize, other.fSize);
+    std::swap(fBytes, other.fBytes);
     return *this;
   }
   ~TXmlText() {
-    if (fSize == kAdopted) {
+    if (Mode() == kAdoptedMode) {
       delete Adopted();
-    } else if (fSize & kCopied) {
-      delete[] fData;
+    } else if (Mode() == kCopiedMode) {
+      delete[] Data();
     }
   }
 
   std::string_view view() const {
-    return fSize == kAdopted ? std::string_view(*Adopted())
-                             : std::string_view(fData, fSize & ~kCopied);
+    const char mode = Mode();
+    if (mode == kViewMode) return {Data(), Size()};
+    if (mode == kShortMode)
+      return {fBytes.data(), static_cast<size_t>(fBytes[kTag] & kShortLength)};
+    if (mode == kAdoptedMode) return *Adopted();
+    return {Data(), Size() & kSizeMask};
   }
   std::string str() const { return std::string(view()); }
-  bool empty() const { return fSize == 0; }
+  bool empty() const { return Size() == 0; }
 
  private:
-  // fSize's top bit marks characters of its own (new[]); all bits set mark an adopted string,
-  // which fData then points to, kept on the heap so that its characters stay put when this moves.
-  static constexpr size_t kCopied = ~(~size_t{0} >> 1);
+  // The last byte (the size's highest on little-endian machines) tells what the bytes hold: a
+  // pointer and a size for a view (0) or characters of its own (new[], kCopiedMode), a pointer to
+  // an adopted string (kAdoptedMode; the string stays put when this moves), or a short text's
+  // characters and its length (kShortMode).
+  static_assert(sizeof(size_t) == 8 && sizeof(const char*) == 8 &&
+                std::endian::native == std::endian::little);
+  static constexpr size_t kTag = 15;
+  static constexpr char kViewMode = 0, kCopiedMode = '\x80', kAdoptedMode = '\xFF';
+  static constexpr char kShortMode = '\x20';
+  static constexpr char kShortLength = 0x0F;
+  static constexpr size_t kSizeMask = ~size_t{0} >> 8;
+  static constexpr size_t kCopied = size_t{0x80} << 56;
   static constexpr size_t kAdopted = ~size_t{0};
   static constexpr size_t kAdoptedSize = size_t{4} << 10;
+
+  char Mode() const {
+    const char tag = fBytes[kTag];
+    return (tag & ~kShortLength) == kShortMode ? kShortMode : tag;
+  }
+  const char* Data() const {
+    const char* data = nullptr;
+    std::memcpy(&data, fBytes.data(), sizeof data);
+    return data;
+  }
+  size_t Size() const {
+    size_t size = 0;
+    std::memcpy(&size, fBytes.data() + sizeof(const char*), sizeof size);
+    return size;
+  }
   std::string* Adopted() const {
-    return static_cast<std::string*>(const_cast<void*>(static_cast<const void*>(fData)));
+    return static_cast<std::string*>(const_cast<void*>(static_cast<const void*>(Data())));
+  }
+  void Set(const char* data, size_t size) {
+    std::memcpy(fBytes.data(), &data, sizeof data);
+    std::memcpy(fBytes.data() + sizeof data, &size, sizeof size);
   }
   void Copy(std::string_view text) {
     if (text.empty()) return;
+    if (text.size() <= static_cast<size_t>(kShortLength)) {
+      text.copy(fBytes.data(), text.size());
+      fBytes[kTag] = static_cast<char>(kShortMode | static_cast<char>(text.size()));
+      return;
+    }
     char* copy = new char[text.size()];
     text.copy(copy, text.size());
-    fData = copy;
-    fSize = text.size() | kCopied;
+    Set(copy, text.size() | kCopied);
   }
 
-  const char* fData = "";
-  size_t fSize = 0;
+  alignas(8) std::array<char, 16> fBytes{};
 };
 
 // Why the last loadXML failed; line and linepos count from 1 (linepos in characters), filepos is
