@@ -1,7 +1,9 @@
-// The memory of one load: the parsed text the loaded nodes view, and blocks for the nodes and
-// their lists. Used by XmlDom and XmlLoad only.
+// The memory of one load, or of the nodes a document builds in code: the parsed text the loaded
+// nodes view, and blocks for the nodes, their lists and their handles. Used by XmlDom and XmlLoad
+// only.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,23 +13,23 @@
 #include "platform/xml/XmlDom.h"
 
 // Counts its blocks in use plus one for its creator; it goes when the count reaches zero.
-// Blocks are not reused: a list that grows leaves its old block until the arena goes. Counting
-// is not atomic: a document and its nodes belong to one thread at a time.
+// A load's arena gives blocks of the exact size and does not reuse them: a list that grows leaves
+// its old block until the arena goes. A reusing arena (a document's, for the nodes built in code,
+// which come and go while the document lives) rounds small blocks up to a size class and reuses
+// freed ones, so that it holds no more than the most it had in use; larger blocks come from the
+// heap. Counting is not atomic: a document and its nodes belong to one thread at a time.
 class TXmlArena {
  public:
-  TXmlArena() = default;
+  explicit TXmlArena(bool reuses = false) : fReuses(reuses) {}
   TXmlArena(const TXmlArena&) = delete;
   TXmlArena& operator=(const TXmlArena&) = delete;
 
   void* Allocate(size_t size, size_t alignment) {
-    const size_t padding = (alignment - reinterpret_cast<uintptr_t>(fNext) % alignment) % alignment;
-    if (padding + size > fLeft) return AllocateInNewChunk(size, alignment);
-    void* block = fNext + padding;
-    fNext += padding + size;
-    fLeft -= padding + size;
-    ++fCount;
-    return block;
+    if (fReuses) return AllocateReused(size, alignment);
+    return AllocateBumped(size, alignment);
   }
+  // size and alignment are those the block was allocated with.
+  void Free(void* block, size_t size, size_t alignment);
   // Ends one count: of a block or of the creator.
   void Release() {
     if (--fCount == 0) delete this;
@@ -36,12 +38,33 @@ class TXmlArena {
   std::string& Text() { return fText; }
 
  private:
-  ~TXmlArena() = default;
-  void* AllocateInNewChunk(size_t size, size_t alignment);
+  static constexpr size_t kGrain = 16, kClasses = 32;  // classes of 16 to 512 bytes
 
+  ~TXmlArena() = default;
+  void* AllocateBumped(size_t size, size_t alignment) {
+    const size_t padding = (alignment - reinterpret_cast<uintptr_t>(fNext) % alignment) % alignment;
+    if (padding + size > fLeft) return AllocateInNewChunk(size, alignment);
+    void* block = fNext + padding;
+    fNext += padding + size;
+    fLeft -= padding + size;
+    ++fCount;
+    return block;
+  }
+  void* AllocateReused(size_t size, size_t alignment);
+  void* AllocateInNewChunk(size_t size, size_t alignment);
+  static bool Pooled(size_t size, size_t alignment) {
+    return size <= kGrain * kClasses && alignment <= kGrain;
+  }
+
+  struct TFreeBlock {
+    TFreeBlock* next;
+  };
+
+  bool fReuses;
   size_t fCount = 1;
   std::string fText;
   std::vector<std::unique_ptr<char[]>> fChunks;
   char* fNext = nullptr;
   size_t fLeft = 0;
+  std::array<TFreeBlock*, kClasses> fFree{};  // of a reusing arena, by size class
 };

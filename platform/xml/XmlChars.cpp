@@ -1,6 +1,8 @@
 // Character-level rules of the DOM: UTF-8 and XML character checks, names, escaping, references.
 #include "platform/xml/XmlChars.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -240,7 +242,9 @@ bool IsXmlNameOfCheckedText(std::string_view name) {
 }
 
 bool IsXmlName(std::string_view name) {
-  return IsXmlNameOfCheckedText(name) && !FindBadXmlChar(name);
+  // Name characters in ASCII are valid characters; only others need the character check.
+  const bool ascii = std::ranges::all_of(name, [](char c) { return (c & 0x80) == 0; });
+  return IsXmlNameOfCheckedText(name) && (ascii || !FindBadXmlChar(name));
 }
 
 bool IsXmlPiTarget(std::string_view target) {

@@ -69,8 +69,10 @@ std::shared_ptr<T> IXMLDOMNode::Handle(const IXMLDOMNode* node) {
     return std::shared_ptr<T>(static_cast<const IXMLDOMDocument*>(node)->fSelf.lock(), typed);
   }
   std::shared_ptr<TXmlNodePin> pin =
-      node->fPin ? node->fPin->shared_from_this()
-                 : std::make_shared<TXmlNodePin>(const_cast<IXMLDOMNode*>(node));
+      node->fPin
+          ? node->fPin->shared_from_this()
+          : std::allocate_shared<TXmlNodePin>(TXmlAllocator<TXmlNodePin>(node->fOwner->OwnArena()),
+                                              const_cast<IXMLDOMNode*>(node));
   return std::shared_ptr<T>(std::move(pin), typed);
 }
 
@@ -151,7 +153,7 @@ void IXMLDOMNode::Free(IXMLDOMNode* top) {
   const auto destroy = [](IXMLDOMNode* node) {
     TXmlArena* arena = node->fArena;
     node->~IXMLDOMNode();
-    XmlFree(arena, node, alignof(IXMLDOMNode));
+    XmlFree(arena, node, sizeof(IXMLDOMNode), alignof(IXMLDOMNode));
   };
   if (top->fChildren.empty()) return destroy(top);
   std::vector<IXMLDOMNode*> pending{top};
@@ -263,7 +265,7 @@ void IXMLDOMNode::setText(const std::string& text) {
     return;
   }
   RemoveChildren();
-  if (!text.empty()) LinkChild(NewNode(NODE_TEXT, fOwner, {}, TXmlText(text)));
+  if (!text.empty()) LinkChild(NewNode(NODE_TEXT, fOwner, {}, TXmlText(text), fOwner->OwnArena()));
 }
 
 std::string IXMLDOMNode::xml() const {
@@ -479,9 +481,10 @@ IXMLDOMNodePtr IXMLDOMNode::replaceChild(const IXMLDOMNodePtr& newChild,
 }
 
 IXMLDOMNodePtr IXMLDOMNode::cloneNode(bool deep) const {
-  const IXMLDOMNodePtr root = fType == NODE_DOCUMENT
-                                  ? CreateXmlDocument()
-                                  : Handle<IXMLDOMNode>(NewNode(fType, fOwner, fName, fValue));
+  const IXMLDOMNodePtr root =
+      fType == NODE_DOCUMENT
+          ? CreateXmlDocument()
+          : Handle<IXMLDOMNode>(NewNode(fType, fOwner, fName, fValue, fOwner->OwnArena()));
   root->fAttributes = fAttributes;
   if (deep) {
     IXMLDOMDocument* owner = root->Document();
@@ -493,7 +496,8 @@ IXMLDOMNodePtr IXMLDOMNode::cloneNode(bool deep) const {
             parents.push_back(root.get());
             return;
           }
-          IXMLDOMNode* copy = NewNode(node->fType, owner, node->fName, node->fValue);
+          IXMLDOMNode* copy =
+              NewNode(node->fType, owner, node->fName, node->fValue, owner->OwnArena());
           parents.back()->LinkChild(copy);
           copy->fAttributes = node->fAttributes;
           parents.push_back(copy);
@@ -536,6 +540,9 @@ void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value)
   if (found != fAttributes.end()) {
     found->value = TXmlText(std::move(text));
   } else {
+    // Elements built in code get their attributes one by one: room for a few at once.
+    constexpr size_t kFirstRoom = 4;
+    if (fAttributes.capacity() == 0) fAttributes.reserve(kFirstRoom);
     fAttributes.push_back({TXmlText(std::string_view(name)), TXmlText(std::move(text))});
   }
 }
@@ -573,25 +580,26 @@ IXMLDOMElementPtr IXMLDOMDocument::createElement(const std::string& tagName) {
   if (!IsXmlName(tagName)) {
     throw EXmlError("createElement: '" + tagName + "' is not a valid XML name");
   }
-  IXMLDOMNode* const node = NewNode(NODE_ELEMENT, this, TXmlText(tagName), {});
+  IXMLDOMNode* const node = NewNode(NODE_ELEMENT, this, TXmlText(tagName), {}, OwnArena());
   return Handle<IXMLDOMElement>(node);
 }
 
 IXMLDOMTextPtr IXMLDOMDocument::createTextNode(const std::string& data) {
   CheckData(NODE_TEXT, data, "createTextNode");
-  IXMLDOMNode* const node = NewNode(NODE_TEXT, this, {}, TXmlText(data));
+  IXMLDOMNode* const node = NewNode(NODE_TEXT, this, {}, TXmlText(data), OwnArena());
   return Handle<IXMLDOMText>(node);
 }
 
 IXMLDOMCDATASectionPtr IXMLDOMDocument::createCDATASection(std::string data) {
   CheckData(NODE_CDATA_SECTION, data, "createCDATASection");
-  IXMLDOMNode* const node = NewNode(NODE_CDATA_SECTION, this, {}, TXmlText(std::move(data)));
+  IXMLDOMNode* const node =
+      NewNode(NODE_CDATA_SECTION, this, {}, TXmlText(std::move(data)), OwnArena());
   return Handle<IXMLDOMCDATASection>(node);
 }
 
 IXMLDOMCommentPtr IXMLDOMDocument::createComment(const std::string& data) {
   CheckData(NODE_COMMENT, data, "createComment");
-  IXMLDOMNode* const node = NewNode(NODE_COMMENT, this, {}, TXmlText(data));
+  IXMLDOMNode* const node = NewNode(NODE_COMMENT, this, {}, TXmlText(data), OwnArena());
   return Handle<IXMLDOMComment>(node);
 }
 
@@ -603,13 +611,19 @@ IXMLDOMProcessingInstructionPtr IXMLDOMDocument::createProcessingInstruction(
   }
   CheckData(NODE_PROCESSING_INSTRUCTION, data, "createProcessingInstruction");
   IXMLDOMNode* const node =
-      NewNode(NODE_PROCESSING_INSTRUCTION, this, TXmlText(target), TXmlText(data));
+      NewNode(NODE_PROCESSING_INSTRUCTION, this, TXmlText(target), TXmlText(data), OwnArena());
   return Handle<IXMLDOMProcessingInstruction>(node);
 }
 
 IXMLDOMDocument::~IXMLDOMDocument() {
   RemoveChildren();
   HoldArena(nullptr);
+  if (fOwnArena) fOwnArena->Release();
+}
+
+TXmlArena* IXMLDOMDocument::OwnArena() {
+  if (!fOwnArena) fOwnArena = new TXmlArena(true);
+  return fOwnArena;
 }
 
 void IXMLDOMDocument::HoldArena(TXmlArena* arena) {

@@ -85,13 +85,13 @@ struct TXmlAttribute {
   std::string value;
 };
 
-// The memory of a load (XmlArena.h); counts what is allocated from it.
+// The memory of a load or of a document's own nodes (XmlArena.h); counts what is allocated from it.
 class TXmlArena;
 class TXmlNodePin;
 void* XmlAllocate(TXmlArena* arena, size_t size, size_t alignment);
-void XmlFree(TXmlArena* arena, void* memory, size_t alignment);
+void XmlFree(TXmlArena* arena, void* memory, size_t size, size_t alignment);
 
-// Allocates from an arena, or from the heap when there is none (nodes built in code).
+// Allocates from an arena, or from the heap when there is none.
 template <class T>
 struct TXmlAllocator {
   using value_type = T;
@@ -100,7 +100,7 @@ struct TXmlAllocator {
   template <class U>
   TXmlAllocator(const TXmlAllocator<U>& other) : fArena(other.fArena) {}  // NOLINT: rebinding
   T* allocate(size_t n) { return static_cast<T*>(XmlAllocate(fArena, n * sizeof(T), alignof(T))); }
-  void deallocate(T* p, size_t) { XmlFree(fArena, p, alignof(T)); }
+  void deallocate(T* p, size_t n) { XmlFree(fArena, p, n * sizeof(T), alignof(T)); }
   friend bool operator==(const TXmlAllocator& a, const TXmlAllocator& b) {
     return a.fArena == b.fArena;
   }
@@ -285,10 +285,10 @@ class IXMLDOMNode {
  protected:
   IXMLDOMNodeListPtr ElementsByTagName(const std::string& tagName) const;
   void RemoveChildren();
-  // arena: the load's, for the nodes it builds; nullptr for the heap.
+  // arena: the load's for the nodes it builds, the document's own for nodes built in code.
   // A node of any type but the document, held by nothing yet: the caller links or pins it.
   static IXMLDOMNode* NewNode(DOMNodeType type, IXMLDOMDocument* owner, TXmlText name,
-                              TXmlText value, TXmlArena* arena = nullptr);
+                              TXmlText value, TXmlArena* arena);
   // A handle to node for the caller (nullptr for nullptr).
   template <class T>
   static std::shared_ptr<T> Handle(const IXMLDOMNode* node);
@@ -334,7 +334,7 @@ class IXMLDOMNode {
   uint32_t fIndex = 0;      // position in the parent's fChildren
   IXMLDOMDocument* fOwner;  // borrowed; alive while this node is in its tree or held by a handle
   TXmlNodePin* fPin = nullptr;     // the handles to this node, while there are any
-  TXmlArena* fArena;               // where this node is allocated; nullptr for the heap
+  TXmlArena* fArena;               // where this node is allocated
   IXMLDOMNode* fParent = nullptr;  // borrowed: the parent owns this node
   TChildren fChildren;
 };
@@ -419,10 +419,13 @@ class IXMLDOMDocument : public IXMLDOMNode {
   friend class TXmlNodePin;
   friend IXMLDOMDocumentPtr CreateXmlDocument();
   void HoldArena(TXmlArena* arena);
+  // The arena of the nodes (and handles) this document builds in code, made when first needed.
+  TXmlArena* OwnArena();
 
   std::weak_ptr<IXMLDOMDocument> fSelf;
   IXMLDOMParseError fParseError;
-  TXmlArena* fArena = nullptr;  // of the last load, held (one count) while the document lives
+  TXmlArena* fArena = nullptr;     // of the last load, held (one count) while the document lives
+  TXmlArena* fOwnArena = nullptr;  // held (one count) while the document lives
 };
 
 // A new empty document.
