@@ -175,27 +175,29 @@ void AppendEscaped(std::string& out, std::string_view text, unsigned char where)
 
 namespace {
 
-// True when the eight bytes at p are XML characters without decoding: printable ASCII (0x20..0x7F)
-// and whole two-byte UTF-8 sequences (Cyrillic letters), no byte below 0x20.
-bool IsPlainWord(const char* p) {
+// How many of the eight bytes at p are XML characters without decoding: printable ASCII
+// (0x20..0x7F) and whole two-byte UTF-8 sequences (Cyrillic letters), no byte below 0x20. Eight,
+// or seven when the last byte leads a sequence that the next word ends (text of Cyrillic letters
+// and blanks puts a letter across words half the time), or none.
+size_t PlainBytes(const char* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
   constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
   // A byte below 0x20 borrows through its high bit when 0x20 is subtracted from it; bytes with
   // the high bit set do not count (~word clears it), and a borrow only follows a flagged byte.
-  if (((word - kOnes * 0x20) & ~word & kHigh) != 0) return false;
+  if (((word - kOnes * 0x20) & ~word & kHigh) != 0) return 0;
   const uint64_t high = word & kHigh;
-  if (high == 0) return true;
+  if (high == 0) return 8;
   // Continuation bytes are 10xxxxxx, leads of two-byte sequences 110xxxxx.
   const uint64_t continuation = high & ~(word << 1);
   const uint64_t lead = high & (word << 1) & ~(word << 2);
-  // Every lead is followed by a continuation and every continuation follows a lead (bytes go
-  // up in significance), no lead ends the word, and no lead is C0 or C1 (overlong: bits 1-4
-  // clear).
+  // Every lead but a last one is followed by a continuation and every continuation follows a
+  // lead (bytes go up in significance), and no lead is C0 or C1 (overlong: bits 1-4 clear).
   const uint64_t payload = word & (kOnes * 0x1E);
   const uint64_t nonZeroPayload = (payload + kOnes * 0x7F) & kHigh;
-  return (high == (continuation | lead)) && (lead << 8) == continuation && (lead >> 56) == 0 &&
-         (lead & ~nonZeroPayload) == 0;
+  if (high != (continuation | lead) || (lead << 8) != continuation || (lead & ~nonZeroPayload) != 0)
+    return 0;
+  return (lead >> 56) == 0 ? 8 : 7;
 }
 
 bool IsTwoByteSequence(std::string_view text, size_t pos) {
@@ -209,9 +211,11 @@ bool IsTwoByteSequence(std::string_view text, size_t pos) {
 std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text) {
   const char* const data = text.data();
   for (size_t pos = 0; pos < text.size();) {
-    if (pos + 8 <= text.size() && IsPlainWord(data + pos)) {
-      pos += 8;
-      continue;
+    if (pos + 8 <= text.size()) {
+      if (const size_t plain = PlainBytes(data + pos)) {
+        pos += plain;
+        continue;
+      }
     }
     const auto byte = static_cast<unsigned char>(data[pos]);
     if ((byte >= 0x20 && byte < 0x80) || byte == '\n' || byte == '\t' || byte == '\r') {
