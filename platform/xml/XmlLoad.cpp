@@ -214,11 +214,17 @@ void TXmlBuilder::Link(IXMLDOMNode& parent, DOMNodeType type, TXmlText name, TXm
 }
 
 // Text and attribute values with references are decoded in place: the buffer is the arena's.
+// Values are short: scans byte by byte beat the library's set scans there.
 TXmlText TXmlBuilder::DecodeText(char* raw) const {
-  if (const char* end = std::strstr(raw, "]]>")) Fail(end, "\"]]>\" is not allowed in text");
-  size_t size = std::strcspn(raw, "&");
-  if (raw[size] == '\0') return TXmlText::View({raw, size});
-  size += std::strlen(raw + size);
+  size_t size = 0;
+  bool references = false;
+  for (; raw[size] != '\0'; ++size) {
+    if (raw[size] == '&') references = true;
+    if (raw[size] == ']' && raw[size + 1] == ']' && raw[size + 2] == '>') {
+      Fail(raw + size, "\"]]>\" is not allowed in text");
+    }
+  }
+  if (!references) return TXmlText::View({raw, size});
   if (auto issue = DecodeXmlReferences(raw, size, false)) {
     Fail(raw + issue->offset, "text: " + issue->reason);
   }
@@ -229,7 +235,8 @@ TXmlText TXmlBuilder::DecodeAttribute(pugi::xml_attribute attribute,
                                       std::string_view element) const {
   char* const start = const_cast<char*>(attribute.value());
   // One scan finds the end of a plain value (the common case) or what needs decoding.
-  size_t size = std::strcspn(start, "&<");
+  size_t size = 0;
+  while (start[size] != '\0' && start[size] != '&' && start[size] != '<') ++size;
   if (start[size] == '\0') return TXmlText::View({start, size});
   size += std::strlen(start + size);
   if (auto issue = DecodeXmlReferences(start, size, true)) {
