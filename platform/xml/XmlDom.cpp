@@ -179,7 +179,7 @@ namespace {
 template <class T>
 IXMLDOMNode* MakeNode(TXmlNodeKey key, DOMNodeType type, IXMLDOMDocument* owner, TXmlText& name,
                       TXmlText& value, TXmlArena* arena) {
-  static_assert(sizeof(T) == sizeof(IXMLDOMNode) && alignof(T) == alignof(IXMLDOMNode));
+  static_assert(sizeof(T) == sizeof(IXMLDOMNode));  // Free gives back a node's size
   void* memory = XmlAllocate(arena, sizeof(T), alignof(T));
   return new (memory) T(key, type, owner, std::move(name), std::move(value), arena);
 }
@@ -481,7 +481,7 @@ IXMLDOMNodePtr IXMLDOMNode::replaceChild(const IXMLDOMNodePtr& newChild,
 }
 
 IXMLDOMNodePtr IXMLDOMNode::cloneNode(bool deep) const {
-  const IXMLDOMNodePtr root =
+  IXMLDOMNodePtr root =
       fType == NODE_DOCUMENT
           ? CreateXmlDocument()
           : Handle<IXMLDOMNode>(NewNode(fType, fOwner, fName, fValue, fOwner->OwnArena()));

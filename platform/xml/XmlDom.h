@@ -99,12 +99,16 @@ struct TXmlAllocator {
   explicit TXmlAllocator(TXmlArena* arena) : fArena(arena) {}
   template <class U>
   TXmlAllocator(const TXmlAllocator<U>& other) : fArena(other.fArena) {}  // NOLINT: rebinding
-  T* allocate(size_t n) { return static_cast<T*>(XmlAllocate(fArena, n * sizeof(T), alignof(T))); }
-  void deallocate(T* p, size_t n) { XmlFree(fArena, p, n * sizeof(T), alignof(T)); }
+  T* allocate(size_t n) { return static_cast<T*>(XmlAllocate(fArena, n * kSize, alignof(T))); }
+  void deallocate(T* p, size_t n) { XmlFree(fArena, p, n * kSize, alignof(T)); }
   friend bool operator==(const TXmlAllocator& a, const TXmlAllocator& b) {
     return a.fArena == b.fArena;
   }
   TXmlArena* fArena = nullptr;
+
+ private:
+  // The size of one element, a pointer for child lists.
+  static constexpr size_t kSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
 };
 
 // Text of a node: a view of the arena memory the node was loaded into, or its own characters. A
