@@ -532,18 +532,21 @@ void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value)
   const auto where = [&] { return "setAttribute " + name + " on <" + fName.str() + ">"; };
   if (!IsXmlName(name)) throw EXmlError(where() + ": '" + name + "' is not a valid XML name");
   if (value.IsNull() || value.IsArray()) XmlTextOf(value, where());
-  std::string text = value.AsString();
+  // A string value is copied once, into the attribute; other values are converted first.
+  const bool isString = value.Type() == TVarType::String;
+  const std::string converted = isString ? std::string() : value.AsString();
+  const std::string& text = isString ? value.StringRef() : converted;
   if (FindBadXmlChar(text)) CheckText(text, where());
   fAttributeCopy.reset();
   auto found = std::find_if(fAttributes.begin(), fAttributes.end(),
                             [&name](const TAttribute& a) { return a.name.view() == name; });
   if (found != fAttributes.end()) {
-    found->value = TXmlText(std::move(text));
+    found->value = TXmlText(std::string_view(text));
   } else {
     // Elements built in code get their attributes one by one: room for a few at once.
     constexpr size_t kFirstRoom = 4;
     if (fAttributes.capacity() == 0) fAttributes.reserve(kFirstRoom);
-    fAttributes.push_back({TXmlText(std::string_view(name)), TXmlText(std::move(text))});
+    fAttributes.push_back({TXmlText(std::string_view(name)), TXmlText(std::string_view(text))});
   }
 }
 
