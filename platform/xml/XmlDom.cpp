@@ -132,16 +132,13 @@ void IXMLDOMNode::Walk(const IXMLDOMNode* root, Enter enter, Leave leave) {
 
 IXMLDOMNode::IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, TXmlText name,
                          TXmlText value, TXmlArena* arena)
-    : fName(std::move(name)),
-      fValue(std::move(value)),
-      fAttributes(TXmlAllocator<TAttribute>(arena)),
-      fType(type),
-      fOwner(owner),
-      fArena(arena),
-      fChildren(TChildren::allocator_type(arena)) {}
+    : fArena(arena), fName(std::move(name)), fValue(std::move(value)), fType(type), fOwner(owner) {}
 
 // Free lets the children go before; a document's destructor frees its tree.
-IXMLDOMNode::~IXMLDOMNode() = default;
+IXMLDOMNode::~IXMLDOMNode() {
+  fAttributes.Release(fArena);
+  fChildren.Release(fArena);
+}
 
 void IXMLDOMNode::ReleaseIfUnheld(IXMLDOMNode* node) {
   if (!node->fParent && !node->fPin) Free(node);
@@ -364,7 +361,7 @@ IXMLDOMNodePtr IXMLDOMNode::previousSibling() const {
 void IXMLDOMNode::LinkChild(IXMLDOMNode* child) {
   child->fParent = this;
   child->fIndex = static_cast<uint32_t>(fChildren.size());
-  fChildren.push_back(child);
+  fChildren.push_back(fArena, child);
 }
 
 // Children that handles hold stay, detached.
@@ -419,14 +416,14 @@ void IXMLDOMNode::InsertAt(IXMLDOMNode* child, size_t index) {
   }
   if (child->fOwner != Document()) child->Adopt(Document());
   child->fParent = this;
-  fChildren.insert(fChildren.begin() + static_cast<std::ptrdiff_t>(index), child);
+  fChildren.insert(fArena, index, child);
   Renumber(index);
 }
 
 // The detached child is the caller's to link again or release.
 void IXMLDOMNode::DetachAt(size_t index) {
   fChildren[index]->fParent = nullptr;
-  fChildren.erase(fChildren.begin() + static_cast<std::ptrdiff_t>(index));
+  fChildren.erase(index);
   Renumber(index);
 }
 
@@ -485,7 +482,7 @@ IXMLDOMNodePtr IXMLDOMNode::cloneNode(bool deep) const {
       fType == NODE_DOCUMENT
           ? CreateXmlDocument()
           : Handle<IXMLDOMNode>(NewNode(fType, fOwner, fName, fValue, fOwner->OwnArena()));
-  root->fAttributes = fAttributes;
+  root->fAttributes.assign(root->fArena, fAttributes);
   if (deep) {
     IXMLDOMDocument* owner = root->Document();
     std::vector<IXMLDOMNode*> parents;
@@ -499,7 +496,7 @@ IXMLDOMNodePtr IXMLDOMNode::cloneNode(bool deep) const {
           IXMLDOMNode* copy =
               NewNode(node->fType, owner, node->fName, node->fValue, owner->OwnArena());
           parents.back()->LinkChild(copy);
-          copy->fAttributes = node->fAttributes;
+          copy->fAttributes.assign(copy->fArena, node->fAttributes);
           parents.push_back(copy);
         },
         [&](const IXMLDOMNode*) { parents.pop_back(); });
@@ -545,14 +542,15 @@ void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value)
   } else {
     // Elements built in code get their attributes one by one: room for a few at once.
     constexpr size_t kFirstRoom = 4;
-    if (fAttributes.capacity() == 0) fAttributes.reserve(kFirstRoom);
-    fAttributes.push_back({TXmlText(std::string_view(name)), TXmlText(std::string_view(text))});
+    if (fAttributes.capacity() == 0) fAttributes.reserve(fArena, kFirstRoom);
+    fAttributes.push_back(fArena,
+                          {TXmlText(std::string_view(name)), TXmlText(std::string_view(text))});
   }
 }
 
 void IXMLDOMElement::removeAttribute(const std::string& name) {
   fAttributeCopy.reset();
-  std::erase_if(fAttributes, [&name](const TAttribute& a) { return a.name.view() == name; });
+  fAttributes.erase_if([&name](const TAttribute& a) { return a.name.view() == name; });
 }
 
 const std::vector<TXmlAttribute>& IXMLDOMElement::attributes() const {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iosfwd>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -109,6 +110,79 @@ struct TXmlAllocator {
  private:
   // The size of one element, a pointer for child lists.
   static constexpr size_t kSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+};
+
+// A node's children or attributes: 16 bytes (a vector and its allocator take 32). Its block
+// comes from the node's arena, which every call that allocates or frees is given; the node
+// releases the list before it goes.
+template <class T>
+class TXmlList {
+ public:
+  TXmlList() = default;
+  TXmlList(const TXmlList&) = delete;
+  TXmlList& operator=(const TXmlList&) = delete;
+  ~TXmlList() = default;
+
+  T* begin() const { return fData; }
+  T* end() const { return fData + fSize; }
+  size_t size() const { return fSize; }
+  size_t capacity() const { return fCapacity; }
+  bool empty() const { return fSize == 0; }
+  T& operator[](size_t index) const { return fData[index]; }
+  T& front() const { return fData[0]; }
+  T& back() const { return fData[fSize - 1]; }
+
+  void reserve(TXmlArena* arena, size_t capacity) {
+    if (capacity <= fCapacity) return;
+    T* data = static_cast<T*>(XmlAllocate(arena, capacity * kSize, alignof(T)));
+    for (size_t i = 0; i < fSize; ++i) {
+      new (data + i) T(std::move(fData[i]));
+      fData[i].~T();
+    }
+    if (fData) XmlFree(arena, fData, fCapacity * kSize, alignof(T));
+    fData = data;
+    fCapacity = static_cast<uint32_t>(capacity);
+  }
+  void push_back(TXmlArena* arena, T item) { insert(arena, fSize, std::move(item)); }
+  void insert(TXmlArena* arena, size_t index, T item) {
+    if (fSize == fCapacity) reserve(arena, fCapacity ? size_t{fCapacity} * 2 : 1);
+    new (fData + fSize) T(std::move(item));
+    for (size_t i = fSize; i > index; --i) std::swap(fData[i], fData[i - 1]);
+    ++fSize;
+  }
+  void erase(size_t index) {
+    for (size_t i = index; i + 1 < fSize; ++i) std::swap(fData[i], fData[i + 1]);
+    fData[--fSize].~T();
+  }
+  template <class Predicate>
+  void erase_if(Predicate predicate) {
+    size_t kept = 0;
+    for (size_t i = 0; i < fSize; ++i) {
+      if (!predicate(fData[i])) std::swap(fData[kept++], fData[i]);
+    }
+    while (fSize > kept) fData[--fSize].~T();
+  }
+  void assign(TXmlArena* arena, const TXmlList& other) {
+    clear();
+    reserve(arena, other.fSize);
+    for (const T& item : other) new (fData + fSize++) T(item);
+  }
+  void clear() {
+    while (fSize > 0) fData[--fSize].~T();
+  }
+  void Release(TXmlArena* arena) {
+    clear();
+    if (fData) XmlFree(arena, fData, fCapacity * kSize, alignof(T));
+    fData = nullptr;
+    fCapacity = 0;
+  }
+
+ private:
+  static constexpr size_t kSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression): T* lists
+
+  T* fData = nullptr;
+  uint32_t fSize = 0;
+  uint32_t fCapacity = 0;
 };
 
 // Text of a node: a view of the arena memory the node was loaded into, or its own characters. A
@@ -301,11 +375,12 @@ class IXMLDOMNode {
     TXmlText name;
     TXmlText value;
   };
-  using TAttributes = std::vector<TAttribute, TXmlAllocator<TAttribute>>;
-  using TChildren = std::vector<IXMLDOMNode*, TXmlAllocator<IXMLDOMNode*>>;
+  using TAttributes = TXmlList<TAttribute>;
+  using TChildren = TXmlList<IXMLDOMNode*>;
 
-  TXmlText fName;   // tag name or processing instruction target
-  TXmlText fValue;  // character data or processing instruction data
+  TXmlArena* fArena;  // where this node and its lists are allocated
+  TXmlText fName;     // tag name or processing instruction target
+  TXmlText fValue;    // character data or processing instruction data
   TAttributes fAttributes;
   mutable std::unique_ptr<std::vector<TXmlAttribute>> fAttributeCopy;  // what attributes() gave
   TTextPosition fSource;                                               // elements loaded from text
@@ -338,7 +413,6 @@ class IXMLDOMNode {
   uint32_t fIndex = 0;      // position in the parent's fChildren
   IXMLDOMDocument* fOwner;  // borrowed; alive while this node is in its tree or held by a handle
   TXmlNodePin* fPin = nullptr;     // the handles to this node, while there are any
-  TXmlArena* fArena;               // where this node is allocated
   IXMLDOMNode* fParent = nullptr;  // borrowed: the parent owns this node
   TChildren fChildren;
 };

@@ -90,7 +90,7 @@ void TXmlBuilder::Build(IXMLDOMDocument& document, std::string_view text, TXmlAr
     if (node.type() == pugi::node_element && node.first_child()) {
       size_t count = 0;
       for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) ++count;
-      added->fChildren.reserve(count);
+      added->fChildren.reserve(added->fArena, count);
       parent = added;
       node = node.first_child();
       continue;
@@ -169,14 +169,14 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source, IXMLDOMNode& parent)
     size_t count = 0;
     for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
       ++count;
-    element->fAttributes.reserve(count);
+    element->fAttributes.reserve(element->fArena, count);
     for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute()) {
       const std::string_view attributeName = attribute.name();
       if (!IsXmlNameOfCheckedText(attributeName)) {
         Fail(attribute.name(), Quoted(attributeName) + " is not a valid attribute name");
       }
       element->fAttributes.push_back(
-          {TXmlText::View(attributeName), DecodeAttribute(attribute, name)});
+          element->fArena, {TXmlText::View(attributeName), DecodeAttribute(attribute, name)});
     }
     CheckAttributeNames(*element, source.name());
   }
