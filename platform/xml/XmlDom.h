@@ -2,7 +2,8 @@
 // through, in the shape of MSXML: documents, elements, text, CDATA sections, comments and
 // processing instructions as reference-counted nodes. Parsing is pugixml's; the tree is ours.
 // A loaded tree lives in one arena per load: its nodes, their lists and the parsed text they
-// view; the arena goes when the last of its nodes does.
+// view; nodes built in code live in the document's own arena, which reuses freed blocks. An
+// arena goes when the last of its nodes does.
 #pragma once
 
 #include <array>
