@@ -4,6 +4,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -54,6 +56,8 @@ class TXmlBuilder {
   IXMLDOMNode* Add(pugi::xml_node source, IXMLDOMNode& parent);
   IXMLDOMNode* AddElement(pugi::xml_node source, IXMLDOMNode& parent);
   void Link(IXMLDOMNode& parent, DOMNodeType type, TXmlText name, TXmlText value);
+  // The offset of the first NUL, a or b in text (NUL-terminated, in the buffer or empty).
+  size_t Find(const char* text, char a, char b) const;
   TXmlText DecodeText(char* raw) const;
   TXmlText DecodeAttribute(pugi::xml_attribute attribute, std::string_view element) const;
   void CheckAttributeNames(const IXMLDOMNode& element, const char* at);
@@ -214,13 +218,35 @@ void TXmlBuilder::Link(IXMLDOMNode& parent, DOMNodeType type, TXmlText name, TXm
 }
 
 // Text and attribute values with references are decoded in place: the buffer is the arena's.
-// Values are short: scans byte by byte beat the library's set scans there.
+// Eight bytes at a time where the buffer holds them: a borrow runs only upwards from a byte that
+// matches, so the lowest flag is exact.
+size_t TXmlBuilder::Find(const char* text, char a, char b) const {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kHigh; };
+  const uint64_t aWord = kOnes * static_cast<unsigned char>(a);
+  const uint64_t bWord = kOnes * static_cast<unsigned char>(b);
+  const char* const end = fBuffer.data() + fBuffer.size();
+  size_t at = 0;
+  if (text >= fBuffer.data() && text < end) {
+    for (; static_cast<size_t>(end - text) - at >= sizeof(uint64_t); at += sizeof(uint64_t)) {
+      uint64_t word;
+      std::memcpy(&word, text + at, sizeof word);
+      if (const uint64_t found =
+              zeroBytes(word) | zeroBytes(word ^ aWord) | zeroBytes(word ^ bWord))
+        return at + static_cast<size_t>(std::countr_zero(found)) / 8;
+    }
+  }
+  while (text[at] != '\0' && text[at] != a && text[at] != b) ++at;
+  return at;
+}
+
 TXmlText TXmlBuilder::DecodeText(char* raw) const {
   size_t size = 0;
   bool references = false;
-  for (; raw[size] != '\0'; ++size) {
-    if (raw[size] == '&') references = true;
-    if (raw[size] == ']' && raw[size + 1] == ']' && raw[size + 2] == '>') {
+  for (size = Find(raw, '&', ']'); raw[size] != '\0'; size += 1 + Find(raw + size + 1, '&', ']')) {
+    if (raw[size] == '&') {
+      references = true;
+    } else if (raw[size + 1] == ']' && raw[size + 2] == '>') {
       Fail(raw + size, "\"]]>\" is not allowed in text");
     }
   }
@@ -235,8 +261,7 @@ TXmlText TXmlBuilder::DecodeAttribute(pugi::xml_attribute attribute,
                                       std::string_view element) const {
   char* const start = const_cast<char*>(attribute.value());
   // One scan finds the end of a plain value (the common case) or what needs decoding.
-  size_t size = 0;
-  while (start[size] != '\0' && start[size] != '&' && start[size] != '<') ++size;
+  size_t size = Find(start, '&', '<');
   if (start[size] == '\0') return TXmlText::View({start, size});
   size += std::strlen(start + size);
   if (auto issue = DecodeXmlReferences(start, size, true)) {

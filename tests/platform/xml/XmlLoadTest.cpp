@@ -223,6 +223,33 @@ TEST(XmlLoad, FindsBadCharactersAnywhereInText) {
                                    "\xF0\x9F\x98\x80 номер\t12\r\n</a>"));
 }
 
+// References and "]]>" at every place of a value (the scans read eight bytes at a time where the
+// buffer holds them), in attributes and in text.
+TEST(XmlLoad, FindsReferencesAndCdataEndsAnywhereInValues) {
+  const std::string run = "Мероприятие 12 по плану";
+  for (size_t at = 0; at <= 16; ++at) {
+    while ((static_cast<unsigned char>(run[at]) & 0xC0) == 0x80) ++at;
+    SCOPED_TRACE(testing::Message() << "at " << at);
+    const std::string before = run.substr(0, at), after = run.substr(at);
+    IXMLDOMDocumentPtr document = LoadXmlDocument(
+        "<a v=\"" + before + "&amp;" + after + "\">" + before + "&lt;" + after + "</a>", "test");
+    IXMLDOMElementPtr a = document->documentElement();
+    EXPECT_EQ(a->getAttribute("v").AsString(), before + "&" + after);
+    EXPECT_EQ(a->text(), before + "<" + after);
+    EXPECT_TRUE(CreateXmlDocument()->loadXML("<a>" + before + "]]" + after + "</a>"));
+
+    const std::pair<std::string, size_t> refusals[] = {
+        {"<a>" + before + "]]>" + after + "</a>", 3 + at},
+        {"<a v=\"" + before + "&x" + after + "\"/>", 6 + at},
+    };
+    for (const auto& [bad, offset] : refusals) {
+      IXMLDOMDocumentPtr refused = CreateXmlDocument();
+      EXPECT_FALSE(refused->loadXML(bad)) << bad;
+      EXPECT_EQ(refused->parseError().filepos, offset) << bad;
+    }
+  }
+}
+
 // One document per rule that the parser alone would let through.
 TEST(XmlLoad, RefusesNotWellFormedDocuments) {
   struct Case {
