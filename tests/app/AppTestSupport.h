@@ -12,29 +12,7 @@
 #include <vector>
 
 #include "app/HostOptions.h"
-
-class TTempDir {
- public:
-  TTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "repform-app-XXXXXX").string();
-    fPath = mkdtemp(pattern.data());
-  }
-  ~TTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(fPath, ignored);
-  }
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-
-  std::string File(const std::string& name) const { return (fPath / name).string(); }
-  std::string Write(const std::string& name, const std::string& text) const {
-    std::ofstream(File(name), std::ios::binary) << text;
-    return File(name);
-  }
-
- private:
-  std::filesystem::path fPath;
-};
+#include "support/TempDir.h"
 
 inline std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

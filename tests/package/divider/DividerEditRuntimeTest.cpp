@@ -18,6 +18,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "server/AppServer.h"
 #include "support/EditorHarness.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -45,18 +46,8 @@ std::string Param(const std::string& editorContent) {
 
 class DividerEditTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fDir = std::filesystem::temp_directory_path() /
-           ("repform-divider-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(fDir);
-    std::filesystem::create_directories(fDir);
-    fServer = std::make_unique<TAppServer>((fDir / "server.db").string());
-  }
-  void TearDown() override {
-    fServer.reset();
-    std::filesystem::remove_all(fDir);
-  }
+  void SetUp() override { fServer = std::make_unique<TAppServer>((fDir / "server.db").string()); }
+  void TearDown() override { fServer.reset(); }
 
   // An editor built for user on report form report.
   struct TSession {
@@ -91,7 +82,8 @@ class DividerEditTest : public ::testing::Test {
     return std::make_unique<TSession>(*fServer, user, report, param);
   }
 
-  std::filesystem::path fDir;
+  TTempDir fTemp{"repform-divider"};
+  const std::filesystem::path& fDir = fTemp.Path();
   std::unique_ptr<TAppServer> fServer;
 };
 

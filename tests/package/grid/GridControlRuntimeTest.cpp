@@ -23,6 +23,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "server/AppServer.h"
 #include "support/EditorHarness.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -104,10 +105,6 @@ const char* const kRows =
 class GridControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fDir = std::filesystem::temp_directory_path() /
-           ("repform-grid-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(fDir);
     connection = std::make_unique<TTestConnection>((fDir / "server.db").string());
     client = std::make_unique<TClientObject>("budget_execution", "ivanov", *connection);
     auto owned = std::make_unique<THostObjectManager>();
@@ -121,10 +118,7 @@ class GridControlTest : public ::testing::Test {
     });
     client->SetObjectManager(std::move(owned));
   }
-  void TearDown() override {
-    h.reset();
-    std::filesystem::remove_all(fDir);
-  }
+  void TearDown() override { h.reset(); }
 
   void Build(const std::string& paramXml = kParam) {
     h = std::make_unique<TEditorHarness>(paramXml, client.get());
@@ -173,7 +167,8 @@ class GridControlTest : public ::testing::Test {
     });
   }
 
-  std::filesystem::path fDir;
+  TTempDir fTemp{"repform-grid"};
+  const std::filesystem::path& fDir = fTemp.Path();
   std::unique_ptr<TTestConnection> connection;
   std::unique_ptr<TClientObject> client;
   THostObjectManager* manager = nullptr;  // owned by client

@@ -21,6 +21,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "server/AppServer.h"
 #include "support/EditorHarness.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -53,20 +54,13 @@ std::string Decoded(const IXMLDOMElementPtr& file) {
 
 class FileUploadFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fDir = std::filesystem::temp_directory_path() /
-           ("repform-upload-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(fDir);
-    std::filesystem::create_directories(fDir);
-  }
-  void TearDown() override { std::filesystem::remove_all(fDir); }
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = (fDir / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  std::filesystem::path fDir;
+  TTempDir fTemp{"repform-upload"};
+  const std::filesystem::path& fDir = fTemp.Path();
 };
 
 TEST(FileUpload, SetsUpTheDialogFromMaskAndOptions) {
