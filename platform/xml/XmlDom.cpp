@@ -518,10 +518,20 @@ IXMLDOMNodeListPtr IXMLDOMNode::ElementsByTagName(const std::string& tagName) co
 }
 
 Variant IXMLDOMElement::getAttribute(const std::string& name) const {
+  const std::optional<std::string_view> value = attributeView(name);
+  return value ? Variant(std::string(*value)) : Variant::Null();
+}
+
+std::optional<std::string_view> IXMLDOMElement::attributeView(std::string_view name) const {
   for (const TAttribute& attribute : fAttributes) {
-    if (attribute.name.view() == name) return Variant(attribute.value.str());
+    if (attribute.name.view() == name) return attribute.value.view();
   }
-  return Variant::Null();
+  return std::nullopt;
+}
+
+void IXMLDOMElement::AttributeIndexOutOfRange(size_t index) const {
+  throw EXmlError("attributeAt on <" + fName.str() + ">: no attribute " + std::to_string(index) +
+                  " (it has " + std::to_string(fAttributes.size()) + ")");
 }
 
 void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value) {
@@ -556,9 +566,11 @@ void IXMLDOMElement::removeAttribute(const std::string& name) {
 const std::vector<TXmlAttribute>& IXMLDOMElement::attributes() const {
   if (!fAttributeCopy) {
     fAttributeCopy = std::make_unique<std::vector<TXmlAttribute>>();
-    fAttributeCopy->reserve(fAttributes.size());
-    for (const TAttribute& a : fAttributes)
-      fAttributeCopy->push_back({a.name.str(), a.value.str()});
+    fAttributeCopy->reserve(attributeCount());
+    for (size_t i = 0; i < attributeCount(); ++i) {
+      const TXmlAttributeView attribute = attributeAt(i);
+      fAttributeCopy->push_back({std::string(attribute.name), std::string(attribute.value)});
+    }
   }
   return *fAttributeCopy;
 }

@@ -14,6 +14,7 @@
 #include <iosfwd>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +86,12 @@ using IXMLDOMDocumentPtr = std::shared_ptr<IXMLDOMDocument>;
 struct TXmlAttribute {
   std::string name;
   std::string value;
+};
+
+// An attribute of an element as views of the element's own text (IXMLDOMElement::attributeAt).
+struct TXmlAttributeView {
+  std::string_view name;
+  std::string_view value;
 };
 
 // The memory of a load or of a document's own nodes (XmlArena.h); counts what is allocated from it.
@@ -430,6 +437,20 @@ class IXMLDOMElement : public IXMLDOMNode {
   void removeAttribute(const std::string& name);
   // In insertion (document) order; valid until the next change of the attributes.
   const std::vector<TXmlAttribute>& attributes() const;
+
+  // Reads without copies. The views are of the element's own text: valid while the element
+  // lives and its attributes do not change (setAttribute or removeAttribute of any of them may
+  // move or free the text). Read them again after a change; copy what is kept.
+  // The value of the attribute name; none when the element has no such attribute.
+  std::optional<std::string_view> attributeView(std::string_view name) const;
+  // The attributes in insertion (document) order: index 0 to attributeCount() - 1; an index out
+  // of range raises EXmlError.
+  size_t attributeCount() const { return fAttributes.size(); }
+  TXmlAttributeView attributeAt(size_t index) const {
+    if (index >= fAttributes.size()) AttributeIndexOutOfRange(index);
+    const TAttribute& attribute = fAttributes[index];
+    return {attribute.name.view(), attribute.value.view()};
+  }
   // Where the start tag stood in the text it was loaded from; zeros for an element built in code
   // (clones included).
   TTextPosition sourcePosition() const { return fSource; }
@@ -437,6 +458,9 @@ class IXMLDOMElement : public IXMLDOMNode {
   IXMLDOMNodeListPtr getElementsByTagName(const std::string& tagName) const {
     return ElementsByTagName(tagName);
   }
+
+ private:
+  [[noreturn]] void AttributeIndexOutOfRange(size_t index) const;
 };
 
 class IXMLDOMCharacterData : public IXMLDOMNode {

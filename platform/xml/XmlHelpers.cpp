@@ -1,10 +1,12 @@
 // The one-call DOM reads of XmlHelpers.h, built on the DOM's own calls.
 #include "platform/xml/XmlHelpers.h"
 
-#include "platform/rtl/Variant.h"
-
 std::string AttributeText(const IXMLDOMElementPtr& element, const std::string& name) {
-  return VarToStr(element->getAttribute(name));
+  return std::string(AttributeTextView(element, name));
+}
+
+std::string_view AttributeTextView(const IXMLDOMElementPtr& element, std::string_view name) {
+  return element->attributeView(name).value_or(std::string_view());
 }
 
 IXMLDOMElementPtr AsElement(const IXMLDOMNodePtr& node) {

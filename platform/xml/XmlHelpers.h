@@ -4,11 +4,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/xml/XmlDom.h"
 
 // The text of element's attribute name; "" when it is absent.
 std::string AttributeText(const IXMLDOMElementPtr& element, const std::string& name);
+// The same as a view of the element's text, for text that is read and not kept: valid while
+// the element lives and its attributes do not change (IXMLDOMElement::attributeView).
+std::string_view AttributeTextView(const IXMLDOMElementPtr& element, std::string_view name);
 
 // The node as an element; null when it is none (or null).
 IXMLDOMElementPtr AsElement(const IXMLDOMNodePtr& node);

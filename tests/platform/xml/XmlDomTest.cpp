@@ -3,7 +3,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/xml/XmlDom.h"
@@ -63,6 +66,62 @@ TEST(XmlAttributes, KeepInsertionOrderWhenOverwritten) {
   EXPECT_EQ(element->xml(), "<e c=\"4\" b=\"3\"/>");
   ASSERT_EQ(element->attributes().size(), 2u);
   EXPECT_EQ(element->attributes()[1].name, "b");
+}
+
+// The views read what getAttribute reads, of loaded text (references decoded) and of text set
+// in code (short and long), read again after each change.
+TEST(XmlAttributes, ViewsReadTheCurrentAttributes) {
+  using TPairs = std::vector<std::pair<std::string, std::string>>;
+  IXMLDOMElementPtr element =
+      LoadXmlElement("<e name=\"Бюджет района\" empty=\"\" q=\"a &amp; b\" code=\"1\"/>", "test");
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    TPairs want;          // in document order
+    const char* removed;  // an attribute the element no longer has
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"as loaded",
+            [] {},
+            {{"name", "Бюджет района"}, {"empty", ""}, {"q", "a & b"}, {"code", "1"}},
+            "NAME"},
+           {"overwritten in place",
+            [&] { element->setAttribute("code", Variant("код подразделения 0001")); },
+            {{"name", "Бюджет района"},
+             {"empty", ""},
+             {"q", "a & b"},
+             {"code", "код подразделения 0001"}},
+            "Code"},
+           {"added",
+            [&] { element->setAttribute("n", Variant(7)); },
+            {{"name", "Бюджет района"},
+             {"empty", ""},
+             {"q", "a & b"},
+             {"code", "код подразделения 0001"},
+             {"n", "7"}},
+            "absent"},
+           {"removed",
+            [&] { element->removeAttribute("name"); },
+            {{"empty", ""}, {"q", "a & b"}, {"code", "код подразделения 0001"}, {"n", "7"}},
+            "name"},
+       }) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    TPairs walked;
+    for (size_t i = 0; i < element->attributeCount(); ++i) {
+      const TXmlAttributeView attribute = element->attributeAt(i);
+      walked.emplace_back(attribute.name, attribute.value);
+    }
+    EXPECT_EQ(walked, c.want);
+    for (const auto& [name, value] : c.want) {
+      const std::optional<std::string_view> view = element->attributeView(name);
+      ASSERT_TRUE(view.has_value()) << name;
+      EXPECT_EQ(*view, value);
+      EXPECT_EQ(element->getAttribute(name), Variant(value));
+    }
+    EXPECT_FALSE(element->attributeView(c.removed).has_value());
+  }
+  EXPECT_THROW(element->attributeAt(element->attributeCount()), EXmlError);
 }
 
 TEST(XmlTree, InsertReplaceRemoveKeepSiblingsInOrder) {

@@ -7,6 +7,8 @@ TEST(XmlHelpers, AttributeTextAndElementLookUps) {
       "<r A=\"1\"><!-- c --><x/><y><FONT N=\"inner\"/></y><FONT N=\"second\"/></r>", "helpers");
   EXPECT_EQ(AttributeText(root, "A"), "1");
   EXPECT_EQ(AttributeText(root, "B"), "");
+  EXPECT_EQ(AttributeTextView(root, "A"), "1");
+  EXPECT_EQ(AttributeTextView(root, "B"), "");
   EXPECT_EQ(FirstChildElement(root)->tagName(), "x");
   EXPECT_EQ(FirstChildElement(root, "FONT")->getAttribute("N"), Variant("second"));
   EXPECT_EQ(FirstChildElement(root, "none"), nullptr);
