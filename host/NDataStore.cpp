@@ -172,24 +172,26 @@ bool SameKey(const TNIndexDef& index, const std::vector<Variant>& a,
 
 }  // namespace
 
-Variant TNField::Convert(const std::string& text) const {
+Variant TNField::Convert(std::string_view text) const {
   if (fDataType == TNDataType::dtString) {
-    if (fSize > 0 && text.size() > static_cast<size_t>(fSize) && Utf8Length(text) > fSize)
+    bool valid = false;
+    if (fSize > 0 && text.size() > static_cast<size_t>(fSize) && Utf8Length(text, valid) > fSize)
       throw EDataStoreError("field " + fName + ": the text is longer than " +
                             std::to_string(fSize) + " characters");
-    return Variant(text);
+    return Variant(std::string(text));
   }
   if (text.empty()) return Variant::Null();
-  if (fDataType == TNDataType::dtDate) return Variant(text);
+  if (fDataType == TNDataType::dtDate) return Variant(std::string(text));
+  const auto quoted = [text] { return "'" + std::string(text) + "'"; };
   std::int64_t value = 0;
-  if (!TryPlainDecimal(text, value) && !TryStrToInt64(text, value))
-    throw EDataStoreError("field " + fName + ": '" + text + "' is not " +
+  if (!TryPlainDecimal(text, value) && !TryStrToInt64(std::string(text), value))
+    throw EDataStoreError("field " + fName + ": " + quoted() + " is not " +
                           (fDataType == TNDataType::dtInteger ? "an " : "a ") +
                           TypeName(fDataType));
   if (fDataType == TNDataType::dtInteger && (value < INT_MIN || value > INT_MAX))
-    throw EDataStoreError("field " + fName + ": '" + text + "' is out of the integer range");
+    throw EDataStoreError("field " + fName + ": " + quoted() + " is out of the integer range");
   if (fDataType == TNDataType::dtNumber && fSize > 0 && DigitCount(value) > fSize)
-    throw EDataStoreError("field " + fName + ": '" + text + "' has more than " +
+    throw EDataStoreError("field " + fName + ": " + quoted() + " has more than " +
                           std::to_string(fSize) + " digits");
   return Variant(value);
 }
@@ -351,7 +353,8 @@ std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElement& row, int rowNum
   // at the end (Convert never gives unassigned).
   std::vector<Variant> values(static_cast<size_t>(fFields.Count()));
   int previous = -1;
-  for (const TXmlAttribute& attribute : row.attributes()) {
+  for (size_t a = 0; a < row.attributeCount(); ++a) {
+    const TXmlAttributeView attribute = row.attributeAt(a);
     const int index = fFields.AttributeIndex(previous, attribute.name);
     if (index < 0) continue;
     previous = index;

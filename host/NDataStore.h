@@ -42,7 +42,7 @@ class TNField {
 
   // The stored form of a row's attribute text: "" is null except for text fields; numbers must
   // be integers within the type's range and size. Raises EDataStoreError naming the field.
-  Variant Convert(const std::string& text) const;
+  Variant Convert(std::string_view text) const;
 
  private:
   std::string fName;
