@@ -81,7 +81,7 @@ void TCheckListEditor::LoadList() {
   Assert(fElemParams != nullptr, "Invalid XML task for the CheckList control",
          TSourcePosition::InUnit(kUnitName));
   fValuesList.Clear();
-  const std::string values = AttributeText(fElemParams, "VALUES");
+  const std::string_view values = AttributeTextView(fElemParams, "VALUES");
   fValuesList.ReserveFor(values);
   ForEachListEntry(values, ',', [this](std::string_view entry) { fValuesList.Add(entry); });
   fKeyIds.Clear();

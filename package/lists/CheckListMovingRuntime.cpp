@@ -63,7 +63,7 @@ void TframCheckListMoving::LoadList() {
   fLineIndex.Clear();
   const TKeySet defaults(fDefaultKeys);
   fValuesList.Clear();
-  const std::string values = AttributeText(fElemParams, "VALUES");
+  const std::string_view values = AttributeTextView(fElemParams, "VALUES");
   fValuesList.ReserveFor(values);
   ForEachKeyValue(values,
                   [this](std::string_view k, std::string_view v) { GetLineCountItr(k, v); });
@@ -125,7 +125,7 @@ std::string TframCheckListMoving::GetValue() const {
   return value;
 }
 
-void TframCheckListMoving::SetValue(const std::string& Value) {
+void TframCheckListMoving::SetValue(std::string_view Value) {
   if (Value.empty()) {
     setCheckedAll(false);
     return;
@@ -161,7 +161,7 @@ void TframCheckListMoving::fillProfileElem(const IXMLDOMElementPtr& Field) {
 }
 
 void TframCheckListMoving::loadFromProfileElem(const IXMLDOMElementPtr& Field) {
-  SetValue(AttributeText(Field, "value"));
+  SetValue(AttributeTextView(Field, "value"));
 }
 
 // Every checked line to the top in its order, the others below in theirs: what moving each

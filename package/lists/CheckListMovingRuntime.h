@@ -40,7 +40,7 @@ class TframCheckListMoving
   std::string ClassName() const override { return "TframCheckListMoving"; }
 
   std::string GetValue() const;
-  void SetValue(const std::string& Value);
+  void SetValue(std::string_view Value);
   void fillProfileElem(const IXMLDOMElementPtr& Field);
   void loadFromProfileElem(const IXMLDOMElementPtr& Field);
   void SetReadOnly(bool Value);

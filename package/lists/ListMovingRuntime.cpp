@@ -42,7 +42,7 @@ void TframeListMoving::LoadList() {
   IXMLDOMNodeListPtr children = FElemParams->childNodes();
   FValuesList.Clear();
   if (children->length() == 0) {
-    const std::string values = AttributeText(FElemParams, "VALUES");
+    const std::string_view values = AttributeTextView(FElemParams, "VALUES");
     FValuesList.ReserveFor(values);
     ForEachListEntry(values, ',', [this](std::string_view entry) { FValuesList.Add(entry); });
     listBox->ReserveItems(FValuesList.Count());
