@@ -145,7 +145,8 @@ void IXMLDOMNode::ReleaseIfUnheld(IXMLDOMNode* node) {
 }
 
 // Iterative, so that deep trees cannot exhaust the stack; the children are let go before the
-// node's own memory, whose arena may go with its last block.
+// node's own memory, whose arena may go with its last block. Nodes are met in document order,
+// the order a load allocated them in, so that a large tree is read through, not jumped across.
 void IXMLDOMNode::Free(IXMLDOMNode* top) {
   const auto destroy = [](IXMLDOMNode* node) {
     TXmlArena* arena = node->fArena;
@@ -153,21 +154,32 @@ void IXMLDOMNode::Free(IXMLDOMNode* top) {
     XmlFree(arena, node, sizeof(IXMLDOMNode), alignof(IXMLDOMNode));
   };
   if (top->fChildren.empty()) return destroy(top);
-  std::vector<IXMLDOMNode*> pending{top};
-  while (!pending.empty()) {
-    IXMLDOMNode* node = pending.back();
-    pending.pop_back();
-    for (IXMLDOMNode* child : node->fChildren) {
+  struct TLevel {
+    IXMLDOMNode* node;
+    size_t next;  // the child to let go next
+  };
+  std::vector<TLevel> path{{top, 0}};
+  while (!path.empty()) {
+    auto& [node, next] = path.back();
+    IXMLDOMNode* parent = nullptr;  // the next child with children of its own
+    while (!parent && next < node->fChildren.size()) {
+      IXMLDOMNode* const child = node->fChildren[next++];
       child->fParent = nullptr;
       if (child->fPin) continue;
       if (child->fChildren.empty()) {
         destroy(child);
       } else {
-        pending.push_back(child);
+        parent = child;
       }
     }
-    node->fChildren.clear();
-    destroy(node);
+    if (parent) {
+      path.push_back({parent, 0});
+      continue;
+    }
+    IXMLDOMNode* const done = node;
+    path.pop_back();
+    done->fChildren.clear();
+    destroy(done);
   }
 }
 
