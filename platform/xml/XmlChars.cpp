@@ -175,17 +175,29 @@ void AppendEscaped(std::string& out, std::string_view text, unsigned char where)
 
 namespace {
 
+constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+
+// The high bit of each byte of word that is c. With the high bits set first no byte borrows from
+// the next, so every flag is exact.
+uint64_t BytesEqual(uint64_t word, char c) {
+  const uint64_t diff = word ^ (kOnes * static_cast<unsigned char>(c));
+  return ~(((diff | kHigh) - kOnes) | diff) & kHigh;
+}
+
 // How many of the eight bytes at p are XML characters without decoding: printable ASCII
-// (0x20..0x7F) and whole two-byte UTF-8 sequences (Cyrillic letters), no byte below 0x20. Eight,
+// (0x20..0x7F), tabs and line ends, and whole two-byte UTF-8 sequences (Cyrillic letters). Eight,
 // or seven when the last byte leads a sequence that the next word ends (text of Cyrillic letters
 // and blanks puts a letter across words half the time), or none.
 size_t PlainBytes(const char* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
-  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
-  // A byte below 0x20 borrows through its high bit when 0x20 is subtracted from it; bytes with
-  // the high bit set do not count (~word clears it), and a borrow only follows a flagged byte.
-  if (((word - kOnes * 0x20) & ~word & kHigh) != 0) return 0;
+  // Bytes below 0x20, exactly (no borrows across bytes, as in BytesEqual); indented text has a
+  // line end and tabs or blanks in most words.
+  if (const uint64_t controls = ~((word | kHigh) - kOnes * 0x20) & ~word & kHigh) {
+    const uint64_t allowed =
+        BytesEqual(word, '\t') | BytesEqual(word, '\n') | BytesEqual(word, '\r');
+    if ((controls & ~allowed) != 0) return 0;
+  }
   const uint64_t high = word & kHigh;
   if (high == 0) return 8;
   // Continuation bytes are 10xxxxxx, leads of two-byte sequences 110xxxxx.

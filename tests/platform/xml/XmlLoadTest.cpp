@@ -185,8 +185,8 @@ TEST(XmlLoad, ReportsErrorsWithLineAndColumn) {
   }
 }
 
-// Bytes that are not XML characters, at every place of a run of Cyrillic and ASCII text (the
-// check reads eight bytes at a time where it can).
+// Bytes that are not XML characters, at every place of a run of line ends, tabs, Cyrillic and
+// ASCII text (the check reads eight bytes at a time where it can).
 TEST(XmlLoad, FindsBadCharactersAnywhereInText) {
   struct Case {
     std::string bytes;
@@ -202,9 +202,10 @@ TEST(XmlLoad, FindsBadCharactersAnywhereInText) {
            {"\xEF\xBF\xBE", "U+FFFE"},
            {"\x01", "U+0001"},
            {"\x1F", "U+001F"},
+           {"\x0B", "U+000B"},  // between the tab and the line ends
        }) {
     for (size_t at = 0; at < 16; ++at) {
-      const std::string run = "Мероприятие номер 12 по плану";
+      const std::string run = "\r\n\tМероприятие номер 12 по плану";
       std::string text = run;
       // Places between the bytes of a letter split it, which is also invalid: keep to starts.
       while ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
