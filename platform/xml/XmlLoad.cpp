@@ -89,21 +89,27 @@ void TXmlBuilder::Build(IXMLDOMDocument& document, std::string_view text, TXmlAr
   TXmlBuilder builder(document, text, buffer, arena);
   pugi::xml_node node = source.first_child();
   IXMLDOMNode* parent = &document;
+  // Each step of pugixml's tree is a call: every node's first child and next sibling are asked
+  // for once in the walk and once in the count.
   while (node) {
     IXMLDOMNode* added = builder.Add(node, *parent);
-    if (node.type() == pugi::node_element && node.first_child()) {
+    const pugi::xml_node first =
+        node.type() == pugi::node_element ? node.first_child() : pugi::xml_node();
+    if (first) {
       size_t count = 0;
-      for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) ++count;
+      for (pugi::xml_node child = first; child; child = child.next_sibling()) ++count;
       added->fChildren.reserve(added->fArena, count);
       parent = added;
-      node = node.first_child();
+      node = first;
       continue;
     }
-    while (!node.next_sibling() && node.parent() != source) {
+    pugi::xml_node next = node.next_sibling();
+    while (!next && node.parent() != source) {
       node = node.parent();
+      next = node.next_sibling();
       parent = parent->fParent;
     }
-    node = node.next_sibling();
+    node = next;
   }
   if (!builder.fHasRoot) throw TXmlSyntaxError{text.size(), "no root element"};
 }
