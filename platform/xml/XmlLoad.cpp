@@ -58,8 +58,9 @@ class TXmlBuilder {
   void Link(IXMLDOMNode& parent, DOMNodeType type, TXmlText name, TXmlText value);
   // The offset of the first NUL, a or b in text (NUL-terminated, in the buffer or empty).
   size_t Find(const char* text, char a, char b) const;
-  TXmlText DecodeText(char* raw) const;
-  TXmlText DecodeAttribute(pugi::xml_attribute attribute, std::string_view element) const;
+  // The decoded value, in place.
+  std::string_view DecodeText(char* raw) const;
+  std::string_view DecodeAttribute(pugi::xml_attribute attribute, std::string_view element) const;
   void CheckAttributeNames(const IXMLDOMNode& element, const char* at);
   // Where the name of a declaration at the very start lies.
   const char* DeclarationStart() const;
@@ -131,7 +132,7 @@ IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source, IXMLDOMNode& parent) {
       if (source.type() == pugi::node_cdata) {
         Link(parent, NODE_CDATA_SECTION, {}, TXmlText::View(source.value()));
       } else {
-        Link(parent, NODE_TEXT, {}, DecodeText(const_cast<char*>(source.value())));
+        Link(parent, NODE_TEXT, {}, TXmlText::View(DecodeText(const_cast<char*>(source.value()))));
       }
       break;
     case pugi::node_comment:
@@ -186,7 +187,8 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source, IXMLDOMNode& parent)
         Fail(attribute.name(), Quoted(attributeName) + " is not a valid attribute name");
       }
       element->fAttributes.push_back(
-          element->fArena, {TXmlText::View(attributeName), DecodeAttribute(attribute, name)});
+          element->fArena,
+          {TXmlText::View(attributeName), TXmlText::View(DecodeAttribute(attribute, name))});
     }
     CheckAttributeNames(*element, source.name());
   }
@@ -246,7 +248,7 @@ size_t TXmlBuilder::Find(const char* text, char a, char b) const {
   return at;
 }
 
-TXmlText TXmlBuilder::DecodeText(char* raw) const {
+std::string_view TXmlBuilder::DecodeText(char* raw) const {
   size_t size = 0;
   bool references = false;
   for (size = Find(raw, '&', ']'); raw[size] != '\0'; size += 1 + Find(raw + size + 1, '&', ']')) {
@@ -256,25 +258,25 @@ TXmlText TXmlBuilder::DecodeText(char* raw) const {
       Fail(raw + size, "\"]]>\" is not allowed in text");
     }
   }
-  if (!references) return TXmlText::View({raw, size});
+  if (!references) return {raw, size};
   if (auto issue = DecodeXmlReferences(raw, size, false)) {
     Fail(raw + issue->offset, "text: " + issue->reason);
   }
-  return TXmlText::View({raw, size});
+  return {raw, size};
 }
 
-TXmlText TXmlBuilder::DecodeAttribute(pugi::xml_attribute attribute,
-                                      std::string_view element) const {
+std::string_view TXmlBuilder::DecodeAttribute(pugi::xml_attribute attribute,
+                                              std::string_view element) const {
   char* const start = const_cast<char*>(attribute.value());
   // One scan finds the end of a plain value (the common case) or what needs decoding.
   size_t size = Find(start, '&', '<');
-  if (start[size] == '\0') return TXmlText::View({start, size});
+  if (start[size] == '\0') return {start, size};
   size += std::strlen(start + size);
   if (auto issue = DecodeXmlReferences(start, size, true)) {
     Fail(start + issue->offset,
          "attribute " + Quoted(attribute.name()) + " of " + Quoted(element) + ": " + issue->reason);
   }
-  return TXmlText::View({start, size});
+  return {start, size};
 }
 
 const char* TXmlBuilder::DeclarationStart() const {
