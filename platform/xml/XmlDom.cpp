@@ -555,7 +555,8 @@ void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value)
   const bool isString = value.Type() == TVarType::String;
   const std::string converted = isString ? std::string() : value.AsString();
   const std::string& text = isString ? value.StringRef() : converted;
-  if (FindBadXmlChar(text)) CheckText(text, where());
+  // Other types give ASCII digits and letters: only strings can hold a character XML refuses.
+  if (isString && FindBadXmlChar(text)) CheckText(text, where());
   fAttributeCopy.reset();
   auto found = std::find_if(fAttributes.begin(), fAttributes.end(),
                             [&name](const TAttribute& a) { return a.name.view() == name; });
