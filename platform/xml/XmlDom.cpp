@@ -38,6 +38,14 @@ void CheckData(DOMNodeType type, const std::string& text, const std::string& whe
 
 }  // namespace
 
+void TXmlText::Release() {
+  if (Mode() == kAdoptedMode) {
+    delete Adopted();
+  } else {
+    delete[] Data();
+  }
+}
+
 // The handles to a node share this pin's count; while it exists the node holds its document.
 // When the last handle goes, a node that no parent holds goes too.
 class TXmlNodePin : public std::enable_shared_from_this<TXmlNodePin> {

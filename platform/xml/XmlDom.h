@@ -223,12 +223,9 @@ class TXmlText {
     std::swap(fBytes, other.fBytes);
     return *this;
   }
+  // Views, short texts and moved-from texts (most of those destroyed) own nothing: one test.
   ~TXmlText() {
-    if (Mode() == kAdoptedMode) {
-      delete Adopted();
-    } else if (Mode() == kCopiedMode) {
-      delete[] Data();
-    }
+    if ((fBytes[kTag] & kOwnsBit) != 0) Release();
   }
 
   std::string_view view() const {
@@ -252,12 +249,14 @@ class TXmlText {
   static constexpr size_t kTag = 15;
   static constexpr char kViewMode = 0, kCopiedMode = '\x80', kAdoptedMode = '\xFF';
   static constexpr char kShortMode = '\x20';
+  static constexpr char kOwnsBit = '\x80';  // set in the copied and the adopted tags only
   static constexpr char kShortLength = 0x0F;
   static constexpr size_t kSizeMask = ~size_t{0} >> 8;
   static constexpr size_t kCopied = size_t{0x80} << 56;
   static constexpr size_t kAdopted = ~size_t{0};
   static constexpr size_t kAdoptedSize = size_t{4} << 10;
 
+  void Release();
   char Mode() const {
     const char tag = fBytes[kTag];
     return (tag & ~kShortLength) == kShortMode ? kShortMode : tag;
