@@ -159,12 +159,16 @@ const char* ReferenceOf(char c) {
 }
 
 // Appends text with every character escaped where it stands (kEscapedIn...) replaced by its
-// reference; the runs between them are appended whole.
+// reference; the runs between them are appended whole. The search for the next such character
+// is a loop of its own, which keeps its few values in registers.
 void AppendEscaped(std::string& out, std::string_view text, unsigned char where) {
+  const auto escaped = [where](char c) {
+    return (kEscapes[static_cast<unsigned char>(c)] & where) != 0;
+  };
   const char* run = text.data();
   const char* const end = run + text.size();
-  for (const char* p = run; p < end; ++p) {
-    if ((kEscapes[static_cast<unsigned char>(*p)] & where) == 0) continue;
+  for (const char* p = std::find_if(run, end, escaped); p != end;
+       p = std::find_if(run, end, escaped)) {
     out.append(run, p).append(ReferenceOf(*p));
     run = p + 1;
   }
