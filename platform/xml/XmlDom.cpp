@@ -574,8 +574,9 @@ void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value)
     // Elements built in code get their attributes one by one: room for a few at once.
     constexpr size_t kFirstRoom = 4;
     if (fAttributes.capacity() == 0) fAttributes.reserve(fArena, kFirstRoom);
-    fAttributes.push_back(fArena,
-                          {TXmlText(std::string_view(name)), TXmlText(std::string_view(text))});
+    fAttributes.push_back_made(fArena, [&] {
+      return TAttribute{TXmlText(std::string_view(name)), TXmlText(std::string_view(text))};
+    });
   }
 }
 

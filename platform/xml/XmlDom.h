@@ -152,8 +152,16 @@ class TXmlList {
     fCapacity = static_cast<uint32_t>(capacity);
   }
   void push_back(TXmlArena* arena, T item) { insert(arena, fSize, std::move(item)); }
+  // Appends the item that make returns, made where it stays: an item built of texts that were
+  // just written byte by byte is not read back whole to be moved.
+  template <class Make>
+  void push_back_made(TXmlArena* arena, Make make) {
+    RoomForOne(arena);
+    new (fData + fSize) T(make());
+    ++fSize;
+  }
   void insert(TXmlArena* arena, size_t index, T item) {
-    if (fSize == fCapacity) reserve(arena, fCapacity ? size_t{fCapacity} * 2 : 1);
+    RoomForOne(arena);
     new (fData + fSize) T(std::move(item));
     for (size_t i = fSize; i > index; --i) std::swap(fData[i], fData[i - 1]);
     ++fSize;
@@ -187,6 +195,10 @@ class TXmlList {
 
  private:
   static constexpr size_t kSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression): T* lists
+
+  void RoomForOne(TXmlArena* arena) {
+    if (fSize == fCapacity) reserve(arena, fCapacity ? size_t{fCapacity} * 2 : 1);
+  }
 
   T* fData = nullptr;
   uint32_t fSize = 0;
