@@ -344,7 +344,7 @@ void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string
       if (f >= record.Values.size()) break;
       if (!record.Values[f].IsNull()) row->setAttribute(*name, record.Values[f]);
     }
-    element->appendChild(row);
+    element->appendChild(std::move(row));  // the handle moves: no count taken and given back
   }
 }
 
