@@ -135,10 +135,10 @@ void TframCheckListMoving::SetValue(std::string_view Value) {
   ForEachKeyValue(Value, [&](std::string_view key, std::string_view state) {
     SetValueItr(placement, states, key, state);
   });
-  placement.Finish();
-  for (int i = 0; i < chkList->Count(); ++i) {
-    const signed char state = states[static_cast<size_t>(NumberOf(i))];
-    if (state >= 0) chkList->SetChecked(i, state == 1);
+  const std::vector<int>& lines = placement.Finish();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const signed char state = states[static_cast<size_t>(lines[i])];
+    if (state >= 0) chkList->SetChecked(static_cast<int>(i), state == 1);
   }
   Changed();
 }

@@ -99,7 +99,8 @@ void TLineIndex::SetEntries(const TEntryList* entries) {
 
 void TLineIndex::AddLine(TCheckItemObject* line) {
   line->Number = LineCount();
-  fLines.push_back(line);
+  fKeys.emplace_back(line->ParamName);
+  fKeysLength += line->ParamName.size();
   fKeysBuilt = fCaptionsBuilt = false;
 }
 
@@ -155,13 +156,13 @@ int TTextIds::Find(std::string_view text) const {
 
 void TLineIndex::BuildKeys() {
   fKeyIdOfText.Clear();
-  fKeyIdOfText.Reserve(fLines.size());
-  fKeyIds.resize(fLines.size());
-  for (size_t i = 0; i < fLines.size(); ++i) fKeyIds[i] = fKeyIdOfText.Add(fLines[i]->ParamName);
+  fKeyIdOfText.Reserve(fKeys.size());
+  fKeyIds.resize(fKeys.size());
+  for (size_t i = 0; i < fKeys.size(); ++i) fKeyIds[i] = fKeyIdOfText.Add(fKeys[i]);
   std::vector<int> lines(static_cast<size_t>(fKeyIdOfText.Count()), 0);
   for (const int id : fKeyIds) ++lines[static_cast<size_t>(id)];
-  fOwnKeys.resize(fLines.size());
-  for (size_t i = 0; i < fLines.size(); ++i)
+  fOwnKeys.resize(fKeys.size());
+  for (size_t i = 0; i < fKeys.size(); ++i)
     fOwnKeys[i] = lines[static_cast<size_t>(fKeyIds[i])] == 1;
   fKeysBuilt = true;
 }
@@ -189,7 +190,7 @@ int TLineIndex::KeyCount() {
 int TLineIndex::CaptionId(const TCustomListBox& list, std::string_view caption) {
   if (!fCaptionsBuilt) {
     fCaptionIdOfText.clear();
-    fCaptionIds.assign(fLines.size(), -1);
+    fCaptionIds.assign(fKeys.size(), -1);
     for (int i = 0; i < list.Count(); ++i) {
       const int id = static_cast<int>(fCaptionIdOfText.size());
       const int line = static_cast<const TCheckItemObject*>(list.ItemObject(i))->Number;
@@ -336,18 +337,20 @@ void TLinePlacement::TakeNext(int line) {
   if (line >= 0) Place(line);
 }
 
-void TLinePlacement::Finish() {
-  std::vector<int> order;
-  order.reserve(fStartOrder.size());
+const std::vector<int>& TLinePlacement::Finish() {
+  fFinalOrder.clear();
+  fFinalOrder.reserve(fStartOrder.size());
   for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
     const int line = fPlacings[stamp];
-    if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp))
-      order.push_back(fStartIndex[static_cast<size_t>(line)]);
+    if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp)) fFinalOrder.push_back(line);
   }
   for (const int line : fStartOrder)
-    if (fStamp[static_cast<size_t>(line)] == -1)
-      order.push_back(fStartIndex[static_cast<size_t>(line)]);
+    if (fStamp[static_cast<size_t>(line)] == -1) fFinalOrder.push_back(line);
+  std::vector<int> order(fFinalOrder.size());
+  for (size_t place = 0; place < order.size(); ++place)
+    order[place] = fStartIndex[static_cast<size_t>(fFinalOrder[place])];
   fList.ReorderItems(order);
+  return fFinalOrder;
 }
 
 int GatherCheckedLines(TCheckListBox& list) {

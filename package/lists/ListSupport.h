@@ -114,12 +114,15 @@ class TLineIndex {
   void Clear();
   // The entries, "key=caption" lines; borrowed, they must outlive the index unchanged.
   void SetEntries(const TEntryList* entries);
-  // A line of the list with its key, numbered in the order added.
+  // A line of the list with its key, numbered in the order added; the line must outlive the
+  // index.
   void AddLine(TCheckItemObject* line);
-  int LineCount() const { return static_cast<int>(fLines.size()); }
+  int LineCount() const { return static_cast<int>(fKeys.size()); }
+  // The length of every line's key together: the lines only change places once added.
+  size_t KeysLength() const { return fKeysLength; }
 
   // The key of the line numbered line.
-  std::string_view Key(int line) const { return fLines.at(static_cast<size_t>(line))->ParamName; }
+  std::string_view Key(int line) const { return fKeys.at(static_cast<size_t>(line)); }
   // The number of the key among the lines' keys (exact), -1 when no line has it.
   int KeyId(std::string_view key);
   // Per line number, the number of its key / caption; how many different ones there are.
@@ -143,7 +146,10 @@ class TLineIndex {
   template <class Value>
   using TTextMap = std::unordered_map<std::string, Value, THash, std::equal_to<>>;
 
-  std::vector<TCheckItemObject*> fLines;  // by number
+  // By number, views into the lines' keys, which never change: a key read costs no visit to
+  // its line.
+  std::vector<std::string_view> fKeys;
+  size_t fKeysLength = 0;
   const TEntryList* fEntries = nullptr;
   void BuildKeys();
   bool fKeysBuilt = false;
@@ -201,8 +207,8 @@ class TLinePlacement {
   // The next position takes the line (its number) or, for -1, keeps the line standing there.
   // Positions past the last line change nothing.
   void TakeNext(int line);
-  // Reorders the list as the placing left it.
-  void Finish();
+  // Reorders the list as the placing left it; gives the line numbers in their new order.
+  const std::vector<int>& Finish();
 
  private:
   struct TGroups {
@@ -234,6 +240,7 @@ class TLinePlacement {
   std::vector<int> fStamp;         // by line number: its last placing, -1 while not placed
   std::vector<int> fPlacings;      // line numbers by placing
   std::vector<TNode> fNodes;
+  std::vector<int> fFinalOrder;  // line numbers in the order Finish left
   TGroups fByKey;
   TGroups fByCaption;
   bool fKeysGrouped = false;  // a value found by the neighbours alone needs no key groups

@@ -84,12 +84,8 @@ class TOrderedListFrame : public TFrame {
   const std::string& KeyOf(int Line) const { return ItemOf(Line).ParamName; }
   // The length of every line's key together, separator bytes per line added: the room of a value.
   size_t ValueLength(size_t separatorBytes) const {
-    size_t length = 0;
-    for (int i = 0; i < fList->Count(); ++i) length += KeyOf(i).size() + separatorBytes;
-    return length;
+    return fLineIndex.KeysLength() + separatorBytes * static_cast<size_t>(fList->Count());
   }
-  // The number fLineIndex knows the line at index Line by.
-  int NumberOf(int Line) const { return ItemOf(Line).Number; }
   // The height for lineCount lines, the first line selected and the buttons set: the end of
   // loading.
   void FitHeight(int lineCount) { SetHeight(OrderedListHeight(*FParentEditor, *fList, lineCount)); }
