@@ -114,14 +114,16 @@ void TframCheckListMoving::AddLine(const std::string& Key, const std::string& Ca
 }
 
 std::string TframCheckListMoving::GetValue() const {
-  std::string value;
-  value.reserve(ValueLength(3));  // ",", "=" and the state
+  std::string value(ValueLength(3), '\0');  // ",", "=" and the state
+  char* const begin = value.data();
+  char* out = begin;
   for (int i = 0; i < chkList->Count(); ++i) {
-    if (!value.empty()) value += ',';
-    value += KeyOf(i);
-    value += '=';
-    value += chkList->Checked(i) ? '1' : '0';
+    if (out != begin) *out++ = ',';
+    out = AppendKey(out, i);
+    *out++ = '=';
+    *out++ = chkList->Checked(i) ? '1' : '0';
   }
+  value.resize(static_cast<size_t>(out - begin));
   return value;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Exceptions.h"
@@ -79,13 +80,15 @@ void TframeListMoving::LoadList() {
 }
 
 Variant TframeListMoving::GetValue() const {
-  std::string value;
-  value.reserve(ValueLength(1));  // ","
+  std::string value(ValueLength(1), '\0');  // ","
+  char* const begin = value.data();
+  char* out = begin;
   for (int i = 0; i < listBox->Count(); ++i) {
-    if (!value.empty()) value += ',';  // an empty first key adds no piece
-    value += KeyOf(i);
+    if (out != begin) *out++ = ',';  // an empty first key adds no piece
+    out = AppendKey(out, i);
   }
-  return Variant(value);
+  value.resize(static_cast<size_t>(out - begin));
+  return Variant(std::move(value));
 }
 
 // Each piece in turn moves the line it names to the next position: the first line carrying the

@@ -5,12 +5,14 @@
 // a class of each kind's own, so that no drag crosses from one kind of ordered list to the other.
 #pragma once
 
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
 
 #include "host/CustomFieldEditor.h"
 #include "package/lists/ListSupport.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -82,8 +84,19 @@ class TOrderedListFrame : public TFrame {
     return line;
   }
   const std::string& KeyOf(int Line) const { return ItemOf(Line).ParamName; }
+  // Copies the key of line Line to out, which has room for it; gives the end of the copy.
+  char* AppendKey(char* out, int Line) const {
+    const std::string& key = KeyOf(Line);
+    std::memcpy(out, key.data(), key.size());
+    return out + key.size();
+  }
   // The length of every line's key together, separator bytes per line added: the room of a value.
+  // The lines are those of fLineIndex, only ever moved; a count that differs is refused, as the
+  // room would not fit.
   size_t ValueLength(size_t separatorBytes) const {
+    if (fList->Count() != fLineIndex.LineCount())
+      throw Exception(fList->Name() + ": the list holds " + std::to_string(fList->Count()) +
+                      " lines, its index " + std::to_string(fLineIndex.LineCount()));
     return fLineIndex.KeysLength() + separatorBytes * static_cast<size_t>(fList->Count());
   }
   // The height for lineCount lines, the first line selected and the buttons set: the end of
