@@ -4,9 +4,6 @@
 // Shared by the reference-edit and code-row tests.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,12 +14,12 @@
 #include "host/HostObjectManager.h"
 #include "host/ServerReferenceObject.h"
 #include "server/AppServer.h"
+#include "support/TempDir.h"
 
 class TBudgetSession {
  public:
   explicit TBudgetSession(bool maskedCodes = false)
-      : fDir(MakeTempDir()),
-        fServer((fDir / "server.db").string()),
+      : fServer(fDir.File("server.db")),
         fConnection(fServer),
         client("budget_execution", "ivanov", fConnection) {
     auto manager = std::make_unique<THostObjectManager>();
@@ -34,11 +31,7 @@ class TBudgetSession {
     env.KbkRefMode = maskedCodes;
     fPrevious = SetHostEnvironment(&env);
   }
-  ~TBudgetSession() {
-    SetHostEnvironment(fPrevious);
-    std::error_code ignored;
-    std::filesystem::remove_all(fDir, ignored);
-  }
+  ~TBudgetSession() { SetHostEnvironment(fPrevious); }
 
   // Requests sent so far.
   int RequestCount() const { return fConnection.count; }
@@ -53,14 +46,7 @@ class TBudgetSession {
     TAppServer& server;
     int count = 0;
   };
-  static std::filesystem::path MakeTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "repform-budget-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    return pattern;
-  }
-
-  std::filesystem::path fDir;
+  TTempDir fDir{"repform-budget"};
   TAppServer fServer;
   TConnection fConnection;
 

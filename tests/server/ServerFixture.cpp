@@ -1,17 +1,11 @@
 #include "ServerFixture.h"
 
-#include <cstdlib>
-
 void ServerTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "repform-server-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  fDir = pattern;
   fServer = std::make_unique<TAppServer>(DbPath());
 }
 
 void ServerTest::TearDown() {
   fServer.reset();
-  std::filesystem::remove_all(fDir);
 }
 
 void ServerTest::Reopen() {

@@ -11,6 +11,7 @@
 
 #include "server/AppServer.h"
 #include "server/ServerRequest.h"
+#include "support/TempDir.h"
 
 class ServerTest : public ::testing::Test {
  protected:
@@ -30,7 +31,8 @@ class ServerTest : public ::testing::Test {
   void ExpectError(const std::string& request, TErrorCode code, const std::string& messagePart,
                    const std::string& user = "ivanov");
 
-  std::filesystem::path fDir;
+  TTempDir fTemp{"repform-server"};
+  const std::filesystem::path& fDir = fTemp.Path();
   std::unique_ptr<TAppServer> fServer;
 };
 
