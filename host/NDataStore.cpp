@@ -333,18 +333,18 @@ void TNDataStore::SetRecords(std::vector<TNRecord> records) {
   Changed();
 }
 
+// The names are checked once, not per row; the rows are built in place, without handles.
 void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string& rowTag) const {
-  IXMLDOMDocumentPtr document = element->ownerDocument();
-  std::vector<std::pair<size_t, const std::string*>> written;  // the fields in use, by position
+  const TXmlName tag(rowTag);
+  std::vector<std::pair<size_t, TXmlName>> written;  // the fields in use, by position
   for (int f = 0; f < fFields.Count(); ++f)
-    if (fFields.Items(f).Utilized()) written.emplace_back(f, &fFields.Items(f).Name());
+    if (fFields.Items(f).Utilized()) written.emplace_back(f, TXmlName(fFields.Items(f).Name()));
   for (const TNRecord& record : fRecords) {
-    IXMLDOMElementPtr row = document->createElement(rowTag);
+    IXMLDOMElement& row = element->appendNewElement(tag, written.size());
     for (const auto& [f, name] : written) {
       if (f >= record.Values.size()) break;
-      if (!record.Values[f].IsNull()) row->setAttribute(*name, record.Values[f]);
+      if (!record.Values[f].IsNull()) row.setAttribute(name, record.Values[f]);
     }
-    element->appendChild(std::move(row));  // the handle moves: no count taken and given back
   }
 }
 

@@ -139,7 +139,7 @@ constexpr auto kEscapes = [] {
   return escapes;
 }();
 
-const char* ReferenceOf(char c) {
+std::string_view ReferenceOf(char c) {
   switch (c) {
     case '&':
       return "&amp;";
@@ -158,21 +158,14 @@ const char* ReferenceOf(char c) {
   }
 }
 
-// Appends text with every character escaped where it stands (kEscapedIn...) replaced by its
-// reference; the runs between them are appended whole. The search for the next such character
-// is a loop of its own, which keeps its few values in registers.
-void AppendEscaped(std::string& out, std::string_view text, unsigned char where) {
-  const auto escaped = [where](char c) {
-    return (kEscapes[static_cast<unsigned char>(c)] & where) != 0;
-  };
-  const char* run = text.data();
-  const char* const end = run + text.size();
-  for (const char* p = std::find_if(run, end, escaped); p != end;
-       p = std::find_if(run, end, escaped)) {
-    out.append(run, p).append(ReferenceOf(*p));
-    run = p + 1;
-  }
-  out.append(run, end);
+char* Copy(char* out, const char* from, const char* to) {
+  const auto size = static_cast<size_t>(to - from);
+  if (size != 0) std::memcpy(out, from, size);  // an empty text may have no bytes at all
+  return out + size;
+}
+
+char* Copy(char* out, std::string_view text) {
+  return Copy(out, text.data(), text.data() + text.size());
 }
 
 }  // namespace
@@ -214,6 +207,22 @@ size_t PlainBytes(const char* p) {
   if (high != (continuation | lead) || (lead << 8) != continuation || (lead & ~nonZeroPayload) != 0)
     return 0;
   return (lead >> 56) == 0 ? 8 : 7;
+}
+
+// Writes text with every character escaped where it stands replaced by its reference; the runs
+// between them are copied whole.
+char* WriteEscaped(char* out, std::string_view text, unsigned char where) {
+  const char* run = text.data();
+  const char* const end = run + text.size();
+  const auto escaped = [where](char c) {
+    return (kEscapes[static_cast<unsigned char>(c)] & where) != 0;
+  };
+  for (const char* p = std::find_if(run, end, escaped); p != end;
+       p = std::find_if(run, end, escaped)) {
+    out = Copy(Copy(out, run, p), ReferenceOf(*p));
+    run = p + 1;
+  }
+  return Copy(out, run, end);
 }
 
 bool IsTwoByteSequence(std::string_view text, size_t pos) {
@@ -282,17 +291,17 @@ bool IsXmlWhitespace(std::string_view text) {
   return !text.empty() && text.find_first_not_of(" \t\n\r") == std::string_view::npos;
 }
 
-void AppendEscapedText(std::string& out, std::string_view text, bool whitespaceOnly) {
+char* WriteEscapedText(char* out, std::string_view text, bool whitespaceOnly) {
   if (whitespaceOnly) {
     for (const char c : text)
-      out += c == ' ' ? "&#32;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
-    return;
+      out = Copy(out, c == ' ' ? "&#32;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
+    return out;
   }
-  AppendEscaped(out, text, kEscapedInText);
+  return WriteEscaped(out, text, kEscapedInText);
 }
 
-void AppendEscapedAttribute(std::string& out, std::string_view text) {
-  AppendEscaped(out, text, kEscapedInAttribute);
+char* WriteEscapedAttribute(char* out, std::string_view text) {
+  return WriteEscaped(out, text, kEscapedInAttribute);
 }
 
 std::optional<TXmlCharIssue> DecodeXmlReferences(char* raw, size_t& size, bool attribute) {

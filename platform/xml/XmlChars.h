@@ -33,13 +33,18 @@ bool IsXmlCommentText(std::string_view text);
 // character as a reference: written as it stands, it would be dropped when loaded again.
 bool IsXmlWhitespace(std::string_view text);
 
-// Appends text escaped for character data: & < > and CR as references, or with whitespaceOnly
-// every character. A long text may be appended in pieces, each with IsXmlWhitespace of the whole.
-void AppendEscapedText(std::string& out, std::string_view text, bool whitespaceOnly);
+// The most bytes one byte of text takes escaped ("&quot;"): the room the writers below need.
+constexpr size_t kXmlEscapedGrowth = 6;
 
-// Appends text escaped for a double-quoted attribute value: & < > " and CR, LF, TAB as
-// references, so that attribute value normalisation on reloading does not change the value.
-void AppendEscapedAttribute(std::string& out, std::string_view text);
+// Writes text escaped for character data at out (room for kXmlEscapedGrowth bytes a byte): & < >
+// and CR as references, or with whitespaceOnly every character; returns the end of what it wrote.
+// A long text may be written in pieces, each with IsXmlWhitespace of the whole.
+char* WriteEscapedText(char* out, std::string_view text, bool whitespaceOnly);
+
+// Writes text escaped for a double-quoted attribute value at out (room as above): & < > " and
+// CR, LF, TAB as references, so that attribute value normalisation on reloading does not change
+// the value; returns the end of what it wrote.
+char* WriteEscapedAttribute(char* out, std::string_view text);
 
 // Decodes entity and character references of raw character data or an attribute value in
 // place (size becomes the decoded size; a character is never longer than its reference).

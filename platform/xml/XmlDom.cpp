@@ -3,6 +3,8 @@
 #include "platform/xml/XmlDom.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <string_view>
 
 #include "platform/xml/XmlArena.h"
@@ -287,8 +289,9 @@ void IXMLDOMNode::setText(const std::string& text) {
 
 std::string IXMLDOMNode::xml() const {
   std::string out;
-  TXmlWriter writer(out);
+  TXmlWriter writer(out, 0);
   WriteXml(writer);
+  writer.Finish();
   return out;
 }
 
@@ -302,15 +305,9 @@ void IXMLDOMNode::WriteXml(TXmlWriter& out) const {
   const auto enter = [&out](const IXMLDOMNode* node) {
     switch (node->fType) {
       case NODE_ELEMENT:
-        out.Put('<');
-        out.Put(node->fName.view());
-        for (const TAttribute& attribute : node->fAttributes) {
-          out.Put(' ');
-          out.Put(attribute.name.view());
-          out.Put("=\"");
-          out.PutAttributeValue(attribute.value.view());
-          out.Put('"');
-        }
+        out.PutStartTag(node->fName.view());
+        for (const TAttribute& attribute : node->fAttributes)
+          out.PutAttribute(attribute.name.view(), attribute.value.view());
         out.Put(node->fChildren.empty() ? "/>" : ">");
         break;
       case NODE_TEXT:
@@ -554,30 +551,76 @@ void IXMLDOMElement::AttributeIndexOutOfRange(size_t index) const {
                   " (it has " + std::to_string(fAttributes.size()) + ")");
 }
 
+TXmlName::TXmlName(std::string name) : fName(std::move(name)), fValid(IsXmlName(fName)) {}
+
+namespace {
+
+[[noreturn]] void RefuseName(const std::string& where, std::string_view name) {
+  throw EXmlError(where + ": '" + std::string(name) + "' is not a valid XML name");
+}
+
+// The text of a value for an attribute; integers are written where the text stays, without a
+// string between. where() names the attribute in errors: the message is built only for a failure
+// (rows of a grid set thousands of attributes).
+template <class Where>
+TXmlText AttributeText(const Variant& value, Where where) {
+  switch (value.Type()) {
+    case TVarType::String:
+      // Only strings can hold a character XML refuses: other types give ASCII digits and letters.
+      if (FindBadXmlChar(value.StringRef())) CheckText(value.StringRef(), where());
+      return TXmlText(std::string_view(value.StringRef()));
+    case TVarType::Integer: {
+      std::array<char, 24> digits{};
+      const auto end = std::to_chars(digits.begin(), digits.end(), value.AsInteger()).ptr;
+      return TXmlText(std::string_view(digits.data(), static_cast<size_t>(end - digits.data())));
+    }
+    case TVarType::Boolean:
+    case TVarType::Unassigned:
+      return TXmlText(std::string_view(value.AsString()));
+    case TVarType::Null:
+    case TVarType::Array:
+      break;
+  }
+  XmlTextOf(value, where());
+  return {};
+}
+
+}  // namespace
+
 void IXMLDOMElement::setAttribute(const std::string& name, const Variant& value) {
-  // The message is built only for a failure: rows of a grid set thousands of attributes.
-  const auto where = [&] { return "setAttribute " + name + " on <" + fName.str() + ">"; };
-  if (!IsXmlName(name)) throw EXmlError(where() + ": '" + name + "' is not a valid XML name");
-  if (value.IsNull() || value.IsArray()) XmlTextOf(value, where());
-  // A string value is copied once, into the attribute; other values are converted first.
-  const bool isString = value.Type() == TVarType::String;
-  const std::string converted = isString ? std::string() : value.AsString();
-  const std::string& text = isString ? value.StringRef() : converted;
-  // Other types give ASCII digits and letters: only strings can hold a character XML refuses.
-  if (isString && FindBadXmlChar(text)) CheckText(text, where());
+  if (!IsXmlName(name)) RefuseName("setAttribute " + name + " on <" + fName.str() + ">", name);
+  SetAttributeText(name, value);
+}
+
+void IXMLDOMElement::setAttribute(const TXmlName& name, const Variant& value) {
+  if (!name.valid())
+    RefuseName("setAttribute " + name.str() + " on <" + fName.str() + ">", name.str());
+  SetAttributeText(name.str(), value);
+}
+
+void IXMLDOMElement::SetAttributeText(std::string_view name, const Variant& value) {
+  TXmlText text = AttributeText(
+      value, [&] { return "setAttribute " + std::string(name) + " on <" + fName.str() + ">"; });
   fAttributeCopy.reset();
   auto found = std::find_if(fAttributes.begin(), fAttributes.end(),
-                            [&name](const TAttribute& a) { return a.name.view() == name; });
+                            [name](const TAttribute& a) { return a.name.view() == name; });
   if (found != fAttributes.end()) {
-    found->value = TXmlText(std::string_view(text));
+    found->value = std::move(text);
   } else {
     // Elements built in code get their attributes one by one: room for a few at once.
     constexpr size_t kFirstRoom = 4;
     if (fAttributes.capacity() == 0) fAttributes.reserve(fArena, kFirstRoom);
-    fAttributes.push_back_made(fArena, [&] {
-      return TAttribute{TXmlText(std::string_view(name)), TXmlText(std::string_view(text))};
-    });
+    fAttributes.push_back_made(fArena, [&] { return TAttribute{TXmlText(name), std::move(text)}; });
   }
+}
+
+IXMLDOMNode* IXMLDOMNode::AppendNewElement(const TXmlName& tagName, size_t attributeRoom) {
+  if (!tagName.valid()) RefuseName("createElement", tagName.str());
+  IXMLDOMNode* const element =
+      NewNode(NODE_ELEMENT, fOwner, TXmlText(tagName.str()), {}, fOwner->OwnArena());
+  LinkChild(element);
+  element->fAttributes.reserve(element->fArena, attributeRoom);
+  return element;
 }
 
 void IXMLDOMElement::removeAttribute(const std::string& name) {
@@ -612,9 +655,7 @@ IXMLDOMElementPtr IXMLDOMDocument::documentElement() const {
 }
 
 IXMLDOMElementPtr IXMLDOMDocument::createElement(const std::string& tagName) {
-  if (!IsXmlName(tagName)) {
-    throw EXmlError("createElement: '" + tagName + "' is not a valid XML name");
-  }
+  if (!IsXmlName(tagName)) RefuseName("createElement", tagName);
   IXMLDOMNode* const node = NewNode(NODE_ELEMENT, this, TXmlText(tagName), {}, OwnArena());
   return Handle<IXMLDOMElement>(node);
 }

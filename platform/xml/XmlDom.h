@@ -94,6 +94,19 @@ struct TXmlAttributeView {
   std::string_view value;
 };
 
+// A name checked once, for the elements or attributes of many rows that it names: the check is
+// not repeated per element. An invalid name is refused where it is used, as a string would be.
+class TXmlName {
+ public:
+  explicit TXmlName(std::string name);
+  const std::string& str() const { return fName; }
+  bool valid() const { return fValid; }
+
+ private:
+  std::string fName;
+  bool fValid;
+};
+
 // The memory of a load or of a document's own nodes (XmlArena.h); counts what is allocated from it.
 class TXmlArena;
 class TXmlNodePin;
@@ -382,6 +395,8 @@ class IXMLDOMNode {
  protected:
   IXMLDOMNodeListPtr ElementsByTagName(const std::string& tagName) const;
   void RemoveChildren();
+  // IXMLDOMElement::appendNewElement.
+  IXMLDOMNode* AppendNewElement(const TXmlName& tagName, size_t attributeRoom);
   // arena: the load's for the nodes it builds, the document's own for nodes built in code.
   // A node of any type but the document, held by nothing yet: the caller links or pins it.
   static IXMLDOMNode* NewNode(DOMNodeType type, IXMLDOMDocument* owner, TXmlText name,
@@ -445,6 +460,7 @@ class IXMLDOMElement : public IXMLDOMNode {
   // Strings as they are, integers in decimal, Booleans as "True" / "False", unassigned as "";
   // null and arrays raise EXmlError. An existing attribute keeps its place.
   void setAttribute(const std::string& name, const Variant& value);
+  void setAttribute(const TXmlName& name, const Variant& value);
   void removeAttribute(const std::string& name);
   // In insertion (document) order; valid until the next change of the attributes.
   const std::vector<TXmlAttribute>& attributes() const;
@@ -469,9 +485,16 @@ class IXMLDOMElement : public IXMLDOMNode {
   IXMLDOMNodeListPtr getElementsByTagName(const std::string& tagName) const {
     return ElementsByTagName(tagName);
   }
+  // createElement and appendChild in one, for building many rows: the new last child, with room
+  // for attributeRoom attributes. No handle is made; the element is this element's to hold, and
+  // the reference is valid while it stays here.
+  IXMLDOMElement& appendNewElement(const TXmlName& tagName, size_t attributeRoom) {
+    return static_cast<IXMLDOMElement&>(*AppendNewElement(tagName, attributeRoom));
+  }
 
  private:
   [[noreturn]] void AttributeIndexOutOfRange(size_t index) const;
+  void SetAttributeText(std::string_view name, const Variant& value);
 };
 
 class IXMLDOMCharacterData : public IXMLDOMNode {

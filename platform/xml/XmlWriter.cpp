@@ -19,14 +19,30 @@ size_t CDataSize(std::string_view data) {
   return size;
 }
 
-// The longest piece of text escaped at once for a stream: a character grows to at most six
-// ("&quot;"), so the buffer stays within a few chunks.
-constexpr size_t kEscapedPiece = TXmlWriter::kChunk / 8;
+// The least room a string or buffer grows by, so that a small text takes few steps.
+constexpr size_t kFirstRoom = 256;
 
 }  // namespace
 
+TXmlWriter::TXmlWriter(std::string& text, size_t sizeHint) : fText(text), fStream(nullptr) {
+  const size_t used = fText.size();
+  fText.resize(used + sizeHint);
+  fNext = fText.data() + used;
+  fEnd = fText.data() + fText.size();
+}
+
 TXmlWriter::TXmlWriter(std::ostream& out) : fText(fBuffer), fStream(&out) {
-  fBuffer.reserve(2 * kChunk);
+  fBuffer.resize(2 * kChunk);
+  fNext = fBuffer.data();
+  fEnd = fNext + fBuffer.size();
+}
+
+// The room at least doubles, so that the text is copied a few times in all, not once a piece.
+void TXmlWriter::Grow(size_t size) {
+  const auto used = static_cast<size_t>(fNext - fText.data());
+  fText.resize(std::max({used + size, 2 * fText.size(), kFirstRoom}));
+  fNext = fText.data() + used;
+  fEnd = fText.data() + fText.size();
 }
 
 void TXmlWriter::PutLong(std::string_view text) {
@@ -35,11 +51,22 @@ void TXmlWriter::PutLong(std::string_view text) {
   fStream->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-void TXmlWriter::PutEscapedPieces(std::string_view text, TEscape escape) {
+void TXmlWriter::PutEscaped(std::string_view text, TEscape escape) {
   for (size_t start = 0; start < text.size(); start += kEscapedPiece) {
-    Escape(fText, text.substr(start, kEscapedPiece), escape);
+    const std::string_view piece = text.substr(start, kEscapedPiece);
+    Room(piece.size() * kXmlEscapedGrowth);
+    fNext = escape == kAttributeValue ? WriteEscapedAttribute(fNext, piece)
+                                      : WriteEscapedText(fNext, piece, escape == kWhitespace);
     Spill();
   }
+}
+
+void TXmlWriter::PutLongAttribute(std::string_view name, std::string_view value) {
+  Put(' ');
+  Put(name);
+  Put("=\"");
+  PutEscaped(value, kAttributeValue);
+  Put('"');
 }
 
 // CDATA is verbatim, except what reloading would change: a "]]>" ends the section after "]]"
@@ -48,7 +75,7 @@ void TXmlWriter::PutCData(std::string_view data) {
   // Into a string, a large section (a whole file) gets its room at once, and some for what
   // follows it, so that the text does not grow by doubling and briefly hold two copies of itself.
   constexpr size_t kLarge = size_t{1} << 20, kRoomAfter = size_t{64} << 10;
-  if (!fStream && data.size() >= kLarge) fText.reserve(fText.size() + CDataSize(data) + kRoomAfter);
+  if (!fStream && data.size() >= kLarge) Room(CDataSize(data) + kRoomAfter);
   Put("<![CDATA[");
   size_t start = 0;
   for (size_t split = data.find_first_of("]\r"); split != std::string_view::npos;
@@ -69,7 +96,12 @@ void TXmlWriter::PutCData(std::string_view data) {
 }
 
 void TXmlWriter::Finish() {
-  if (!fStream || fText.empty()) return;
-  fStream->write(fText.data(), static_cast<std::streamsize>(fText.size()));
-  fText.clear();
+  const auto used = static_cast<size_t>(fNext - fText.data());
+  if (fStream) {
+    fStream->write(fText.data(), static_cast<std::streamsize>(used));
+    fNext = fText.data();
+  } else {
+    fText.resize(used);
+    fNext = fEnd = fText.data() + used;
+  }
 }

@@ -4,65 +4,91 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "platform/xml/XmlChars.h"
 
+// Pieces are written straight into the room of the string or buffer (a piece's room is made
+// once, then filled without further checks); Finish ends the text.
 class TXmlWriter {
  public:
-  // Appends everything to text.
-  explicit TXmlWriter(std::string& text) : fText(text), fStream(nullptr) {}
-  // Writes to out in chunks of about kChunk bytes; Finish writes the rest.
+  // Appends everything to text; sizeHint is about how much will be written (0: unknown).
+  TXmlWriter(std::string& text, size_t sizeHint);
+  // Writes to out in chunks of about kChunk bytes.
   explicit TXmlWriter(std::ostream& out);
   TXmlWriter(const TXmlWriter&) = delete;
   TXmlWriter& operator=(const TXmlWriter&) = delete;
 
-  // Markup and names, verbatim. The string's paths are inline: they run per node.
+  // Markup and names, verbatim. The paths of short pieces are inline: they run per node.
   void Put(char c) {
-    fText.push_back(c);
+    Room(1);
+    *fNext++ = c;
     Spill();
   }
   void Put(std::string_view text) {
     if (fStream && text.size() >= kChunk) return PutLong(text);
-    fText.append(text);
+    Room(text.size());
+    fNext = Copy(fNext, text);
     Spill();
   }
-  // Character data, escaped (AppendEscapedText).
+  // An element's start tag up to its end: "<name".
+  void PutStartTag(std::string_view name) {
+    Room(name.size() + 1);
+    *fNext++ = '<';
+    fNext = Copy(fNext, name);
+  }
+  // ' name="value"', the value escaped (WriteEscapedAttribute).
+  void PutAttribute(std::string_view name, std::string_view value) {
+    if (value.size() >= kEscapedPiece) return PutLongAttribute(name, value);
+    Room(name.size() + value.size() * kXmlEscapedGrowth + 4);
+    *fNext++ = ' ';
+    fNext = Copy(fNext, name);
+    *fNext++ = '=';
+    *fNext++ = '"';
+    fNext = WriteEscapedAttribute(fNext, value);
+    *fNext++ = '"';
+    Spill();
+  }
+  // Character data, escaped (WriteEscapedText).
   void PutText(std::string_view text) {
     PutEscaped(text, IsXmlWhitespace(text) ? kWhitespace : kCharacterData);
   }
-  // A double-quoted attribute's value, escaped (AppendEscapedAttribute).
-  void PutAttributeValue(std::string_view value) { PutEscaped(value, kAttributeValue); }
   // A CDATA section: verbatim, except what reloading would change.
   void PutCData(std::string_view data);
-  // Writes what the buffer holds to the stream; nothing for a string.
+  // Ends the text: trims the string to what was written, or writes what the buffer holds to the
+  // stream. Writing may go on after it.
   void Finish();
 
   static constexpr size_t kChunk = size_t{64} << 10;
+  // The longest piece of text escaped at once: a character grows to at most kXmlEscapedGrowth,
+  // so a piece's room stays within a few chunks.
+  static constexpr size_t kEscapedPiece = kChunk / 8;
 
  private:
   enum TEscape { kCharacterData, kWhitespace, kAttributeValue };
 
-  static void Escape(std::string& out, std::string_view text, TEscape escape) {
-    if (escape == kAttributeValue) {
-      AppendEscapedAttribute(out, text);
-    } else {
-      AppendEscapedText(out, text, escape == kWhitespace);
-    }
+  static char* Copy(char* out, std::string_view text) {
+    if (!text.empty())
+      std::memcpy(out, text.data(), text.size());  // an empty one may have no bytes
+    return out + text.size();
   }
-  void PutEscaped(std::string_view text, TEscape escape) {
-    if (!fStream) return Escape(fText, text, escape);
-    PutEscapedPieces(text, escape);
+  void Room(size_t size) {
+    if (static_cast<size_t>(fEnd - fNext) < size) Grow(size);
   }
-  void PutEscapedPieces(std::string_view text, TEscape escape);
+  void Grow(size_t size);
+  void PutEscaped(std::string_view text, TEscape escape);
+  void PutLongAttribute(std::string_view name, std::string_view value);
   void PutLong(std::string_view text);
   void Spill() {
-    if (fStream && fText.size() >= kChunk) Finish();
+    if (fStream && static_cast<size_t>(fNext - fText.data()) >= kChunk) Finish();
   }
 
   std::string fBuffer;    // the stream's buffer
-  std::string& fText;     // what pieces are appended to: the caller's string or fBuffer
+  std::string& fText;     // what is written into: the caller's string or fBuffer, sized as its room
   std::ostream* fStream;  // borrowed; nullptr when writing to a string
+  char* fNext;            // where the next byte goes, in fText
+  char* fEnd;             // the end of fText's room
 };

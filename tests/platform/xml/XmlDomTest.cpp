@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,30 +32,65 @@ TEST(XmlAttributes, ReadAsVariantsNullWhenAbsent) {
   EXPECT_TRUE(root->getAttribute("missing").IsNull());
 }
 
+// Both setters: by a name as a string and by a name checked beforehand.
 TEST(XmlAttributes, SetWritesVariantsAsText) {
   struct Case {
     const char* name;
     Variant value;
     const char* want;
   };
-  IXMLDOMElementPtr element = CreateXmlDocument()->createElement("e");
-  for (const Case& c : std::initializer_list<Case>{
-           {"string", Variant("Бюджет"), "Бюджет"},
-           {"integer", Variant(42), "42"},
-           {"negative 64-bit", Variant(int64_t{-9007199254740993}), "-9007199254740993"},
-           {"true", Variant(true), "True"},
-           {"false", Variant(false), "False"},
-           {"unassigned", Variant(), ""},
-       }) {
-    SCOPED_TRACE(c.name);
-    element->setAttribute("v", c.value);
-    EXPECT_EQ(element->getAttribute("v"), Variant(c.want));
+  using TSetter = std::function<void(IXMLDOMElement&, const std::string&, const Variant&)>;
+  for (const TSetter& set : std::initializer_list<TSetter>{
+           [](IXMLDOMElement&e, const std::string&name, const Variant&value) {
+             e.setAttribute(name, value);
+           },
+           [](IXMLDOMElement&e, const std::string&name, const Variant&value) {
+             e.setAttribute(TXmlName(name), value);
+           }}) {
+    IXMLDOMElementPtr element = CreateXmlDocument()->createElement("e");
+    for (const Case& c : std::initializer_list<Case>{
+             {"string", Variant("Бюджет"), "Бюджет"},
+             {"integer", Variant(42), "42"},
+             {"negative 64-bit", Variant(int64_t{-9007199254740993}), "-9007199254740993"},
+             {"64-bit extreme", Variant(std::numeric_limits<int64_t>::min()),
+              "-9223372036854775808"},
+             {"true", Variant(true), "True"},
+             {"false", Variant(false), "False"},
+             {"unassigned", Variant(), ""},
+         }) {
+      SCOPED_TRACE(c.name);
+      set(*element, "v", c.value);
+      EXPECT_EQ(element->getAttribute("v"), Variant(c.want));
+    }
+    EXPECT_THROW(set(*element, "v", Variant::Null()), EXmlError);
+    EXPECT_THROW(set(*element, "v", Variant::Array({Variant(1)})), EXmlError);
+    EXPECT_THROW(set(*element, "1v", Variant("x")), EXmlError);
+    EXPECT_THROW(set(*element, "v", Variant("\x01")), EXmlError);
+    EXPECT_EQ(element->getAttribute("v"), Variant(""));
   }
-  EXPECT_THROW(element->setAttribute("v", Variant::Null()), EXmlError);
-  EXPECT_THROW(element->setAttribute("v", Variant::Array({Variant(1)})), EXmlError);
-  EXPECT_THROW(element->setAttribute("1v", Variant("x")), EXmlError);
-  EXPECT_THROW(element->setAttribute("v", Variant("\x01")), EXmlError);
-  EXPECT_EQ(element->getAttribute("v"), Variant(""));
+}
+
+// Rows appended in place are the elements createElement and appendChild give, after any child
+// the parent had; a checked name that is not a name is refused where it is used.
+TEST(XmlTree, AppendsNewElementsInPlace) {
+  IXMLDOMDocumentPtr document = CreateXmlDocument();
+  IXMLDOMElementPtr rows = document->createElement("rows");
+  rows->appendChild(document->createElement("head"));
+  const TXmlName row("row"), id("ID"), name("NAME");
+  for (int i = 1; i <= 6; ++i) {  // beyond the room given, which is only room
+    IXMLDOMElement& added = rows->appendNewElement(row, 1);
+    added.setAttribute(id, Variant(i));
+    if (i % 2) added.setAttribute(name, Variant("№ " + std::to_string(i) + " & <"));
+  }
+  EXPECT_EQ(rows->xml(),
+            "<rows><head/><row ID=\"1\" NAME=\"№ 1 &amp; &lt;\"/><row ID=\"2\"/>"
+            "<row ID=\"3\" NAME=\"№ 3 &amp; &lt;\"/><row ID=\"4\"/>"
+            "<row ID=\"5\" NAME=\"№ 5 &amp; &lt;\"/><row ID=\"6\"/></rows>");
+  EXPECT_EQ(AsElement(rows->lastChild())->getAttribute("ID"), Variant("6"));
+  EXPECT_EQ(rows->lastChild()->parentNode(), rows);
+  EXPECT_THROW(rows->appendNewElement(TXmlName("1row"), 0), EXmlError);
+  EXPECT_THROW(rows->appendNewElement(row, 0).setAttribute(TXmlName("a b"), Variant(1)), EXmlError);
+  EXPECT_EQ(rows->childNodes()->length(), 8);
 }
 
 TEST(XmlAttributes, KeepInsertionOrderWhenOverwritten) {

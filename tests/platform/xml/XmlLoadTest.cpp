@@ -78,6 +78,39 @@ TEST(XmlLoad, BuiltValuesSurviveSerialisation) {
   }
 }
 
+// Each character that is escaped, at every place in and around a word of eight bytes, among
+// plain and Cyrillic text.
+TEST(XmlSave, EscapesWhereverTheCharacterStands) {
+  struct Case {
+    char c;
+    const char* inText;       // "" where text keeps it
+    const char* inAttribute;  // "" where an attribute value keeps it
+  };
+  for (const Case& c : std::initializer_list<Case>{{'&', "&amp;", "&amp;"},
+                                                   {'<', "&lt;", "&lt;"},
+                                                   {'>', "&gt;", "&gt;"},
+                                                   {'"', "", "&quot;"},
+                                                   {'\r', "&#13;", "&#13;"},
+                                                   {'\n', "", "&#10;"},
+                                                   {'\t', "", "&#9;"}}) {
+    for (const std::string filler : {"abcdefghijklmnopq", "бюджет района"}) {
+      for (size_t at = 0; at <= filler.size(); ++at) {
+        if (at < filler.size() && (filler[at] & 0xC0) == 0x80) continue;  // inside a letter
+        const std::string before = filler.substr(0, at), after = filler.substr(at);
+        SCOPED_TRACE(testing::Message() << int{c.c} << " after " << before);
+        const std::string value = before + c.c + after;
+        const auto escaped = [&](const char* reference) {
+          return before + (*reference ? std::string(reference) : std::string(1, c.c)) + after;
+        };
+        IXMLDOMDocumentPtr document = DocumentHolding(value);
+        const std::string xml = document->xml();
+        EXPECT_EQ(xml.substr(0, xml.find("<c>")),
+                  "<r v=\"" + escaped(c.inAttribute) + "\"><t>" + escaped(c.inText) + "</t>");
+      }
+    }
+  }
+}
+
 // save() writes in chunks what xml() gives at once; values far longer than a chunk put escapes,
 // section splits and whitespace across the chunks' edges.
 TEST(XmlSave, WritesWhatXmlGives) {
