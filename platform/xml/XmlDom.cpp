@@ -287,9 +287,32 @@ void IXMLDOMNode::setText(const std::string& text) {
   if (!text.empty()) LinkChild(NewNode(NODE_TEXT, fOwner, {}, TXmlText(text), fOwner->OwnArena()));
 }
 
+// What xml() writes, less the escapes: the names, the texts and the markup around them.
+size_t IXMLDOMNode::UnescapedSize() const {
+  size_t size = 0;
+  Walk(
+      this,
+      [&size](const IXMLDOMNode* node) {
+        size += node->fName.view().size() + node->fValue.view().size();
+        if (node->fType == NODE_ELEMENT) {
+          size += node->fName.view().size() + std::string_view("<></>").size();
+          for (const TAttribute& attribute : node->fAttributes)
+            size += attribute.name.view().size() + attribute.value.view().size() +
+                    std::string_view(" =\"\"").size();
+        } else if (node->fType != NODE_TEXT) {
+          size += std::string_view("<![CDATA[]]>").size();  // the most markup of the others
+        }
+      },
+      [](const IXMLDOMNode*) {});
+  return size;
+}
+
+// The text's room is made at once, with some over for the escapes of most texts: a large text
+// grown by doubling is copied at each step and takes fresh pages each time.
 std::string IXMLDOMNode::xml() const {
+  const size_t size = UnescapedSize();
   std::string out;
-  TXmlWriter writer(out, 0);
+  TXmlWriter writer(out, size + size / 16);
   WriteXml(writer);
   writer.Finish();
   return out;

@@ -438,6 +438,7 @@ class IXMLDOMNode {
   void Renumber(size_t from);
   void Adopt(IXMLDOMDocument* document);
   void WriteXml(TXmlWriter& out) const;
+  size_t UnescapedSize() const;
   // Frees a node that neither a parent nor a handle holds, with its subtree but for the nodes
   // handles hold, which become detached tops.
   static void ReleaseIfUnheld(IXMLDOMNode* node);
