@@ -447,9 +447,10 @@ void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string
   int rowNumber = 0;
   try {
     RefreshKeyTables();
-    for (IXMLDOMNodePtr node = element->firstChild(); node; node = node->nextSibling()) {
-      if (node->nodeType() != NODE_ELEMENT) continue;
-      const auto& row = static_cast<const IXMLDOMElement&>(*node);
+    for (size_t child = 0; child < element->childCount(); ++child) {  // read without handles
+      const IXMLDOMNode& node = element->childAt(child);
+      if (node.nodeType() != NODE_ELEMENT) continue;
+      const auto& row = static_cast<const IXMLDOMElement&>(node);
       if (row.tagName() != rowTag) continue;
       std::vector<Variant> values = ValuesOf(row, ++rowNumber);
       const TRecordKeys& keys = KeysOf(values);

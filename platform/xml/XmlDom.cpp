@@ -244,6 +244,11 @@ std::string IXMLDOMNode::Describe() const {
   return fType == NODE_ELEMENT ? "<" + fName.str() + ">" : nodeName();
 }
 
+void IXMLDOMNode::ChildIndexOutOfRange(size_t index) const {
+  throw EXmlError("childAt on " + Describe() + ": no child " + std::to_string(index) + " (it has " +
+                  std::to_string(fChildren.size()) + ")");
+}
+
 IXMLDOMDocument* IXMLDOMNode::Document() const {
   return fType == NODE_DOCUMENT ? static_cast<IXMLDOMDocument*>(const_cast<IXMLDOMNode*>(this))
                                 : fOwner;

@@ -379,6 +379,13 @@ class IXMLDOMNode {
   IXMLDOMNodePtr nextSibling() const;
   IXMLDOMNodePtr previousSibling() const;
   bool hasChildNodes() const { return !fChildren.empty(); }
+  // The children without handles, for reading many: index 0 to childCount() - 1. A child read so
+  // is valid while it stays a child; an index out of range raises EXmlError.
+  size_t childCount() const { return fChildren.size(); }
+  const IXMLDOMNode& childAt(size_t index) const {
+    if (index >= fChildren.size()) ChildIndexOutOfRange(index);
+    return *fChildren[index];
+  }
 
   // Insertion moves newChild from wherever it is, also from another document, whose subtree
   // then belongs to this node's document. Each returns the inserted (or removed) node.
@@ -428,6 +435,7 @@ class IXMLDOMNode {
   template <class Enter, class Leave>
   static void Walk(const IXMLDOMNode* root, Enter enter, Leave leave);
   std::string Describe() const;
+  [[noreturn]] void ChildIndexOutOfRange(size_t index) const;
   IXMLDOMDocument* Document() const;
   void LinkChild(IXMLDOMNode* child);
   size_t ChildIndex(const IXMLDOMNode* node, const char* operation) const;

@@ -71,8 +71,9 @@ TEST(XmlAttributes, SetWritesVariantsAsText) {
 }
 
 // Rows appended in place are the elements createElement and appendChild give, after any child
-// the parent had; a checked name that is not a name is refused where it is used.
-TEST(XmlTree, AppendsNewElementsInPlace) {
+// the parent had, and read back by index; a checked name that is not a name is refused where it
+// is used.
+TEST(XmlTree, AppendsAndReadsChildrenWithoutHandles) {
   IXMLDOMDocumentPtr document = CreateXmlDocument();
   IXMLDOMElementPtr rows = document->createElement("rows");
   rows->appendChild(document->createElement("head"));
@@ -90,7 +91,10 @@ TEST(XmlTree, AppendsNewElementsInPlace) {
   EXPECT_EQ(rows->lastChild()->parentNode(), rows);
   EXPECT_THROW(rows->appendNewElement(TXmlName("1row"), 0), EXmlError);
   EXPECT_THROW(rows->appendNewElement(row, 0).setAttribute(TXmlName("a b"), Variant(1)), EXmlError);
-  EXPECT_EQ(rows->childNodes()->length(), 8);
+  ASSERT_EQ(rows->childCount(), 8u);
+  EXPECT_EQ(rows->childAt(0).nodeName(), "head");
+  EXPECT_EQ(rows->childAt(7).xml(), "<row/>");
+  EXPECT_THROW(rows->childAt(8), EXmlError);
 }
 
 TEST(XmlAttributes, KeepInsertionOrderWhenOverwritten) {
