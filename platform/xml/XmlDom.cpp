@@ -630,15 +630,16 @@ void IXMLDOMElement::SetAttributeText(std::string_view name, const Variant& valu
   TXmlText text = AttributeText(
       value, [&] { return "setAttribute " + std::string(name) + " on <" + fName.str() + ">"; });
   fAttributeCopy.reset();
+  TXmlText key(name);
   auto found = std::find_if(fAttributes.begin(), fAttributes.end(),
-                            [name](const TAttribute& a) { return a.name.view() == name; });
+                            [&key](const TAttribute& a) { return a.name == key; });
   if (found != fAttributes.end()) {
     found->value = std::move(text);
   } else {
     // Elements built in code get their attributes one by one: room for a few at once.
     constexpr size_t kFirstRoom = 4;
     if (fAttributes.capacity() == 0) fAttributes.reserve(fArena, kFirstRoom);
-    fAttributes.push_back_made(fArena, [&] { return TAttribute{TXmlText(name), std::move(text)}; });
+    fAttributes.push_back_made(fArena, [&] { return TAttribute{std::move(key), std::move(text)}; });
   }
 }
 

@@ -263,6 +263,14 @@ class TXmlText {
   }
   std::string str() const { return std::string(view()); }
   bool empty() const { return Size() == 0; }
+  // Short texts (names) compare as they are held, their unused bytes being zero; others by view.
+  bool operator==(const TXmlText& other) const {
+    if (Mode() != kShortMode || other.Mode() != kShortMode) return view() == other.view();
+    std::uint64_t a[2], b[2];
+    std::memcpy(a, fBytes.data(), sizeof a);
+    std::memcpy(b, other.fBytes.data(), sizeof b);
+    return a[0] == b[0] && a[1] == b[1];
+  }
 
  private:
   // The last byte (the size's highest on little-endian machines) tells what the bytes hold: a
