@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsXmlChar(uint32_t cp) {
@@ -225,6 +229,33 @@ char* WriteEscaped(char* out, std::string_view text, unsigned char where) {
   return Copy(out, run, end);
 }
 
+#if defined(__SSE2__)
+// PlainBytes on sixteen bytes: sixteen, fifteen when the last byte leads a sequence that the
+// next block ends, or none.
+size_t PlainBlockBytes(const char* p) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto mask = [](__m128i flags) { return static_cast<unsigned>(_mm_movemask_epi8(flags)); };
+  // Unsigned x in [low, low + span]: x - low wraps above span otherwise.
+  const auto within = [&block](char low, char span) {
+    const __m128i shifted = _mm_sub_epi8(block, _mm_set1_epi8(low));
+    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(span)), shifted);
+  };
+  const unsigned high = mask(block);
+  // Signed, the bytes from 0x80 up are below 0x20 too; they are judged by high below.
+  const __m128i below = _mm_cmplt_epi8(block, _mm_set1_epi8(0x20));
+  const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
+                                                    _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')));
+  if ((mask(_mm_andnot_si128(allowed, below)) & ~high) != 0) return 0;
+  if (high == 0) return 16;
+  // Leads of two-byte sequences but the overlong C0 and C1; continuations 80 to BF.
+  const unsigned lead = mask(within(static_cast<char>(0xC2), 0xDF - 0xC2));
+  const unsigned continuation = mask(within(static_cast<char>(0x80), 0x3F));
+  if (high != (lead | continuation) || ((lead << 1) & 0xFFFF) != continuation) return 0;
+  return (lead & 0x8000) == 0 ? 16 : 15;
+}
+#endif
+
 bool IsTwoByteSequence(std::string_view text, size_t pos) {
   if (pos + 1 >= text.size()) return false;
   const auto lead = static_cast<unsigned char>(text[pos]);
@@ -236,6 +267,14 @@ bool IsTwoByteSequence(std::string_view text, size_t pos) {
 std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text) {
   const char* const data = text.data();
   for (size_t pos = 0; pos < text.size();) {
+#if defined(__SSE2__)
+    if (pos + 16 <= text.size()) {
+      if (const size_t plain = PlainBlockBytes(data + pos)) {
+        pos += plain;
+        continue;
+      }
+    }
+#endif
     if (pos + 8 <= text.size()) {
       if (const size_t plain = PlainBytes(data + pos)) {
         pos += plain;

@@ -1,6 +1,7 @@
 // Loading and serialising documents: round trips, whitespace, escaping, parse errors.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -255,6 +256,55 @@ TEST(XmlLoad, FindsBadCharactersAnywhereInText) {
   EXPECT_TRUE(
       CreateXmlDocument()->loadXML("<a v=\"Мероприятие\xC2\x80\xDF\xBF\">\xEF\xBF\xBD"
                                    "\xF0\x9F\x98\x80 номер\t12\r\n</a>"));
+}
+
+// Texts of random pieces, good and bad, loaded whole: the first bad byte is the one a reader
+// taking one character at a time finds (the check reads whole blocks where it can).
+TEST(XmlLoad, FindsTheFirstBadCharacterOfRandomText) {
+  struct Piece {
+    const char* bytes;
+    bool good;
+  };
+  const Piece pieces[] = {
+      {"a", true},
+      {"  ", true},
+      {"\n", true},
+      {"\t", true},
+      {"\r", true},
+      {"\x7F", true},
+      {"Д", true},
+      {"\xDF\xBF", true},
+      {"€", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\x01", false},
+      {"\x0B", false},
+      {"\x80", false},
+      {"\xC1\xBF", false},
+      {"\xEF\xBF\xBE", false},
+      {"\xD0", false},
+  };
+  std::mt19937 random(3);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    size_t bad = std::string::npos;
+    const size_t count = 1 + random() % 60;
+    for (size_t i = 0; i < count; ++i) {
+      // Mostly good pieces, so that a bad one stands anywhere in a long run.
+      const Piece& piece = pieces[random() % 4 == 0 ? random() % std::size(pieces) : random() % 10];
+      if (!piece.good && bad == std::string::npos) bad = text.size();
+      text += piece.bytes;
+    }
+    // A lone lead followed by a continuation of the next piece is a good letter, not a fault.
+    if (bad != std::string::npos && text.compare(bad, 1, "\xD0") == 0 && bad + 1 < text.size() &&
+        (static_cast<unsigned char>(text[bad + 1]) & 0xC0) == 0x80)
+      continue;
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    IXMLDOMDocumentPtr document = CreateXmlDocument();
+    EXPECT_EQ(document->loadXML("<a>" + text + "</a>"), bad == std::string::npos);
+    if (bad != std::string::npos) {
+      EXPECT_EQ(document->parseError().filepos, 3 + bad);
+    }
+  }
 }
 
 // References and "]]>" at every place of a value (the scans read eight bytes at a time where the
