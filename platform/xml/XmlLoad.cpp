@@ -50,18 +50,32 @@ class TXmlBuilder {
  private:
   TXmlBuilder(IXMLDOMDocument& document, std::string_view text, std::string_view buffer,
               TXmlArena& arena)
-      : fDocument(document), fBuffer(buffer), fArena(arena), fPositions(text) {}
+      : fDocument(document), fBuffer(buffer), fArena(arena), fPositions(text) {
+    Open(document);
+  }
+  TXmlBuilder(const TXmlBuilder&) = delete;
+  TXmlBuilder& operator=(const TXmlBuilder&) = delete;
+  // A failed load leaves children unlinked: linked now, the document frees them.
+  ~TXmlBuilder() {
+    while (!fLevels.empty()) Close();
+  }
 
   [[noreturn]] void Fail(const char* at, const std::string& reason) const;
-  IXMLDOMNode* Add(pugi::xml_node source, IXMLDOMNode& parent);
-  IXMLDOMNode* AddElement(pugi::xml_node source, IXMLDOMNode& parent);
-  void Link(IXMLDOMNode& parent, DOMNodeType type, TXmlText name, TXmlText value);
+  // The children of a node are gathered while they are built, then linked in one list of their
+  // exact size when the last one is done.
+  void Open(IXMLDOMNode& parent) { fLevels.push_back({&parent, fPending.size()}); }
+  void Close();
+  IXMLDOMNode& Parent() const { return *fLevels.back().parent; }
+  IXMLDOMNode* Add(pugi::xml_node source);
+  IXMLDOMNode* AddElement(pugi::xml_node source);
+  void Link(IXMLDOMNode* child);
+  void Link(DOMNodeType type, TXmlText name, TXmlText value);
   // The offset of the first NUL, a or b in text (NUL-terminated, in the buffer or empty).
   size_t Find(const char* text, char a, char b) const;
   // The decoded value, in place.
   std::string_view DecodeText(char* raw) const;
   std::string_view DecodeAttribute(pugi::xml_attribute attribute, std::string_view element) const;
-  void CheckAttributeNames(const IXMLDOMNode& element, const char* at);
+  void CheckAttributeNames(std::string_view element, const char* at);
   // Where the name of a declaration at the very start lies.
   const char* DeclarationStart() const;
 
@@ -72,7 +86,15 @@ class TXmlBuilder {
   // the buffer in place.
   TTextPositionCounter fPositions;
   bool fHasRoot = false;
-  std::vector<std::string_view> fAttributeNames;  // of the element being added, to find twins
+  struct TLevel {
+    IXMLDOMNode* parent;
+    size_t first;  // where its children start in fPending
+  };
+  std::vector<TLevel> fLevels;
+  std::vector<IXMLDOMNode*> fPending;  // the children of the open levels, in document order
+  // Of the element being added: its attributes decoded, and their names to find twins.
+  std::vector<std::pair<std::string_view, std::string_view>> fAttributes;
+  std::vector<std::string_view> fAttributeNames;
 };
 
 void TXmlBuilder::Build(IXMLDOMDocument& document, std::string_view text, TXmlArena& arena) {
@@ -89,30 +111,37 @@ void TXmlBuilder::Build(IXMLDOMDocument& document, std::string_view text, TXmlAr
 
   TXmlBuilder builder(document, text, buffer, arena);
   pugi::xml_node node = source.first_child();
-  IXMLDOMNode* parent = &document;
   // Each step of pugixml's tree is a call: every node's first child and next sibling are asked
-  // for once in the walk and once in the count.
+  // for once.
   while (node) {
-    IXMLDOMNode* added = builder.Add(node, *parent);
+    IXMLDOMNode* added = builder.Add(node);
     const pugi::xml_node first =
         node.type() == pugi::node_element ? node.first_child() : pugi::xml_node();
     if (first) {
-      size_t count = 0;
-      for (pugi::xml_node child = first; child; child = child.next_sibling()) ++count;
-      added->fChildren.reserve(added->fArena, count);
-      parent = added;
+      builder.Open(*added);
       node = first;
       continue;
     }
     pugi::xml_node next = node.next_sibling();
     while (!next && node.parent() != source) {
+      builder.Close();
       node = node.parent();
       next = node.next_sibling();
-      parent = parent->fParent;
     }
     node = next;
   }
+  builder.Close();
   if (!builder.fHasRoot) throw TXmlSyntaxError{text.size(), "no root element"};
+}
+
+void TXmlBuilder::Close() {
+  const TLevel level = fLevels.back();
+  fLevels.pop_back();
+  IXMLDOMNode::TChildren& children = level.parent->fChildren;
+  children.reserve(level.parent->fArena, fPending.size() - level.first);
+  for (size_t i = level.first; i < fPending.size(); ++i)
+    children.push_back(level.parent->fArena, fPending[i]);
+  fPending.resize(level.first);
 }
 
 void TXmlBuilder::Fail(const char* at, const std::string& reason) const {
@@ -121,31 +150,31 @@ void TXmlBuilder::Fail(const char* at, const std::string& reason) const {
   throw TXmlSyntaxError{inside ? static_cast<size_t>(at - fBuffer.data()) : 0, reason};
 }
 
-IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source, IXMLDOMNode& parent) {
-  const bool topLevel = &parent == &fDocument;
+IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source) {
+  const bool topLevel = &Parent() == &fDocument;
   switch (source.type()) {
     case pugi::node_element:
-      return AddElement(source, parent);
+      return AddElement(source);
     case pugi::node_pcdata:
     case pugi::node_cdata:
       if (topLevel) Fail(source.value(), "text is not allowed outside the root element");
       if (source.type() == pugi::node_cdata) {
-        Link(parent, NODE_CDATA_SECTION, {}, TXmlText::View(source.value()));
+        Link(NODE_CDATA_SECTION, {}, TXmlText::View(source.value()));
       } else {
-        Link(parent, NODE_TEXT, {}, TXmlText::View(DecodeText(const_cast<char*>(source.value()))));
+        Link(NODE_TEXT, {}, TXmlText::View(DecodeText(const_cast<char*>(source.value()))));
       }
       break;
     case pugi::node_comment:
       if (!IsXmlCommentText(source.value())) {
         Fail(source.value(), "a comment cannot contain \"--\" or end with '-'");
       }
-      Link(parent, NODE_COMMENT, {}, TXmlText::View(source.value()));
+      Link(NODE_COMMENT, {}, TXmlText::View(source.value()));
       break;
     case pugi::node_pi:
       if (!IsXmlPiTarget(source.name())) {
         Fail(source.name(), Quoted(source.name()) + " is not a valid target");
       }
-      Link(parent, NODE_PROCESSING_INSTRUCTION, TXmlText::View(source.name()),
+      Link(NODE_PROCESSING_INSTRUCTION, TXmlText::View(source.name()),
            TXmlText::View(source.value()));
       break;
     case pugi::node_declaration:
@@ -164,65 +193,69 @@ IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source, IXMLDOMNode& parent) {
   return nullptr;
 }
 
-IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source, IXMLDOMNode& parent) {
+IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source) {
   const std::string_view name = source.name();
   if (!IsXmlNameOfCheckedText(name))
     Fail(source.name(), Quoted(name) + " is not a valid element name");
-  if (&parent == &fDocument) {
+  if (&Parent() == &fDocument) {
     if (fHasRoot) Fail(source.name(), "only one root element is allowed, found " + Quoted(name));
     fHasRoot = true;
   }
   // Linked first, so that the document frees it if what follows fails.
   IXMLDOMNode* element =
       IXMLDOMNode::NewNode(NODE_ELEMENT, &fDocument, TXmlText::View(name), {}, &fArena);
-  parent.LinkChild(element);
-  if (pugi::xml_attribute first = source.first_attribute()) {
-    size_t count = 0;
-    for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
-      ++count;
-    element->fAttributes.reserve(element->fArena, count);
-    for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute()) {
+  Link(element);
+  if (pugi::xml_attribute attribute = source.first_attribute()) {
+    fAttributes.clear();
+    for (; attribute; attribute = attribute.next_attribute()) {
       const std::string_view attributeName = attribute.name();
       if (!IsXmlNameOfCheckedText(attributeName)) {
         Fail(attribute.name(), Quoted(attributeName) + " is not a valid attribute name");
       }
-      element->fAttributes.push_back(
-          element->fArena,
-          {TXmlText::View(attributeName), TXmlText::View(DecodeAttribute(attribute, name))});
+      fAttributes.emplace_back(attributeName, DecodeAttribute(attribute, name));
     }
-    CheckAttributeNames(*element, source.name());
+    CheckAttributeNames(name, source.name());
+    element->fAttributes.reserve(element->fArena, fAttributes.size());
+    for (const auto& [attributeName, value] : fAttributes) {
+      element->fAttributes.push_back(element->fArena,
+                                     {TXmlText::View(attributeName), TXmlText::View(value)});
+    }
   }
   element->fSource = fPositions.At(static_cast<size_t>(source.name() - fBuffer.data()) - 1);
   return element;
 }
 
 // No attribute twice: pairs compared for a few attributes, a sorted copy for more.
-void TXmlBuilder::CheckAttributeNames(const IXMLDOMNode& element, const char* at) {
-  const auto& attributes = element.fAttributes;
+void TXmlBuilder::CheckAttributeNames(std::string_view element, const char* at) {
   const auto twice = [&](std::string_view attributeName) {
-    Fail(at,
-         Quoted(element.fName.view()) + " has the attribute " + Quoted(attributeName) + " twice");
+    Fail(at, Quoted(element) + " has the attribute " + Quoted(attributeName) + " twice");
   };
   constexpr size_t kFew = 8;
-  if (attributes.size() <= kFew) {
-    for (size_t i = 1; i < attributes.size(); ++i) {
+  if (fAttributes.size() <= kFew) {
+    for (size_t i = 1; i < fAttributes.size(); ++i) {
       for (size_t j = 0; j < i; ++j) {
-        if (attributes[i].name.view() == attributes[j].name.view())
-          twice(attributes[i].name.view());
+        if (fAttributes[i].first == fAttributes[j].first) twice(fAttributes[i].first);
       }
     }
     return;
   }
   fAttributeNames.clear();
-  for (const auto& attribute : attributes) fAttributeNames.push_back(attribute.name.view());
+  for (const auto& attribute : fAttributes) fAttributeNames.push_back(attribute.first);
   std::sort(fAttributeNames.begin(), fAttributeNames.end());
   const auto found = std::adjacent_find(fAttributeNames.begin(), fAttributeNames.end());
   if (found != fAttributeNames.end()) twice(*found);
 }
 
-void TXmlBuilder::Link(IXMLDOMNode& parent, DOMNodeType type, TXmlText name, TXmlText value) {
-  parent.LinkChild(
-      IXMLDOMNode::NewNode(type, &fDocument, std::move(name), std::move(value), &fArena));
+// The parent and index are set now, as LinkChild sets them; the list follows in Close.
+void TXmlBuilder::Link(IXMLDOMNode* child) {
+  const TLevel& level = fLevels.back();
+  child->fParent = level.parent;
+  child->fIndex = static_cast<uint32_t>(fPending.size() - level.first);
+  fPending.push_back(child);
+}
+
+void TXmlBuilder::Link(DOMNodeType type, TXmlText name, TXmlText value) {
+  Link(IXMLDOMNode::NewNode(type, &fDocument, std::move(name), std::move(value), &fArena));
 }
 
 // Text and attribute values with references are decoded in place: the buffer is the arena's.
