@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/xml/XmlArena.h"
 #include "platform/xml/XmlChars.h"
 #include "platform/xml/XmlDom.h"
@@ -74,6 +78,7 @@ class TXmlBuilder {
   size_t Find(const char* text, char a, char b) const;
   // The decoded value, in place.
   std::string_view DecodeText(char* raw) const;
+  static std::optional<TXmlCharIssue> Decode(char* raw, size_t plain, size_t& size, bool attribute);
   std::string_view DecodeAttribute(pugi::xml_attribute attribute, std::string_view element) const;
   void CheckAttributeNames(std::string_view element, const char* at);
   // Where the name of a declaration at the very start lies.
@@ -259,8 +264,8 @@ void TXmlBuilder::Link(DOMNodeType type, TXmlText name, TXmlText value) {
 }
 
 // Text and attribute values with references are decoded in place: the buffer is the arena's.
-// Eight bytes at a time where the buffer holds them: a borrow runs only upwards from a byte that
-// matches, so the lowest flag is exact.
+// Sixteen bytes at a time with SSE2, otherwise eight, where the buffer holds them: in words, a
+// borrow runs only upwards from a byte that matches, so the lowest flag is exact.
 size_t TXmlBuilder::Find(const char* text, char a, char b) const {
   constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
   const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kHigh; };
@@ -269,6 +274,17 @@ size_t TXmlBuilder::Find(const char* text, char a, char b) const {
   const char* const end = fBuffer.data() + fBuffer.size();
   size_t at = 0;
   if (text >= fBuffer.data() && text < end) {
+#if defined(__SSE2__)
+    const __m128i aBlock = _mm_set1_epi8(a), bBlock = _mm_set1_epi8(b);
+    for (; static_cast<size_t>(end - text) - at >= 16; at += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      const __m128i found =
+          _mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                       _mm_or_si128(_mm_cmpeq_epi8(block, aBlock), _mm_cmpeq_epi8(block, bBlock)));
+      if (const int bits = _mm_movemask_epi8(found))
+        return at + std::countr_zero(static_cast<unsigned>(bits));
+    }
+#endif
     for (; static_cast<size_t>(end - text) - at >= sizeof(uint64_t); at += sizeof(uint64_t)) {
       uint64_t word;
       std::memcpy(&word, text + at, sizeof word);
@@ -281,18 +297,28 @@ size_t TXmlBuilder::Find(const char* text, char a, char b) const {
   return at;
 }
 
+// The text before plain is left as it is: decoding starts at the first reference.
+std::optional<TXmlCharIssue> TXmlBuilder::Decode(char* raw, size_t plain, size_t& size,
+                                                 bool attribute) {
+  size_t rest = size - plain;
+  auto issue = DecodeXmlReferences(raw + plain, rest, attribute);
+  if (issue) issue->offset += plain;
+  size = plain + rest;
+  return issue;
+}
+
 std::string_view TXmlBuilder::DecodeText(char* raw) const {
   size_t size = 0;
-  bool references = false;
+  size_t firstReference = std::string_view::npos;
   for (size = Find(raw, '&', ']'); raw[size] != '\0'; size += 1 + Find(raw + size + 1, '&', ']')) {
     if (raw[size] == '&') {
-      references = true;
+      firstReference = std::min(firstReference, size);
     } else if (raw[size + 1] == ']' && raw[size + 2] == '>') {
       Fail(raw + size, "\"]]>\" is not allowed in text");
     }
   }
-  if (!references) return {raw, size};
-  if (auto issue = DecodeXmlReferences(raw, size, false)) {
+  if (firstReference == std::string_view::npos) return {raw, size};
+  if (auto issue = Decode(raw, firstReference, size, false)) {
     Fail(raw + issue->offset, "text: " + issue->reason);
   }
   return {raw, size};
@@ -302,10 +328,10 @@ std::string_view TXmlBuilder::DecodeAttribute(pugi::xml_attribute attribute,
                                               std::string_view element) const {
   char* const start = const_cast<char*>(attribute.value());
   // One scan finds the end of a plain value (the common case) or what needs decoding.
-  size_t size = Find(start, '&', '<');
-  if (start[size] == '\0') return {start, size};
-  size += std::strlen(start + size);
-  if (auto issue = DecodeXmlReferences(start, size, true)) {
+  const size_t plain = Find(start, '&', '<');
+  if (start[plain] == '\0') return {start, plain};
+  size_t size = plain + std::strlen(start + plain);
+  if (auto issue = Decode(start, plain, size, true)) {
     Fail(start + issue->offset,
          "attribute " + Quoted(attribute.name()) + " of " + Quoted(element) + ": " + issue->reason);
   }
