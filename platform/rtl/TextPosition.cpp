@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Characters starting in [from, end): bytes that are not UTF-8 continuation bytes, eight at a
@@ -23,6 +27,42 @@ int CountCharacters(const char* from, const char* end) {
   return count;
 }
 
+#if defined(__SSE2__)
+// CountCharacters by blocks of sixteen bytes, the last one read whole where the text goes on past
+// end (its bytes from end on masked off). Characters start at every byte but continuations (0x80
+// to 0xBF: as signed bytes those not above 0xBF); their flags are summed per byte lane, each
+// lane counting to at most 255 blocks between sums.
+int CountCharacters(const char* from, const char* end, const char* textEnd) {
+  // Sixteen set bytes, then sixteen clear ones: read from 16 - n, the first n bytes of a block.
+  static constexpr char kFirst[32] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                      -1, -1, -1, -1, -1, -1, -1, -1};
+  const auto load = [](const char* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  const __m128i lastContinuation = _mm_set1_epi8(static_cast<char>(0xBF));
+  const auto starts = [&](const char* at) { return _mm_cmpgt_epi8(load(at), lastContinuation); };
+  int count = 0;
+  __m128i lanes = _mm_setzero_si128();
+  const auto sum = [&] {
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    lanes = _mm_setzero_si128();
+  };
+  for (auto blocks = static_cast<size_t>(end - from) / 16; blocks > 0; sum()) {
+    for (const size_t run = blocks - std::min<size_t>(blocks, 255); blocks > run; --blocks) {
+      lanes = _mm_sub_epi8(lanes, starts(from));
+      from += 16;
+    }
+  }
+  if (from < end && textEnd - from >= 16) {
+    lanes = _mm_sub_epi8(lanes, _mm_and_si128(starts(from), load(kFirst + 16 - (end - from))));
+    sum();
+    from = end;
+  }
+  return count + CountCharacters(from, end);
+}
+#endif
+
 }  // namespace
 
 TTextPosition LineColumnAt(std::string_view text, size_t byteOffset) {
@@ -40,7 +80,11 @@ TTextPosition TTextPositionCounter::At(size_t byteOffset) {
     fPosition.Column = 1;
     from = static_cast<const char*>(newline) + 1;
   }
+#if defined(__SSE2__)
+  fPosition.Column += CountCharacters(from, end, fText.data() + fText.size());
+#else
   fPosition.Column += CountCharacters(from, end);
+#endif
   fOffset = byteOffset;
   return fPosition;
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,41 @@ TEST(TextPosition, CounterGivesTheSamePositionsInOneRead) {
     const TTextPosition got = counter.At(offset);
     EXPECT_EQ(got.Line, want.Line);
     EXPECT_EQ(got.Column, want.Column);
+  }
+}
+
+// Long texts of random lines, some of many thousand characters, against a count of one byte at a
+// time (the counter reads whole blocks where it can).
+TEST(TextPosition, CountsLongTextsAsOneByteAtATime) {
+  const char* const pieces[] = {"a", " ", "\t", "Д", "€", "𝄞", "\n", "\r\n"};
+  std::mt19937 random(5);
+  for (int round = 0; round < 20; ++round) {
+    std::string text;
+    // Line ends are rare in some rounds, so that a line outgrows the counter's block sums.
+    const unsigned lineOdds = round % 2 ? 8 : 20000;
+    while (text.size() < 12000) {
+      const size_t piece = random() % lineOdds == 0 ? 6 + random() % 2 : random() % 6;
+      text += pieces[piece];
+    }
+    std::vector<TTextPosition> want(text.size() + 1);
+    TTextPosition at{1, 1};
+    for (size_t i = 0; i <= text.size(); ++i) {
+      want[i] = at;
+      if (i == text.size()) break;
+      if (text[i] == '\n') {
+        at = {at.Line + 1, 1};
+      } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        ++at.Column;
+      }
+    }
+    TTextPositionCounter counter(text);
+    for (size_t offset = 0; offset <= text.size(); offset += random() % 700) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " @" << offset);
+      const TTextPosition got = counter.At(offset);
+      EXPECT_EQ(got.Line, want[offset].Line);
+      EXPECT_EQ(got.Column, want[offset].Column);
+      EXPECT_EQ(LineColumnAt(text, offset).Column, want[offset].Column);
+    }
   }
 }
 
