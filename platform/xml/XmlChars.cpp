@@ -301,18 +301,20 @@ std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text) {
   return std::nullopt;
 }
 
-bool IsXmlNameOfCheckedText(std::string_view name) {
-  if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0]))) return false;
-  for (char c : name) {
-    if (!IsNameChar(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
+size_t XmlNameLength(const char* text) {
+  if (!IsNameStart(static_cast<unsigned char>(text[0]))) return 0;
+  size_t length = 1;
+  while (IsNameChar(static_cast<unsigned char>(text[length]))) ++length;
+  return text[length] == '\0' ? length : 0;
 }
 
 bool IsXmlName(std::string_view name) {
   // Name characters in ASCII are valid characters; only others need the character check.
   const bool ascii = std::ranges::all_of(name, [](char c) { return (c & 0x80) == 0; });
-  return IsXmlNameOfCheckedText(name) && (ascii || !FindBadXmlChar(name));
+  const bool nameBytes =
+      !name.empty() && IsNameStart(static_cast<unsigned char>(name[0])) &&
+      std::ranges::all_of(name, [](char c) { return IsNameChar(static_cast<unsigned char>(c)); });
+  return nameBytes && (ascii || !FindBadXmlChar(name));
 }
 
 bool IsXmlPiTarget(std::string_view target) {

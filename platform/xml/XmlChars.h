@@ -20,8 +20,9 @@ std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text);
 // True for an XML name: a letter, '_' or ':' first, then also digits, '-' and '.'; any non-ASCII
 // character counts as a letter (so Cyrillic names are names).
 bool IsXmlName(std::string_view name);
-// IsXmlName for a name inside text that FindBadXmlChar has accepted already.
-bool IsXmlNameOfCheckedText(std::string_view name);
+// The length of the NUL-terminated name at text when IsXmlName holds for it and FindBadXmlChar
+// has accepted the text already; 0 when it is not a name.
+size_t XmlNameLength(const char* text);
 
 // True for a processing instruction target: a name other than "xml" in any letter case.
 bool IsXmlPiTarget(std::string_view target);

@@ -199,9 +199,8 @@ IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source) {
 }
 
 IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source) {
-  const std::string_view name = source.name();
-  if (!IsXmlNameOfCheckedText(name))
-    Fail(source.name(), Quoted(name) + " is not a valid element name");
+  const std::string_view name(source.name(), XmlNameLength(source.name()));
+  if (name.empty()) Fail(source.name(), Quoted(source.name()) + " is not a valid element name");
   if (&Parent() == &fDocument) {
     if (fHasRoot) Fail(source.name(), "only one root element is allowed, found " + Quoted(name));
     fHasRoot = true;
@@ -213,9 +212,9 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source) {
   if (pugi::xml_attribute attribute = source.first_attribute()) {
     fAttributes.clear();
     for (; attribute; attribute = attribute.next_attribute()) {
-      const std::string_view attributeName = attribute.name();
-      if (!IsXmlNameOfCheckedText(attributeName)) {
-        Fail(attribute.name(), Quoted(attributeName) + " is not a valid attribute name");
+      const std::string_view attributeName(attribute.name(), XmlNameLength(attribute.name()));
+      if (attributeName.empty()) {
+        Fail(attribute.name(), Quoted(attribute.name()) + " is not a valid attribute name");
       }
       fAttributes.emplace_back(attributeName, DecodeAttribute(attribute, name));
     }
