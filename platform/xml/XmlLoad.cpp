@@ -221,8 +221,9 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source) {
     CheckAttributeNames(name, source.name());
     element->fAttributes.reserve(element->fArena, fAttributes.size());
     for (const auto& [attributeName, value] : fAttributes) {
-      element->fAttributes.push_back(element->fArena,
-                                     {TXmlText::View(attributeName), TXmlText::View(value)});
+      element->fAttributes.push_back_made(element->fArena, [&] {
+        return IXMLDOMNode::TAttribute{TXmlText::View(attributeName), TXmlText::View(value)};
+      });
     }
   }
   element->fSource = fPositions.At(static_cast<size_t>(source.name() - fBuffer.data()) - 1);
