@@ -230,29 +230,54 @@ char* WriteEscaped(char* out, std::string_view text, unsigned char where) {
 }
 
 #if defined(__SSE2__)
-// PlainBytes on sixteen bytes: sixteen, fifteen when the last byte leads a sequence that the
-// next block ends, or none.
+// PlainBytes on kBlocks blocks of sixteen bytes: all of them, all but the last when it leads a
+// sequence that the next block ends, or none. The flags of every block are gathered into bit
+// masks, a bit per byte, and judged together.
+template <int kBlocks>
 size_t PlainBlockBytes(const char* p) {
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const auto mask = [](__m128i flags) { return static_cast<unsigned>(_mm_movemask_epi8(flags)); };
-  // Unsigned x in [low, low + span]: x - low wraps above span otherwise.
-  const auto within = [&block](char low, char span) {
-    const __m128i shifted = _mm_sub_epi8(block, _mm_set1_epi8(low));
-    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(span)), shifted);
+  static_assert(kBlocks * 16 <= 64);
+  constexpr size_t kBytes = kBlocks * 16;
+  const auto load = [p](int block) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + block);
   };
-  const unsigned high = mask(block);
-  // Signed, the bytes from 0x80 up are below 0x20 too; they are judged by high below.
-  const __m128i below = _mm_cmplt_epi8(block, _mm_set1_epi8(0x20));
-  const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
-                                                    _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
-                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')));
-  if ((mask(_mm_andnot_si128(allowed, below)) & ~high) != 0) return 0;
-  if (high == 0) return 16;
-  // Leads of two-byte sequences but the overlong C0 and C1; continuations 80 to BF.
-  const unsigned lead = mask(within(static_cast<char>(0xC2), 0xDF - 0xC2));
-  const unsigned continuation = mask(within(static_cast<char>(0x80), 0x3F));
-  if (high != (lead | continuation) || ((lead << 1) & 0xFFFF) != continuation) return 0;
-  return (lead & 0x8000) == 0 ? 16 : 15;
+  const auto mask = [](__m128i flags) {
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags)));
+  };
+  uint64_t high = 0, below = 0;
+  for (int i = 0; i < kBlocks; ++i) {
+    const __m128i block = load(i);
+    high |= mask(block) << (16 * i);
+    // Signed, the bytes from 0x80 up are below 0x20 too; they are taken out by high.
+    below |= mask(_mm_cmplt_epi8(block, _mm_set1_epi8(0x20))) << (16 * i);
+  }
+  if (below & ~high) {
+    uint64_t allowed = 0;
+    for (int i = 0; i < kBlocks; ++i) {
+      const __m128i block = load(i);
+      allowed |= mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
+                                                _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                                   _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))))
+                 << (16 * i);
+    }
+    if ((below & ~high & ~allowed) != 0) return 0;
+  }
+  if (high == 0) return kBytes;
+  // Leads of two-byte sequences but the overlong C0 and C1; continuations 80 to BF. Unsigned x
+  // in [low, low + span]: x - low wraps above span otherwise.
+  const auto within = [&mask](__m128i block, char low, char span) {
+    const __m128i shifted = _mm_sub_epi8(block, _mm_set1_epi8(low));
+    return mask(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(span)), shifted));
+  };
+  uint64_t lead = 0, continuation = 0;
+  for (int i = 0; i < kBlocks; ++i) {
+    const __m128i block = load(i);
+    lead |= within(block, static_cast<char>(0xC2), 0xDF - 0xC2) << (16 * i);
+    continuation |= within(block, static_cast<char>(0x80), 0x3F) << (16 * i);
+  }
+  const uint64_t last = uint64_t{1} << (kBytes - 1);
+  const uint64_t all = last | (last - 1);
+  if (high != (lead | continuation) || ((lead << 1) & all) != continuation) return 0;
+  return (lead & last) == 0 ? kBytes : kBytes - 1;
 }
 #endif
 
@@ -268,8 +293,14 @@ std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text) {
   const char* const data = text.data();
   for (size_t pos = 0; pos < text.size();) {
 #if defined(__SSE2__)
+    if (pos + 64 <= text.size()) {
+      if (const size_t plain = PlainBlockBytes<4>(data + pos)) {
+        pos += plain;
+        continue;
+      }
+    }
     if (pos + 16 <= text.size()) {
-      if (const size_t plain = PlainBlockBytes(data + pos)) {
+      if (const size_t plain = PlainBlockBytes<1>(data + pos)) {
         pos += plain;
         continue;
       }
