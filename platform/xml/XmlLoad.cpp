@@ -70,6 +70,7 @@ class TXmlBuilder {
   void Open(IXMLDOMNode& parent) { fLevels.push_back({&parent, fPending.size()}); }
   void Close();
   IXMLDOMNode& Parent() const { return *fLevels.back().parent; }
+  // The element added, or nullptr for any other node.
   IXMLDOMNode* Add(pugi::xml_node source);
   IXMLDOMNode* AddElement(pugi::xml_node source);
   void Link(IXMLDOMNode* child);
@@ -120,8 +121,7 @@ void TXmlBuilder::Build(IXMLDOMDocument& document, std::string_view text, TXmlAr
   // for once.
   while (node) {
     IXMLDOMNode* added = builder.Add(node);
-    const pugi::xml_node first =
-        node.type() == pugi::node_element ? node.first_child() : pugi::xml_node();
+    const pugi::xml_node first = added ? node.first_child() : pugi::xml_node();
     if (first) {
       builder.Open(*added);
       node = first;
@@ -157,18 +157,21 @@ void TXmlBuilder::Fail(const char* at, const std::string& reason) const {
 
 IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source) {
   const bool topLevel = &Parent() == &fDocument;
-  switch (source.type()) {
+  const pugi::xml_node_type type = source.type();
+  switch (type) {
     case pugi::node_element:
       return AddElement(source);
     case pugi::node_pcdata:
-    case pugi::node_cdata:
-      if (topLevel) Fail(source.value(), "text is not allowed outside the root element");
-      if (source.type() == pugi::node_cdata) {
-        Link(NODE_CDATA_SECTION, {}, TXmlText::View(source.value()));
+    case pugi::node_cdata: {
+      const char* const value = source.value();
+      if (topLevel) Fail(value, "text is not allowed outside the root element");
+      if (type == pugi::node_cdata) {
+        Link(NODE_CDATA_SECTION, {}, TXmlText::View(value));
       } else {
-        Link(NODE_TEXT, {}, TXmlText::View(DecodeText(const_cast<char*>(source.value()))));
+        Link(NODE_TEXT, {}, TXmlText::View(DecodeText(const_cast<char*>(value))));
       }
       break;
+    }
     case pugi::node_comment:
       if (!IsXmlCommentText(source.value())) {
         Fail(source.value(), "a comment cannot contain \"--\" or end with '-'");
@@ -199,10 +202,12 @@ IXMLDOMNode* TXmlBuilder::Add(pugi::xml_node source) {
 }
 
 IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source) {
-  const std::string_view name(source.name(), XmlNameLength(source.name()));
-  if (name.empty()) Fail(source.name(), Quoted(source.name()) + " is not a valid element name");
+  // Each accessor of pugixml is a call: every text is asked for once.
+  const char* const rawName = source.name();
+  const std::string_view name(rawName, XmlNameLength(rawName));
+  if (name.empty()) Fail(rawName, Quoted(rawName) + " is not a valid element name");
   if (&Parent() == &fDocument) {
-    if (fHasRoot) Fail(source.name(), "only one root element is allowed, found " + Quoted(name));
+    if (fHasRoot) Fail(rawName, "only one root element is allowed, found " + Quoted(name));
     fHasRoot = true;
   }
   // Linked first, so that the document frees it if what follows fails.
@@ -212,13 +217,14 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source) {
   if (pugi::xml_attribute attribute = source.first_attribute()) {
     fAttributes.clear();
     for (; attribute; attribute = attribute.next_attribute()) {
-      const std::string_view attributeName(attribute.name(), XmlNameLength(attribute.name()));
+      const char* const rawAttributeName = attribute.name();
+      const std::string_view attributeName(rawAttributeName, XmlNameLength(rawAttributeName));
       if (attributeName.empty()) {
-        Fail(attribute.name(), Quoted(attribute.name()) + " is not a valid attribute name");
+        Fail(rawAttributeName, Quoted(rawAttributeName) + " is not a valid attribute name");
       }
       fAttributes.emplace_back(attributeName, DecodeAttribute(attribute, name));
     }
-    CheckAttributeNames(name, source.name());
+    CheckAttributeNames(name, rawName);
     element->fAttributes.reserve(element->fArena, fAttributes.size());
     for (const auto& [attributeName, value] : fAttributes) {
       element->fAttributes.push_back_made(element->fArena, [&] {
@@ -226,7 +232,7 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source) {
       });
     }
   }
-  element->fSource = fPositions.At(static_cast<size_t>(source.name() - fBuffer.data()) - 1);
+  element->fSource = fPositions.At(static_cast<size_t>(rawName - fBuffer.data()) - 1);
   return element;
 }
 
