@@ -41,8 +41,10 @@ class TXmlArena {
   static constexpr size_t kGrain = 16, kClasses = 32;  // classes of 16 to 512 bytes
 
   ~TXmlArena() = default;
+  // alignment is a power of two (as alignof gives): the padding is found by a mask, not by a
+  // division.
   void* AllocateBumped(size_t size, size_t alignment) {
-    const size_t padding = (alignment - reinterpret_cast<uintptr_t>(fNext) % alignment) % alignment;
+    const size_t padding = (0 - reinterpret_cast<uintptr_t>(fNext)) & (alignment - 1);
     if (padding + size > fLeft) return AllocateInNewChunk(size, alignment);
     void* block = fNext + padding;
     fNext += padding + size;
