@@ -236,7 +236,7 @@ char* WriteEscaped(char* out, std::string_view text, unsigned char where) {
 template <int kBlocks>
 size_t PlainBlockBytes(const char* p) {
   static_assert(kBlocks * 16 <= 64);
-  constexpr size_t kBytes = kBlocks * 16;
+  constexpr size_t kBytes = size_t{16} * kBlocks;
   const auto load = [p](int block) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + block);
   };

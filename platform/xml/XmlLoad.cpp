@@ -226,9 +226,10 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source) {
     }
     CheckAttributeNames(name, rawName);
     element->fAttributes.reserve(element->fArena, fAttributes.size());
-    for (const auto& [attributeName, value] : fAttributes) {
-      element->fAttributes.push_back_made(element->fArena, [&] {
-        return IXMLDOMNode::TAttribute{TXmlText::View(attributeName), TXmlText::View(value)};
+    for (const auto& attribute : fAttributes) {
+      element->fAttributes.push_back_made(element->fArena, [&attribute] {
+        return IXMLDOMNode::TAttribute{TXmlText::View(attribute.first),
+                                       TXmlText::View(attribute.second)};
       });
     }
   }
