@@ -2,6 +2,7 @@
 #include "platform/rtl/TextPosition.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -61,6 +62,40 @@ int CountCharacters(const char* from, const char* end, const char* textEnd) {
   }
   return count + CountCharacters(from, end);
 }
+
+// Set bits of a mask, without a library call on processors lacking the instruction.
+int Ones(uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555555555555555;
+  bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((bits * 0x0101010101010101) >> 56);
+}
+
+// Advances position over the bytes from from to end, at most 64, read in blocks of sixteen (the
+// text goes on for 64 bytes from from): line ends and character starts as bit masks, a bit per
+// byte, and the column counted from the last line end.
+void AdvanceInBlocks(const char* from, const char* end, TTextPosition& position) {
+  const auto size = static_cast<size_t>(end - from);
+  uint64_t lines = 0, starts = 0;
+  for (size_t at = 0; at < size; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const auto mask = [](__m128i flags) {
+      return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags)));
+    };
+    lines |= mask(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))) << at;
+    starts |= mask(_mm_cmpgt_epi8(block, _mm_set1_epi8(static_cast<char>(0xBF)))) << at;
+  }
+  const uint64_t kept = size == 64 ? ~uint64_t{0} : (uint64_t{1} << size) - 1;
+  lines &= kept;
+  starts &= kept;
+  if (lines == 0) {
+    position.Column += Ones(starts);
+    return;
+  }
+  const int after = std::bit_width(lines);  // the bits past the last line end
+  position.Line += Ones(lines);
+  position.Column = 1 + (after == 64 ? 0 : Ones(starts >> after));
+}
 #endif
 
 }  // namespace
@@ -74,8 +109,18 @@ TTextPosition TTextPositionCounter::At(size_t byteOffset) {
   if (byteOffset < fOffset) *this = TTextPositionCounter(fText);
   const char* const end = fText.data() + byteOffset;
   const char* from = fText.data() + fOffset;
-  // Whole lines are skipped by memchr; only the last one is counted per character.
-  while (const void* newline = std::memchr(from, '\n', static_cast<size_t>(end - from))) {
+  // Whole lines are skipped by memchr; only the last one is counted per character. A rest of up
+  // to 64 bytes is read once for both, without a call.
+  while (from < end) {
+#if defined(__SSE2__)
+    if (end - from <= 64 && fText.data() + fText.size() - from >= 64) {
+      AdvanceInBlocks(from, end, fPosition);
+      from = end;
+      break;
+    }
+#endif
+    const void* newline = std::memchr(from, '\n', static_cast<size_t>(end - from));
+    if (!newline) break;
     ++fPosition.Line;
     fPosition.Column = 1;
     from = static_cast<const char*>(newline) + 1;
