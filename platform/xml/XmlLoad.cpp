@@ -77,6 +77,8 @@ class TXmlBuilder {
   void Link(DOMNodeType type, TXmlText name, TXmlText value);
   // The offset of the first NUL, a or b in text (NUL-terminated, in the buffer or empty).
   size_t Find(const char* text, char a, char b) const;
+  // Find by eight-byte words, then bytes: what blocks leave near the buffer's end, or all of it.
+  size_t FindInWords(const char* text, char a, char b) const;
   // The decoded value, in place.
   std::string_view DecodeText(char* raw) const;
   static std::optional<TXmlCharIssue> Decode(char* raw, size_t plain, size_t& size, bool attribute);
@@ -274,15 +276,11 @@ void TXmlBuilder::Link(DOMNodeType type, TXmlText name, TXmlText value) {
 // Sixteen bytes at a time with SSE2, otherwise eight, where the buffer holds them: in words, a
 // borrow runs only upwards from a byte that matches, so the lowest flag is exact.
 size_t TXmlBuilder::Find(const char* text, char a, char b) const {
-  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
-  const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kHigh; };
-  const uint64_t aWord = kOnes * static_cast<unsigned char>(a);
-  const uint64_t bWord = kOnes * static_cast<unsigned char>(b);
-  const char* const end = fBuffer.data() + fBuffer.size();
-  size_t at = 0;
-  if (text >= fBuffer.data() && text < end) {
 #if defined(__SSE2__)
+  const char* const end = fBuffer.data() + fBuffer.size();
+  if (text >= fBuffer.data() && text < end) {
     const __m128i aBlock = _mm_set1_epi8(a), bBlock = _mm_set1_epi8(b);
+    size_t at = 0;
     for (; static_cast<size_t>(end - text) - at >= 16; at += 16) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
       const __m128i found =
@@ -291,7 +289,20 @@ size_t TXmlBuilder::Find(const char* text, char a, char b) const {
       if (const int bits = _mm_movemask_epi8(found))
         return at + std::countr_zero(static_cast<unsigned>(bits));
     }
+    return at + FindInWords(text + at, a, b);
+  }
 #endif
+  return FindInWords(text, a, b);
+}
+
+size_t TXmlBuilder::FindInWords(const char* text, char a, char b) const {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kHigh; };
+  const uint64_t aWord = kOnes * static_cast<unsigned char>(a);
+  const uint64_t bWord = kOnes * static_cast<unsigned char>(b);
+  const char* const end = fBuffer.data() + fBuffer.size();
+  size_t at = 0;
+  if (text >= fBuffer.data() && text < end) {
     for (; static_cast<size_t>(end - text) - at >= sizeof(uint64_t); at += sizeof(uint64_t)) {
       uint64_t word;
       std::memcpy(&word, text + at, sizeof word);
