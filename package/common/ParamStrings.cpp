@@ -8,36 +8,6 @@
 #include "platform/rtl/Strings.h"
 #include "platform/xml/XmlHelpers.h"
 
-// One pass: the separator ends an entry as a CR does, so "x,\n" is one break (CR LF) and a
-// break at the very end adds no empty entry. Entries are handed on trimmed, as views.
-void ForEachListEntry(std::string_view text, char separator,
-                      const std::function<void(std::string_view entry)>& entry) {
-  const auto isCR = [separator](char c) { return c == separator || c == '\r'; };
-  const auto isLF = [separator](char c) { return c != separator && c == '\n'; };
-  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  const size_t size = text.size();
-  // Most texts hold no line break: then only the separator is searched for.
-  const bool breaks =
-      text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos;
-  size_t pos = 0;
-  while (pos < size) {
-    // The separator by memchr, then the first line break before it, if any.
-    size_t end = std::min(text.find(separator, pos), size);
-    if (breaks) {
-      end = std::min(end, text.substr(0, end).find('\r', pos));
-      end = std::min(end, text.substr(0, end).find('\n', pos));
-    }
-    size_t first = pos;
-    size_t last = end;
-    while (first < last && isBlank(text[first])) ++first;
-    while (last > first && isBlank(text[last - 1])) --last;
-    if (first == last || text[first] != '=') entry(text.substr(first, last - first));
-    pos = end;
-    if (pos < size && isCR(text[pos])) ++pos;
-    if (pos < size && isLF(text[pos])) ++pos;
-  }
-}
-
 // Each entry is copied once into the list.
 std::unique_ptr<TStringList> StrToList(const std::string& text, char separator) {
   auto list = std::make_unique<TStringList>();

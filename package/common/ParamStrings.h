@@ -20,9 +20,28 @@ using TIterator =
 // Splits text at separator into a new plain string list: line breaks also split, entries are
 // trimmed of blanks and control characters, entries starting with "=" are dropped.
 std::unique_ptr<TStringList> StrToList(const std::string& text, char separator);
-// The entries StrToList would list, in order, each as a view into text.
-void ForEachListEntry(std::string_view text, char separator,
-                      const std::function<void(std::string_view entry)>& entry);
+// The entries StrToList would list, in order, each as a view into text: entry(view) per entry.
+// One pass: the separator ends an entry as a CR does, so "x,\n" is one break (CR LF) and a
+// break at the very end adds no empty entry. Entries are handed on trimmed.
+template <class TEntry>
+void ForEachListEntry(std::string_view text, char separator, TEntry&& entry) {
+  const auto isEnd = [separator](char c) { return c == separator || c == '\r' || c == '\n'; };
+  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  const size_t size = text.size();
+  size_t pos = 0;
+  while (pos < size) {
+    size_t end = pos;  // entries are short: a plain scan beats a search call per entry
+    while (end < size && !isEnd(text[end])) ++end;
+    size_t first = pos;
+    size_t last = end;
+    while (first < last && isBlank(text[first])) ++first;
+    while (last > first && isBlank(text[last - 1])) --last;
+    if (first == last || text[first] != '=') entry(text.substr(first, last - first));
+    pos = end;
+    if (pos < size && (text[pos] == separator || text[pos] == '\r')) ++pos;
+    if (pos < size && text[pos] != separator && text[pos] == '\n') ++pos;
+  }
+}
 
 // Calls iterator once per item of text (items separated by itemSeparator, name and value by the
 // first pairSeparator); line breaks after the first item become blanks.

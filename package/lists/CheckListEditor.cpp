@@ -86,6 +86,7 @@ void TCheckListEditor::LoadList() {
   ForEachListEntry(values, ',', [this](std::string_view entry) { fValuesList.Add(entry); });
   fKeyIds.Clear();
   fFirstLineOfKey.clear();
+  fKeysLength = 0;
   TCheckListBox* list = List("LoadList");
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
   if (children->length() > 0) {
@@ -97,6 +98,7 @@ void TCheckListEditor::LoadList() {
     for (int i = 0; i < children->length(); ++i) {
       IXMLDOMElementPtr item = ItemElement(children, i, ParamName);
       const int line = list->Items().Add(AttributeText(item, "CAPTION"));
+      fKeysLength += KeyAt(line).size();
       list->SetChecked(line, isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
       list->SetItemEnabled(line, !FReadOnly);
     }
@@ -109,6 +111,7 @@ void TCheckListEditor::LoadList() {
   for (int i = 0; i < fValuesList.Count(); ++i) {
     caption.assign(CaptionOf(fValuesList, i));
     const int line = list->Items().Add(caption);
+    fKeysLength += KeyAt(line).size();
     fMaxLenStr = LongerLength(fMaxLenStr, caption);
     list->SetChecked(line, fAllChecked || (anyDefaults && defaults.Contains(KeyAt(i))));
     list->SetItemEnabled(line, !FReadOnly);
@@ -119,6 +122,7 @@ void TCheckListEditor::LoadList() {
 Variant TCheckListEditor::GetValue() {
   TCheckListBox* list = List("GetValue");
   std::string value;
+  value.reserve(fKeysLength + static_cast<size_t>(list->Count()));  // a "," per key
   bool first = true;
   for (int i = 0; i < list->Count(); ++i) {
     if (!list->Checked(i)) continue;
@@ -132,7 +136,8 @@ Variant TCheckListEditor::GetValue() {
 void TCheckListEditor::SetValue(const Variant& Value) {
   if (VarIsNullOrEmpty(Value)) return;
   TCheckListBox* list = List("SetValue");
-  const std::string text = Value.AsString();
+  std::string converted;  // neither null nor unassigned: VarToStr is AsString
+  const std::string_view text = ValueText(Value, converted);
   if (text == kAllKeys) {
     setCheckedAll(true);
   } else {
@@ -141,7 +146,7 @@ void TCheckListEditor::SetValue(const Variant& Value) {
   Changed();
 }
 
-void TCheckListEditor::CheckNamedLines(TCheckListBox& list, const std::string& text) {
+void TCheckListEditor::CheckNamedLines(TCheckListBox& list, std::string_view text) {
   if (fKeyIds.Count() == 0 && list.Count() > 0) {
     fKeyIds.Reserve(static_cast<size_t>(list.Count()));
     fNextLineOfKey.assign(static_cast<size_t>(list.Count()), -1);
@@ -158,8 +163,9 @@ void TCheckListEditor::CheckNamedLines(TCheckListBox& list, const std::string& t
   if (text.empty()) return;
   TNeighbourGuess guess;
   for (size_t start = 0;;) {
-    const size_t comma = text.find(',', start);
-    const std::string_view piece = std::string_view(text).substr(start, comma - start);
+    size_t comma = start;  // pieces are short: a plain scan beats a search call each
+    while (comma < text.size() && text[comma] != ',') ++comma;
+    const std::string_view piece = text.substr(start, comma - start);
     const int own = guess.Try(list.Count(), [&](int line) {
       return fOwnKey[static_cast<size_t>(line)] && SameKey(KeyAt(line), piece);
     });
@@ -172,7 +178,7 @@ void TCheckListEditor::CheckNamedLines(TCheckListBox& list, const std::string& t
         list.SetChecked(line, true);
       if (key >= 0) guess.Found(fFirstLineOfKey[static_cast<size_t>(key)]);
     }
-    if (comma == std::string::npos) break;
+    if (comma == text.size()) break;
     start = comma + 1;
   }
 }

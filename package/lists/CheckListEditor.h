@@ -46,7 +46,7 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   void Changed();
 
   // Ticks exactly the lines of list whose keys are pieces of the comma-separated text.
-  void CheckNamedLines(TCheckListBox& list, const std::string& text);
+  void CheckNamedLines(TCheckListBox& list, std::string_view text);
 
   TEntryList fValuesList;  // key=caption per VALUES entry
   // The lines' keys (views into fValuesList) and per key its lines, first line and next line of
@@ -60,5 +60,6 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   IXMLDOMElementPtr fElemParams;
   int fLineCount = -1;
   int fMaxLenStr = 1;
+  size_t fKeysLength = 0;  // of every line's key together: the room of a value
   int FOldLstFieldsIndex = 0;
 };

@@ -127,6 +127,11 @@ std::string TframCheckListMoving::GetValue() const {
   return value;
 }
 
+void TframCheckListMoving::SetValue(const Variant& Value) {
+  std::string converted;
+  SetValue(ValueText(Value, converted));
+}
+
 void TframCheckListMoving::SetValue(std::string_view Value) {
   if (Value.empty()) {
     setCheckedAll(false);
@@ -152,9 +157,15 @@ std::string_view TframCheckListMoving::FallbackCaption(std::string_view Key) {
 
 void TframCheckListMoving::SetValueItr(TLinePlacement& Placement, std::vector<signed char>& States,
                                        std::string_view Key, std::string_view State) {
-  int line = Placement.FindByKey(Key);
+  const signed char state = State.size() == 1 && State[0] == '1' ? 1 : 0;
+  int line = Placement.TakeStanding(Key);
+  if (line >= 0) {
+    States[static_cast<size_t>(line)] = state;
+    return;
+  }
+  line = Placement.FindByKey(Key);
   if (line < 0) line = Placement.FindByCaption(FallbackCaption(Key));
-  if (line >= 0) States[static_cast<size_t>(line)] = State.size() == 1 && State[0] == '1' ? 1 : 0;
+  if (line >= 0) States[static_cast<size_t>(line)] = state;
   Placement.TakeNext(line);
 }
 

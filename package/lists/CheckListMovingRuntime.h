@@ -40,6 +40,8 @@ class TframCheckListMoving
   std::string ClassName() const override { return "TframCheckListMoving"; }
 
   std::string GetValue() const;
+  // Sets the value's text (VarToStr), read in place when it is a string.
+  void SetValue(const Variant& Value);
   void SetValue(std::string_view Value);
   void fillProfileElem(const IXMLDOMElementPtr& Field);
   void loadFromProfileElem(const IXMLDOMElementPtr& Field);

@@ -35,21 +35,3 @@ void TEntryList::Add(std::string_view key, std::string_view caption) {
   fText.append(key).append(1, '=').append(caption);
   AddSpan(start, key.find('=') == std::string_view::npos ? key.size() : key.find('='));
 }
-
-std::string_view TEntryList::Entry(int i) const {
-  const TSpan& span = fSpans.at(static_cast<size_t>(i));
-  return std::string_view(fText).substr(span.start, span.length);
-}
-
-std::string_view TEntryList::NameOf(int i) const {
-  const TSpan& span = fSpans.at(static_cast<size_t>(i));
-  if (span.separator == span.length) return {};
-  return std::string_view(fText).substr(span.start, span.separator);
-}
-
-std::string_view TEntryList::ValueOf(int i) const {
-  const TSpan& span = fSpans.at(static_cast<size_t>(i));
-  if (span.separator == span.length) return {};
-  return std::string_view(fText).substr(span.start + span.separator + 1,
-                                        span.length - span.separator - 1);
-}

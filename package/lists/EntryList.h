@@ -20,9 +20,20 @@ class TEntryList {
   void Add(std::string_view key, std::string_view caption);
   int Count() const { return static_cast<int>(fSpans.size()); }
   // The whole entry, its key and its caption; an index out of range raises std::out_of_range.
-  std::string_view Entry(int i) const;
-  std::string_view NameOf(int i) const;
-  std::string_view ValueOf(int i) const;
+  std::string_view Entry(int i) const {
+    const TSpan& span = fSpans.at(static_cast<size_t>(i));
+    return std::string_view(fText).substr(span.start, span.length);
+  }
+  std::string_view NameOf(int i) const {
+    const TSpan& span = fSpans.at(static_cast<size_t>(i));
+    if (span.separator == span.length) return {};
+    return {fText.data() + span.start, span.separator};
+  }
+  std::string_view ValueOf(int i) const {
+    const TSpan& span = fSpans.at(static_cast<size_t>(i));
+    if (span.separator == span.length) return {};
+    return {fText.data() + span.start + span.separator + 1, span.length - span.separator - 1};
+  }
 
  private:
   struct TSpan {

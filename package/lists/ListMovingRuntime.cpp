@@ -97,7 +97,9 @@ Variant TframeListMoving::GetValue() const {
 void TframeListMoving::SetValue(const Variant& Value) {
   if (listBox->Count() > 0) {
     TLinePlacement placement(*listBox, fLineIndex);
-    ForEachListEntry(VarToStr(Value), ',', [&](std::string_view key) {
+    std::string converted;
+    ForEachListEntry(ValueText(Value, converted), ',', [&](std::string_view key) {
+      if (placement.TakeStanding(key) >= 0) return;
       int line = placement.FindByKey(key);
       if (line < 0) {
         const std::optional<std::string_view> caption = fLineIndex.EntryCaption(key);

@@ -76,16 +76,10 @@ int LongerLength(int longest, std::string_view text) {
   return std::max(longest, length);
 }
 
-std::string BlankLaterLineBreaks(std::string_view text) {
-  const size_t first = text.find(',');
-  if (first == std::string_view::npos) return {};
-  const std::string_view later = text.substr(first + 1);
-  if (later.find('\r') == std::string_view::npos && later.find('\n') == std::string_view::npos)
-    return {};
-  std::string blanked(text);
-  for (size_t at = first + 1; at < blanked.size(); ++at)
-    if (blanked[at] == '\r' || blanked[at] == '\n') blanked[at] = ' ';
-  return blanked;
+std::string_view ValueText(const Variant& value, std::string& buffer) {
+  if (value.Type() == TVarType::String) return value.StringRef();
+  buffer = VarToStr(value);
+  return buffer;
 }
 
 void TLineIndex::Clear() {
@@ -158,7 +152,12 @@ void TLineIndex::BuildKeys() {
   fKeyIdOfText.Clear();
   fKeyIdOfText.Reserve(fKeys.size());
   fKeyIds.resize(fKeys.size());
-  for (size_t i = 0; i < fKeys.size(); ++i) fKeyIds[i] = fKeyIdOfText.Add(fKeys[i]);
+  fLineOfKey.clear();
+  for (size_t i = 0; i < fKeys.size(); ++i) {
+    fKeyIds[i] = fKeyIdOfText.Add(fKeys[i]);
+    if (fKeyIds[i] == static_cast<int>(fLineOfKey.size()))
+      fLineOfKey.push_back(static_cast<int>(i));
+  }
   std::vector<int> lines(static_cast<size_t>(fKeyIdOfText.Count()), 0);
   for (const int id : fKeyIds) ++lines[static_cast<size_t>(id)];
   fOwnKeys.resize(fKeys.size());
@@ -185,6 +184,12 @@ const std::vector<int>& TLineIndex::KeyIds() {
 int TLineIndex::KeyCount() {
   if (!fKeysBuilt) BuildKeys();
   return fKeyIdOfText.Count();
+}
+
+int TLineIndex::OwnLine(int id) {
+  if (!fKeysBuilt) BuildKeys();
+  const int line = fLineOfKey.at(static_cast<size_t>(id));
+  return fOwnKeys[static_cast<size_t>(line)] ? line : -1;
 }
 
 int TLineIndex::CaptionId(const TCustomListBox& list, std::string_view caption) {
@@ -217,37 +222,55 @@ std::optional<std::string_view> TLineIndex::EntryCaption(std::string_view key) {
 }
 
 TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
-    : fList(list), fIndex(index), fKeyOf(index.KeyIds()), fOwnKey(index.OwnKeys()) {
-  const int count = list.Count();
-  if (count != index.LineCount())
-    throw Exception(list.Name() + ": the list holds " + std::to_string(count) +
+    : fList(list),
+      fIndex(index),
+      fKeyOf(index.KeyIds()),
+      fCount(list.Count()),
+      fOwnKey(index.OwnKeys()) {
+  if (fCount != index.LineCount())
+    throw Exception(list.Name() + ": the list holds " + std::to_string(fCount) +
                     " lines, its index " + std::to_string(index.LineCount()));
-  fStartIndex.assign(static_cast<size_t>(count), -1);
-  fStartOrder.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const int line = static_cast<const TCheckItemObject*>(list.ItemObject(i))->Number;
-    fStartIndex.at(static_cast<size_t>(line)) = i;
-    fStartOrder.push_back(line);
-  }
-  fStamp.assign(static_cast<size_t>(count), -1);
-  fPlacings.reserve(static_cast<size_t>(count));
-  fNodes.reserve(static_cast<size_t>(count));
+  fPlacings.reserve(static_cast<size_t>(fCount));
 }
 
-void TLinePlacement::Group(TGroups& groups, int count, const std::vector<int>& idOf) {
+const TCheckItemObject& TLinePlacement::ItemAt(int position) const {
+  return *static_cast<const TCheckItemObject*>(fList.ItemObject(position));
+}
+
+void TLinePlacement::Start() {
+  fStarted = true;
+  const auto count = static_cast<size_t>(fCount);
+  fStartIndex.assign(count, -1);
+  fStartOrder.resize(count);
+  for (int i = 0; i < fCount; ++i) {
+    const int line = ItemAt(i).Number;
+    fStartIndex.at(static_cast<size_t>(line)) = i;
+    fStartOrder[static_cast<size_t>(i)] = line;
+  }
+  fStamp.assign(count, -1);
+  for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp)
+    fStamp[static_cast<size_t>(fPlacings[stamp])] = static_cast<int>(stamp);
+  fNextUnplaced = fPlacings.size();  // the lines before stand where they stood
+  if (fPosition > 0) fGuess.Found(fPosition - 1);
+}
+
+template <class TMember>
+void TLinePlacement::Group(TGroups& groups, int count, const std::vector<int>& idOf,
+                           TMember&& member) {
   const auto size = static_cast<size_t>(count);
   groups.start.assign(size, 0);
   groups.head.assign(size, -1);
   groups.tail.assign(size, -1);
   for (const int line : fStartOrder)
-    ++groups.start[static_cast<size_t>(idOf[static_cast<size_t>(line)])];
+    if (member(line)) ++groups.start[static_cast<size_t>(idOf[static_cast<size_t>(line)])];
   int offset = 0;
   for (int& start : groups.start) offset += std::exchange(start, offset);
   groups.end = groups.start;
-  groups.members.resize(fStartOrder.size());
+  groups.members.resize(static_cast<size_t>(offset));
   for (const int line : fStartOrder)
-    groups.members[static_cast<size_t>(
-        groups.end[static_cast<size_t>(idOf[static_cast<size_t>(line)])]++)] = line;
+    if (member(line))
+      groups.members[static_cast<size_t>(
+          groups.end[static_cast<size_t>(idOf[static_cast<size_t>(line)])]++)] = line;
 }
 
 int TLinePlacement::First(TGroups& groups, int group) {
@@ -276,7 +299,26 @@ void TLinePlacement::Enqueue(TGroups& groups, int group, int line, int stamp) {
   groups.tail[g] = node;
 }
 
+int TLinePlacement::TakeStanding(std::string_view key) {
+  if (fStarted || fPosition >= fCount) return -1;
+  const TCheckItemObject& next = ItemAt(fPosition);
+  if (!fOwnKey.at(static_cast<size_t>(next.Number)) || !SameKey(next.ParamName, key)) return -1;
+  fPlacings.push_back(next.Number);
+  ++fPosition;
+  return next.Number;
+}
+
 int TLinePlacement::FindByKey(std::string_view key) {
+  if (!fStarted) {
+    if (fPosition >= fCount) {
+      // Every line was placed where it stood: a line whose key is its own is the one.
+      const int id = fIndex.KeyId(key);
+      if (id < 0) return -1;
+      const int own = fIndex.OwnLine(id);
+      if (own >= 0) return own;
+    }
+    Start();
+  }
   // A line whose key no other line carries is the one, wherever it stands now.
   const int at = fGuess.Try(static_cast<int>(fStartOrder.size()), [&](int place) {
     const int line = fStartOrder[static_cast<size_t>(place)];
@@ -285,26 +327,34 @@ int TLinePlacement::FindByKey(std::string_view key) {
   if (at >= 0) return fStartOrder[static_cast<size_t>(at)];
   const int id = fIndex.KeyId(key);
   if (id < 0) return -1;
-  GroupOnce(fByKey, fKeysGrouped, fIndex.KeyCount(), fKeyOf);
-  const int line = First(fByKey, id);
+  // Only the lines of keys that several lines carry are grouped.
+  int line = fIndex.OwnLine(id);
+  if (line < 0) {
+    GroupOnce(fByKey, fKeysGrouped, fIndex.KeyCount(), fKeyOf,
+              [this](int shared) { return !fOwnKey[static_cast<size_t>(shared)]; });
+    line = First(fByKey, id);
+  }
   if (line >= 0) fGuess.Found(fStartIndex[static_cast<size_t>(line)]);
   return line;
 }
 
 int TLinePlacement::FindByCaption(std::string_view caption) {
+  if (!fStarted) Start();
   const int id = fIndex.CaptionId(fList, caption);
   if (id < 0) return -1;
-  GroupOnce(fByCaption, fCaptionsGrouped, fIndex.CaptionCount(), fIndex.CaptionIds());
+  GroupOnce(fByCaption, fCaptionsGrouped, fIndex.CaptionCount(), fIndex.CaptionIds(),
+            [](int) { return true; });
   return First(fByCaption, id);
 }
 
+template <class TMember>
 void TLinePlacement::GroupOnce(TGroups& groups, bool& grouped, int count,
-                               const std::vector<int>& idOf) {
+                               const std::vector<int>& idOf, TMember&& member) {
   if (grouped) return;
-  Group(groups, count, idOf);
+  Group(groups, count, idOf, member);
   for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
     const int line = fPlacings[stamp];
-    if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp))
+    if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp) && member(line))
       Enqueue(groups, idOf[static_cast<size_t>(line)], line, static_cast<int>(stamp));
   }
   grouped = true;
@@ -314,7 +364,8 @@ void TLinePlacement::Place(int line) {
   const int stamp = static_cast<int>(fPlacings.size());
   fStamp[static_cast<size_t>(line)] = stamp;
   fPlacings.push_back(line);
-  if (fKeysGrouped) Enqueue(fByKey, fKeyOf[static_cast<size_t>(line)], line, stamp);
+  if (fKeysGrouped && !fOwnKey[static_cast<size_t>(line)])
+    Enqueue(fByKey, fKeyOf[static_cast<size_t>(line)], line, stamp);
   if (fCaptionsGrouped)
     Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line, stamp);
 }
@@ -325,7 +376,16 @@ int TLinePlacement::FirstUnplaced() {
 }
 
 void TLinePlacement::TakeNext(int line) {
-  if (fPosition >= static_cast<int>(fStartOrder.size())) return;
+  if (fPosition >= fCount) return;
+  if (!fStarted) {
+    const int next = ItemAt(fPosition).Number;
+    if (line == next || line < 0) {  // the line standing there is placed where it stands
+      fPlacings.push_back(next);
+      ++fPosition;
+      return;
+    }
+    Start();
+  }
   ++fPosition;
   if (line >= 0 && fStamp[static_cast<size_t>(line)] == -1) {
     Place(line);  // from the unplaced lines to the next position
@@ -338,6 +398,11 @@ void TLinePlacement::TakeNext(int line) {
 }
 
 const std::vector<int>& TLinePlacement::Finish() {
+  if (!fStarted) {  // nothing moved
+    fFinalOrder = std::move(fPlacings);
+    for (int i = fPosition; i < fCount; ++i) fFinalOrder.push_back(ItemAt(i).Number);
+    return fFinalOrder;
+  }
   fFinalOrder.clear();
   fFinalOrder.reserve(fStartOrder.size());
   for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
@@ -349,7 +414,7 @@ const std::vector<int>& TLinePlacement::Finish() {
   std::vector<int> order(fFinalOrder.size());
   for (size_t place = 0; place < order.size(); ++place)
     order[place] = fStartIndex[static_cast<size_t>(fFinalOrder[place])];
-  fList.ReorderItems(order);
+  if (!std::is_sorted(order.begin(), order.end())) fList.ReorderItems(order);
   return fFinalOrder;
 }
 

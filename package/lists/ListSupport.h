@@ -4,6 +4,7 @@
 // ordered lists' buttons, drag start and height.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -130,6 +131,8 @@ class TLineIndex {
   // Per line number, whether no other line carries its key.
   const std::vector<char>& OwnKeys();
   int KeyCount();
+  // The line carrying the key numbered id when no other line does, else -1.
+  int OwnLine(int id);
   // The number of the caption among the lines' captions (letter case ignored), -1 for none;
   // captions are taken from list, whose lines are those added.
   int CaptionId(const TCustomListBox& list, std::string_view caption);
@@ -153,9 +156,10 @@ class TLineIndex {
   const TEntryList* fEntries = nullptr;
   void BuildKeys();
   bool fKeysBuilt = false;
-  TTextIds fKeyIdOfText;       // views into the lines' keys
-  std::vector<int> fKeyIds;    // by line number
-  std::vector<char> fOwnKeys;  // by line number
+  TTextIds fKeyIdOfText;        // views into the lines' keys
+  std::vector<int> fKeyIds;     // by line number
+  std::vector<char> fOwnKeys;   // by line number
+  std::vector<int> fLineOfKey;  // by key number: the first line, by number, carrying it
   bool fCaptionsBuilt = false;
   TTextMap<int> fCaptionIdOfText;  // upper-cased captions
   std::vector<int> fCaptionIds;    // by line number
@@ -167,26 +171,35 @@ class TLineIndex {
 // no more bytes than longest, a character taking at least one.
 int LongerLength(int longest, std::string_view text);
 
-// The text DoIterations walks for text with the separators "," and "=": line breaks after the
-// first "," read as blanks. Empty when there are none, the text then reading as it stands.
-std::string BlankLaterLineBreaks(std::string_view text);
-
 // Calls pair(name, value) for each item of text exactly as DoIterations(text, ..., ',', '=')
-// calls its iterator, with views into the text and no callable object per item.
+// calls its iterator (line breaks after the first "," read as blanks), with views valid for the
+// call and no callable object per item. Items are short: plain scans beat a search call each.
 template <class TPair>
 void ForEachKeyValue(std::string_view text, TPair&& pair) {
-  constexpr size_t npos = std::string_view::npos;
-  const std::string blanked = BlankLaterLineBreaks(text);
-  if (!blanked.empty()) text = blanked;
+  std::string blanked;  // an item after the first that holds line breaks, with blanks for them
+  const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
   for (size_t pos = 0;;) {
-    const size_t end = text.find(',', pos);
-    const std::string_view item = text.substr(pos, end == npos ? npos : end - pos);
-    const size_t equals = item.find('=');
-    pair(item.substr(0, equals), equals == npos ? std::string_view() : item.substr(equals + 1));
-    if (end == npos) return;
+    size_t end = pos;
+    bool breaks = false;
+    for (; end < text.size() && text[end] != ','; ++end) breaks = breaks || isBreak(text[end]);
+    std::string_view item = text.substr(pos, end - pos);
+    if (breaks && pos > 0) {
+      blanked.assign(item);
+      std::replace_if(blanked.begin(), blanked.end(), isBreak, ' ');
+      item = blanked;
+    }
+    size_t equals = 0;
+    while (equals < item.size() && item[equals] != '=') ++equals;
+    pair(item.substr(0, equals),
+         equals == item.size() ? std::string_view() : item.substr(equals + 1));
+    if (end == text.size()) return;
     pos = end + 1;
   }
 }
+
+// The text VarToStr gives of value, as a view: the value's own string when it holds one, else
+// buffer, which receives the conversion.
+std::string_view ValueText(const Variant& value, std::string& buffer);
 
 // The lines of an ordered list placed as its value's pieces name them: each piece in turn finds
 // the first line in the present order with its key (or else with a caption) and moves it to the
@@ -198,10 +211,13 @@ class TLinePlacement {
  public:
   TLinePlacement(TCustomListBox& list, TLineIndex& index);
 
+  // While nothing has moved: when the line standing at the next position carries key, and no
+  // other line does, it takes that position and its number is given; else -1, nothing done.
+  // A value in the list's own order is placed by this alone: nothing is set up, nothing moves.
+  int TakeStanding(std::string_view key);
   // The first line, by its number, in the present order with that key / caption; -1 for none.
   // The lines next to the one found last in the start order are tried before the key index,
-  // when no other line carries their keys: a value in the list's order, or in reverse, costs
-  // no look-up.
+  // when no other line carries their keys: a value in reverse costs no look-up.
   int FindByKey(std::string_view key);
   int FindByCaption(std::string_view caption);
   // The next position takes the line (its number) or, for -1, keeps the line standing there.
@@ -218,10 +234,18 @@ class TLinePlacement {
     std::vector<int> head;     // per group, its queue of placings (nodes), -1 for empty
     std::vector<int> tail;
   };
-  // Groups the lines by their ids (per line number), count of them.
-  void Group(TGroups& groups, int count, const std::vector<int>& idOf);
+  // The line standing at position in the list.
+  const TCheckItemObject& ItemAt(int position) const;
+  // Sets up the start order and the placings' stamps when a piece leaves the present order.
+  void Start();
+  // Groups the lines for which member(line) holds by their ids (per line number), count of
+  // them.
+  template <class TMember>
+  void Group(TGroups& groups, int count, const std::vector<int>& idOf, TMember&& member);
   // Groups on first use, with the queues of the placings made so far; grouped tells.
-  void GroupOnce(TGroups& groups, bool& grouped, int count, const std::vector<int>& idOf);
+  template <class TMember>
+  void GroupOnce(TGroups& groups, bool& grouped, int count, const std::vector<int>& idOf,
+                 TMember&& member);
   int First(TGroups& groups, int group);
   void Enqueue(TGroups& groups, int group, int line, int stamp);
   void Place(int line);
@@ -235,10 +259,13 @@ class TLinePlacement {
   TCustomListBox& fList;
   TLineIndex& fIndex;
   const std::vector<int>& fKeyOf;  // the index's, by line number
-  std::vector<int> fStartIndex;    // by line number: the index when placing began
-  std::vector<int> fStartOrder;    // line numbers in the order when placing began
-  std::vector<int> fStamp;         // by line number: its last placing, -1 while not placed
-  std::vector<int> fPlacings;      // line numbers by placing
+  const int fCount;                // the lines
+  // Until Start, the placings are the lines at positions 0 .. fPosition - 1, nothing moved.
+  bool fStarted = false;
+  std::vector<int> fStartIndex;  // by line number: the index when placing began
+  std::vector<int> fStartOrder;  // line numbers in the order when placing began
+  std::vector<int> fStamp;       // by line number: its last placing, -1 while not placed
+  std::vector<int> fPlacings;    // line numbers by placing
   std::vector<TNode> fNodes;
   std::vector<int> fFinalOrder;  // line numbers in the order Finish left
   TGroups fByKey;
@@ -246,7 +273,7 @@ class TLinePlacement {
   bool fKeysGrouped = false;  // a value found by the neighbours alone needs no key groups
   bool fCaptionsGrouped = false;
   int fPosition = 0;
-  size_t fNextUnplaced = 0;          // into fStartOrder
+  size_t fNextUnplaced = 0;          // into fStartOrder, once started
   const std::vector<char>& fOwnKey;  // the index's, by line number
   TNeighbourGuess fGuess;            // over start indexes
 };

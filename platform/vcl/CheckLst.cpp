@@ -3,14 +3,6 @@
 
 TCheckListBox::TCheckListBox(TComponent* owner) : TCustomListBox(owner) {}
 
-void TCheckListBox::SetChecked(int index, bool value) {
-  SetState(index, value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
-}
-
-void TCheckListBox::SetState(int index, TCheckBoxState state) {
-  Item(index).state = state;
-}
-
 void TCheckListBox::Toggle(int index) {
   TListItem& item = Item(index);
   switch (item.state) {

@@ -13,9 +13,11 @@ class TCheckListBox : public TCustomListBox {
   std::string ClassName() const override { return "TCheckListBox"; }
 
   bool Checked(int index) const { return Item(index).state == TCheckBoxState::cbChecked; }
-  void SetChecked(int index, bool value);
+  void SetChecked(int index, bool value) {
+    SetState(index, value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+  }
   TCheckBoxState State(int index) const { return Item(index).state; }
-  void SetState(int index, TCheckBoxState state);
+  void SetState(int index, TCheckBoxState state) { Item(index).state = state; }
   bool ItemEnabled(int index) const { return Item(index).enabled; }
   void SetItemEnabled(int index, bool value) { Item(index).enabled = value; }
   bool AllowGrayed() const { return fAllowGrayed; }

@@ -168,42 +168,88 @@ struct TModel {
   }
 };
 
+const std::vector<std::string> kModelKeys = {"A", "B", "C", "D", "a"};
+
+// Up to eight lines of random keys (repeats included) and captions; values receives VALUES.
+TModel RandomModel(std::mt19937& random, std::string& values) {
+  const std::vector<std::string> captions = {"x", "y", "X", "z", "", "я", "Я"};
+  TModel model;
+  const int n = 1 + static_cast<int>(random() % 8);
+  for (int i = 0; i < n; ++i) {
+    model.entries.emplace_back(kModelKeys[random() % 4], captions[random() % captions.size()]);
+    values += (i ? "," : "") + model.entries.back().first + "=" + model.entries.back().second;
+    model.lines.push_back({model.entries.back().first, model.entries.back().second, false});
+  }
+  return model;
+}
+
+// Pieces of random keys, some unknown, some empty, with states when checks; value receives them.
+void AppendRandomPieces(std::mt19937& random, bool checks, int pieces, std::string& value) {
+  for (int i = 0; i < pieces; ++i) {
+    if (i || !value.empty()) value += ",";
+    if (random() % 8 == 0) continue;  // an empty piece
+    value += kModelKeys[random() % kModelKeys.size()] + (random() % 5 == 0 ? std::string("E") : "");
+    if (checks) value += random() % 2 ? "=1" : "=0";
+  }
+}
+
+// A random ordered list of either kind (checks: the check list) beside its model.
+struct TRandomList {
+  TRandomList(std::mt19937& random, bool checks)
+      : checks(checks),
+        model(RandomModel(random, values)),
+        e(ParamXml(checks ? "checklistmoving" : "listmoving", "",
+                   "<params VALUES=\"" + values + "\"/>")) {}
+  // Sets the value on both.
+  void Set(const std::string& value) {
+    if (checks) {
+      model.SetChecked(value);
+    } else {
+      model.SetOrdered(value);
+    }
+    e.editor().SetValue(Variant(value));
+  }
+  bool checks;
+  std::string values;
+  TModel model;
+  TListEditor e;
+};
+
 }  // namespace
 
 TEST(ListEditors, OrderedListsPlaceRepeatedPiecesAsOneByOne) {
-  const std::vector<std::string> keys = {"A", "B", "C", "D", "a"};
-  const std::vector<std::string> captions = {"x", "y", "X", "z", "", "я", "Я"};
   std::mt19937 random(20240601);
   for (int trial = 0; trial < 400; ++trial) {
-    const bool checks = trial % 2 == 0;
-    TModel model;
-    std::string values;
-    const int n = 1 + static_cast<int>(random() % 8);
-    for (int i = 0; i < n; ++i) {
-      model.entries.emplace_back(keys[random() % 4], captions[random() % captions.size()]);
-      values += (i ? "," : "") + model.entries.back().first + "=" + model.entries.back().second;
-      model.lines.push_back({model.entries.back().first, model.entries.back().second, false});
-    }
-    TListEditor e(ParamXml(checks ? "checklistmoving" : "listmoving", "",
-                           "<params VALUES=\"" + values + "\"/>"));
+    TRandomList list(random, trial % 2 == 0);
     // Two values in a row, so that the second starts from an order of the first's making.
     for (int round = 0; round < 2; ++round) {
       std::string value;
-      const int pieces = static_cast<int>(random() % 12);
-      for (int i = 0; i < pieces; ++i) {
-        if (i) value += ",";
-        if (random() % 8 == 0) continue;  // an empty piece
-        value += keys[random() % keys.size()] + (random() % 5 == 0 ? std::string("E") : "");
-        if (checks) value += random() % 2 ? "=1" : "=0";
-      }
-      SCOPED_TRACE("VALUES=" + values + " value=" + value);
-      if (checks) {
-        model.SetChecked(value);
-      } else {
-        model.SetOrdered(value);
-      }
-      e.editor().SetValue(Variant(value));
-      EXPECT_EQ(e.value(), model.Value(checks));
+      AppendRandomPieces(random, list.checks, static_cast<int>(random() % 12), value);
+      SCOPED_TRACE("VALUES=" + list.values + " value=" + value);
+      list.Set(value);
+      EXPECT_EQ(list.e.value(), list.model.Value(list.checks));
     }
+  }
+}
+
+// A value whose first pieces name the lines in their present order, then leaves it: the lines
+// named in order stay where they stand, the rest is placed as piece by piece.
+TEST(ListEditors, OrderedListsPlaceValuesBeginningInTheirOrderAsOneByOne) {
+  std::mt19937 random(20241224);
+  for (int trial = 0; trial < 400; ++trial) {
+    TRandomList list(random, trial % 2 == 0);
+    std::string first;
+    AppendRandomPieces(random, list.checks, static_cast<int>(random() % 12), first);
+    list.Set(first);
+    std::string value;
+    const size_t lines = list.model.lines.size();
+    for (size_t i = 0, standing = random() % (lines + 1); i < standing; ++i) {
+      value += (i ? "," : "") + list.model.lines[i].key;
+      if (list.checks) value += random() % 2 ? "=1" : "=0";
+    }
+    AppendRandomPieces(random, list.checks, static_cast<int>(random() % 4), value);
+    SCOPED_TRACE("VALUES=" + list.values + " first=" + first + " value=" + value);
+    list.Set(value);
+    EXPECT_EQ(list.e.value(), list.model.Value(list.checks));
   }
 }
