@@ -121,16 +121,26 @@ void TCheckListEditor::LoadList() {
 
 Variant TCheckListEditor::GetValue() {
   TCheckListBox* list = List("GetValue");
-  std::string value;
-  value.reserve(fKeysLength + static_cast<size_t>(list->Count()));  // a "," per key
+  std::string value(ValueRoom(*list), '\0');
+  char* const begin = value.data();
+  char* out = begin;
   bool first = true;
   for (int i = 0; i < list->Count(); ++i) {
     if (!list->Checked(i)) continue;
-    if (!first) value += ',';
-    value += KeyAt(i);
+    if (!first) *out++ = ',';
+    out = CopyText(out, KeyAt(i));
     first = false;
   }
-  return Variant(value);
+  value.resize(static_cast<size_t>(out - begin));
+  return Variant(std::move(value));
+}
+
+size_t TCheckListEditor::ValueRoom(const TCheckListBox& list) const {
+  const auto count = static_cast<size_t>(list.Count());
+  if (list.Count() == fLineCount) return fKeysLength + count;  // the lines loaded
+  size_t room = count;
+  for (int i = 0; i < list.Count(); ++i) room += KeyAt(i).size();
+  return room;
 }
 
 void TCheckListEditor::SetValue(const Variant& Value) {

@@ -44,6 +44,8 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   // A view into the values list: reading a key allocates nothing.
   std::string_view KeyAt(int i) const;
   void Changed();
+  // Room for the value: every line's key and a "," each.
+  size_t ValueRoom(const TCheckListBox& list) const;
 
   // Ticks exactly the lines of list whose keys are pieces of the comma-separated text.
   void CheckNamedLines(TCheckListBox& list, std::string_view text);
@@ -60,6 +62,6 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   IXMLDOMElementPtr fElemParams;
   int fLineCount = -1;
   int fMaxLenStr = 1;
-  size_t fKeysLength = 0;  // of every line's key together: the room of a value
+  size_t fKeysLength = 0;  // of the fLineCount lines' keys together
   int FOldLstFieldsIndex = 0;
 };

@@ -93,6 +93,7 @@ void TLineIndex::SetEntries(const TEntryList* entries) {
 
 void TLineIndex::AddLine(TCheckItemObject* line) {
   line->Number = LineCount();
+  fLines.push_back(line);
   fKeys.emplace_back(line->ParamName);
   fKeysLength += line->ParamName.size();
   fKeysBuilt = fCaptionsBuilt = false;
@@ -161,8 +162,10 @@ void TLineIndex::BuildKeys() {
   std::vector<int> lines(static_cast<size_t>(fKeyIdOfText.Count()), 0);
   for (const int id : fKeyIds) ++lines[static_cast<size_t>(id)];
   fOwnKeys.resize(fKeys.size());
-  for (size_t i = 0; i < fKeys.size(); ++i)
+  for (size_t i = 0; i < fKeys.size(); ++i) {
     fOwnKeys[i] = lines[static_cast<size_t>(fKeyIds[i])] == 1;
+    fLines[i]->OwnKey = fOwnKeys[i] != 0;
+  }
   fKeysBuilt = true;
 }
 
@@ -233,10 +236,6 @@ TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
   fPlacings.reserve(static_cast<size_t>(fCount));
 }
 
-const TCheckItemObject& TLinePlacement::ItemAt(int position) const {
-  return *static_cast<const TCheckItemObject*>(fList.ItemObject(position));
-}
-
 void TLinePlacement::Start() {
   fStarted = true;
   const auto count = static_cast<size_t>(fCount);
@@ -297,15 +296,6 @@ void TLinePlacement::Enqueue(TGroups& groups, int group, int line, int stamp) {
     fNodes[static_cast<size_t>(groups.tail[g])].next = node;
   }
   groups.tail[g] = node;
-}
-
-int TLinePlacement::TakeStanding(std::string_view key) {
-  if (fStarted || fPosition >= fCount) return -1;
-  const TCheckItemObject& next = ItemAt(fPosition);
-  if (!fOwnKey.at(static_cast<size_t>(next.Number)) || !SameKey(next.ParamName, key)) return -1;
-  fPlacings.push_back(next.Number);
-  ++fPosition;
-  return next.Number;
 }
 
 int TLinePlacement::FindByKey(std::string_view key) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,12 +15,12 @@
 #include <vector>
 
 #include "platform/rtl/Object.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/xml/XmlDom.h"
 
 class TCheckListBox;
 class TControl;
 class TCustomFieldEditor;
-class TCustomListBox;
 class TEntryList;
 
 // The key of one line, attached to the line as its object; the ordered list's frame owns it.
@@ -27,7 +28,8 @@ class TCheckItemObject : public TObject {
  public:
   explicit TCheckItemObject(std::string AParamName) : ParamName(std::move(AParamName)) {}
   std::string ParamName;
-  int Number = -1;  // the line's number in its frame's TLineIndex
+  int Number = -1;      // the line's number in its frame's TLineIndex
+  bool OwnKey = false;  // no other line carries the key; set once the index has read them all
 };
 
 // Texts numbered 0, 1, ... in the order first added, found by open addressing on their hashes,
@@ -56,6 +58,27 @@ class TTextIds {
   std::vector<TSlot> fSlots;  // a power of two of them, at most half full
   std::vector<std::string_view> fTexts;
 };
+
+// Copies text to out as memcpy would and gives the end of the copy: a short text (a key) by two
+// overlapping word moves rather than a library call.
+inline char* CopyText(char* out, std::string_view text) {
+  const size_t n = text.size();
+  const char* in = text.data();
+  if (n > 16) {
+    std::memcpy(out, in, n);
+  } else if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else if (n > 0) {
+    out[0] = in[0];
+    out[n / 2] = in[n / 2];
+    out[n - 1] = in[n - 1];
+  }
+  return out + n;
+}
 
 // Equality of two short texts (keys), without a library call per comparison.
 inline bool SameKey(std::string_view a, std::string_view b) {
@@ -152,6 +175,7 @@ class TLineIndex {
   // By number, views into the lines' keys, which never change: a key read costs no visit to
   // its line.
   std::vector<std::string_view> fKeys;
+  std::vector<TCheckItemObject*> fLines;  // by number, borrowed
   size_t fKeysLength = 0;
   const TEntryList* fEntries = nullptr;
   void BuildKeys();
@@ -214,7 +238,14 @@ class TLinePlacement {
   // While nothing has moved: when the line standing at the next position carries key, and no
   // other line does, it takes that position and its number is given; else -1, nothing done.
   // A value in the list's own order is placed by this alone: nothing is set up, nothing moves.
-  int TakeStanding(std::string_view key);
+  int TakeStanding(std::string_view key) {
+    if (fStarted || fPosition >= fCount) return -1;
+    const TCheckItemObject& next = ItemAt(fPosition);
+    if (!next.OwnKey || !SameKey(next.ParamName, key)) return -1;
+    fPlacings.push_back(next.Number);
+    ++fPosition;
+    return next.Number;
+  }
   // The first line, by its number, in the present order with that key / caption; -1 for none.
   // The lines next to the one found last in the start order are tried before the key index,
   // when no other line carries their keys: a value in reverse costs no look-up.
@@ -235,7 +266,9 @@ class TLinePlacement {
     std::vector<int> tail;
   };
   // The line standing at position in the list.
-  const TCheckItemObject& ItemAt(int position) const;
+  const TCheckItemObject& ItemAt(int position) const {
+    return *static_cast<const TCheckItemObject*>(fList.ItemObject(position));
+  }
   // Sets up the start order and the placings' stamps when a piece leaves the present order.
   void Start();
   // Groups the lines for which member(line) holds by their ids (per line number), count of

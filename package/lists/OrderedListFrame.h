@@ -85,11 +85,7 @@ class TOrderedListFrame : public TFrame {
   }
   const std::string& KeyOf(int Line) const { return ItemOf(Line).ParamName; }
   // Copies the key of line Line to out, which has room for it; gives the end of the copy.
-  char* AppendKey(char* out, int Line) const {
-    const std::string& key = KeyOf(Line);
-    std::memcpy(out, key.data(), key.size());
-    return out + key.size();
-  }
+  char* AppendKey(char* out, int Line) const { return CopyText(out, KeyOf(Line)); }
   // The length of every line's key together, separator bytes per line added: the room of a value.
   // The lines are those of fLineIndex, only ever moved; a count that differs is refused, as the
   // room would not fit.
