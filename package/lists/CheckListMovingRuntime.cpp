@@ -117,9 +117,10 @@ std::string TframCheckListMoving::GetValue() const {
   std::string value(ValueLength(3), '\0');  // ",", "=" and the state
   char* const begin = value.data();
   char* out = begin;
+  const std::vector<int>& order = LineOrder();
   for (int i = 0; i < chkList->Count(); ++i) {
     if (out != begin) *out++ = ',';
-    out = AppendKey(out, i);
+    out = AppendKey(out, order[static_cast<size_t>(i)]);
     *out++ = '=';
     *out++ = chkList->Checked(i) ? '1' : '0';
   }

@@ -83,9 +83,9 @@ Variant TframeListMoving::GetValue() const {
   std::string value(ValueLength(1), '\0');  // ","
   char* const begin = value.data();
   char* out = begin;
-  for (int i = 0; i < listBox->Count(); ++i) {
+  for (const int line : LineOrder()) {
     if (out != begin) *out++ = ',';  // an empty first key adds no piece
-    out = AppendKey(out, i);
+    out = AppendKey(out, line);
   }
   value.resize(static_cast<size_t>(out - begin));
   return Variant(std::move(value));

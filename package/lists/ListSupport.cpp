@@ -93,10 +93,33 @@ void TLineIndex::SetEntries(const TEntryList* entries) {
 
 void TLineIndex::AddLine(TCheckItemObject* line) {
   line->Number = LineCount();
-  fLines.push_back(line);
-  fKeys.emplace_back(line->ParamName);
-  fKeysLength += line->ParamName.size();
-  fKeysBuilt = fCaptionsBuilt = false;
+  fKeyText += line->ParamName;
+  fKeyStarts.push_back(fKeyText.size());
+  fKeysBuilt = fCaptionsBuilt = fOrderKnown = false;
+}
+
+const std::vector<int>& TLineIndex::Order(const TCustomListBox& list) const {
+  if (fOrderKnown && fOrderVersion == list.LinesVersion()) return fOrder;
+  const int count = list.Count();
+  if (count != LineCount())
+    throw Exception(list.Name() + ": the list holds " + std::to_string(count) +
+                    " lines, its index " + std::to_string(LineCount()));
+  fOrder.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const int line = static_cast<const TCheckItemObject*>(list.ItemObject(i))->Number;
+    if (line < 0 || line >= count)
+      throw Exception(list.Name() + ": line " + std::to_string(i) + " is not a line of its index");
+    fOrder[static_cast<size_t>(i)] = line;
+  }
+  fOrderVersion = list.LinesVersion();
+  fOrderKnown = true;
+  return fOrder;
+}
+
+void TLineIndex::SetOrder(const TCustomListBox& list, std::vector<int> order) {
+  fOrder = std::move(order);
+  fOrderVersion = list.LinesVersion();
+  fOrderKnown = true;
 }
 
 void TTextIds::Clear() {
@@ -150,22 +173,20 @@ int TTextIds::Find(std::string_view text) const {
 }
 
 void TLineIndex::BuildKeys() {
+  const auto count = static_cast<size_t>(LineCount());
   fKeyIdOfText.Clear();
-  fKeyIdOfText.Reserve(fKeys.size());
-  fKeyIds.resize(fKeys.size());
+  fKeyIdOfText.Reserve(count);
+  fKeyIds.resize(count);
   fLineOfKey.clear();
-  for (size_t i = 0; i < fKeys.size(); ++i) {
-    fKeyIds[i] = fKeyIdOfText.Add(fKeys[i]);
+  for (size_t i = 0; i < count; ++i) {
+    fKeyIds[i] = fKeyIdOfText.Add(Key(static_cast<int>(i)));
     if (fKeyIds[i] == static_cast<int>(fLineOfKey.size()))
       fLineOfKey.push_back(static_cast<int>(i));
   }
   std::vector<int> lines(static_cast<size_t>(fKeyIdOfText.Count()), 0);
   for (const int id : fKeyIds) ++lines[static_cast<size_t>(id)];
-  fOwnKeys.resize(fKeys.size());
-  for (size_t i = 0; i < fKeys.size(); ++i) {
-    fOwnKeys[i] = lines[static_cast<size_t>(fKeyIds[i])] == 1;
-    fLines[i]->OwnKey = fOwnKeys[i] != 0;
-  }
+  fOwnKeys.resize(count);
+  for (size_t i = 0; i < count; ++i) fOwnKeys[i] = lines[static_cast<size_t>(fKeyIds[i])] == 1;
   fKeysBuilt = true;
 }
 
@@ -198,7 +219,7 @@ int TLineIndex::OwnLine(int id) {
 int TLineIndex::CaptionId(const TCustomListBox& list, std::string_view caption) {
   if (!fCaptionsBuilt) {
     fCaptionIdOfText.clear();
-    fCaptionIds.assign(fKeys.size(), -1);
+    fCaptionIds.assign(static_cast<size_t>(LineCount()), -1);
     for (int i = 0; i < list.Count(); ++i) {
       const int id = static_cast<int>(fCaptionIdOfText.size());
       const int line = static_cast<const TCheckItemObject*>(list.ItemObject(i))->Number;
@@ -228,24 +249,18 @@ TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
     : fList(list),
       fIndex(index),
       fKeyOf(index.KeyIds()),
+      fOrder(index.Order(list)),
       fCount(list.Count()),
       fOwnKey(index.OwnKeys()) {
-  if (fCount != index.LineCount())
-    throw Exception(list.Name() + ": the list holds " + std::to_string(fCount) +
-                    " lines, its index " + std::to_string(index.LineCount()));
   fPlacings.reserve(static_cast<size_t>(fCount));
 }
 
 void TLinePlacement::Start() {
   fStarted = true;
   const auto count = static_cast<size_t>(fCount);
-  fStartIndex.assign(count, -1);
-  fStartOrder.resize(count);
-  for (int i = 0; i < fCount; ++i) {
-    const int line = ItemAt(i).Number;
-    fStartIndex.at(static_cast<size_t>(line)) = i;
-    fStartOrder[static_cast<size_t>(i)] = line;
-  }
+  fStartOrder = fOrder;
+  fStartIndex.resize(count);
+  for (int i = 0; i < fCount; ++i) fStartIndex[static_cast<size_t>(fStartOrder[i])] = i;
   fStamp.assign(count, -1);
   for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp)
     fStamp[static_cast<size_t>(fPlacings[stamp])] = static_cast<int>(stamp);
@@ -368,7 +383,7 @@ int TLinePlacement::FirstUnplaced() {
 void TLinePlacement::TakeNext(int line) {
   if (fPosition >= fCount) return;
   if (!fStarted) {
-    const int next = ItemAt(fPosition).Number;
+    const int next = fOrder[static_cast<size_t>(fPosition)];
     if (line == next || line < 0) {  // the line standing there is placed where it stands
       fPlacings.push_back(next);
       ++fPosition;
@@ -388,24 +403,22 @@ void TLinePlacement::TakeNext(int line) {
 }
 
 const std::vector<int>& TLinePlacement::Finish() {
-  if (!fStarted) {  // nothing moved
-    fFinalOrder = std::move(fPlacings);
-    for (int i = fPosition; i < fCount; ++i) fFinalOrder.push_back(ItemAt(i).Number);
-    return fFinalOrder;
-  }
-  fFinalOrder.clear();
-  fFinalOrder.reserve(fStartOrder.size());
+  if (!fStarted) return fOrder;  // nothing moved
+  std::vector<int> finalOrder;
+  finalOrder.reserve(fStartOrder.size());
   for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
     const int line = fPlacings[stamp];
-    if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp)) fFinalOrder.push_back(line);
+    if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp)) finalOrder.push_back(line);
   }
   for (const int line : fStartOrder)
-    if (fStamp[static_cast<size_t>(line)] == -1) fFinalOrder.push_back(line);
-  std::vector<int> order(fFinalOrder.size());
+    if (fStamp[static_cast<size_t>(line)] == -1) finalOrder.push_back(line);
+  std::vector<int> order(finalOrder.size());
   for (size_t place = 0; place < order.size(); ++place)
-    order[place] = fStartIndex[static_cast<size_t>(fFinalOrder[place])];
-  if (!std::is_sorted(order.begin(), order.end())) fList.ReorderItems(order);
-  return fFinalOrder;
+    order[place] = fStartIndex[static_cast<size_t>(finalOrder[place])];
+  if (std::is_sorted(order.begin(), order.end())) return fOrder;  // every line in its place
+  fList.ReorderItems(order);
+  fIndex.SetOrder(fList, std::move(finalOrder));
+  return fOrder;  // the index's, now the final order
 }
 
 int GatherCheckedLines(TCheckListBox& list) {

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "platform/rtl/Object.h"
-#include "platform/vcl/StdCtrls.h"
 #include "platform/xml/XmlDom.h"
 
 class TCheckListBox;
 class TControl;
 class TCustomFieldEditor;
+class TCustomListBox;
 class TEntryList;
 
 // The key of one line, attached to the line as its object; the ordered list's frame owns it.
@@ -28,8 +28,7 @@ class TCheckItemObject : public TObject {
  public:
   explicit TCheckItemObject(std::string AParamName) : ParamName(std::move(AParamName)) {}
   std::string ParamName;
-  int Number = -1;      // the line's number in its frame's TLineIndex
-  bool OwnKey = false;  // no other line carries the key; set once the index has read them all
+  int Number = -1;  // the line's number in its frame's TLineIndex
 };
 
 // Texts numbered 0, 1, ... in the order first added, found by open addressing on their hashes,
@@ -128,10 +127,10 @@ class TKeySet {
   TTextIds fKeys;  // views into fText
 };
 
-// The keys and captions of an ordered list's lines, and the captions of its entries by key. The
-// lines are added while loading and afterwards only change places; the tables are built on the
-// first question that needs them (a list whose value is never set builds none), and the
-// captions only when a piece names no line's key.
+// The keys and captions of an ordered list's lines, their present order, and the captions of its
+// entries by key. The lines are added while loading and afterwards only change places; the
+// tables are built on the first question that needs them (a list whose value is never set builds
+// none), and the captions only when a piece names no line's key.
 class TLineIndex {
  public:
   // Forgets every line and entry (the list is loaded again).
@@ -141,12 +140,22 @@ class TLineIndex {
   // A line of the list with its key, numbered in the order added; the line must outlive the
   // index.
   void AddLine(TCheckItemObject* line);
-  int LineCount() const { return static_cast<int>(fKeys.size()); }
+  int LineCount() const { return static_cast<int>(fKeyStarts.size()) - 1; }
   // The length of every line's key together: the lines only change places once added.
-  size_t KeysLength() const { return fKeysLength; }
+  size_t KeysLength() const { return fKeyText.size(); }
 
   // The key of the line numbered line.
-  std::string_view Key(int line) const { return fKeys.at(static_cast<size_t>(line)); }
+  std::string_view Key(int line) const {
+    const size_t end = fKeyStarts.at(static_cast<size_t>(line) + 1);
+    const size_t start = fKeyStarts[static_cast<size_t>(line)];
+    return {fKeyText.data() + start, end - start};
+  }
+  // The line numbers in list's present order, list holding the lines added: read from the list
+  // only when its lines changed since they were last read or given (a list of another count of
+  // lines, or with a line not added, raises Exception).
+  const std::vector<int>& Order(const TCustomListBox& list) const;
+  // The order list's lines were just given, as line numbers.
+  void SetOrder(const TCustomListBox& list, std::vector<int> order);
   // The number of the key among the lines' keys (exact), -1 when no line has it.
   int KeyId(std::string_view key);
   // Per line number, the number of its key / caption; how many different ones there are.
@@ -172,15 +181,18 @@ class TLineIndex {
   template <class Value>
   using TTextMap = std::unordered_map<std::string, Value, THash, std::equal_to<>>;
 
-  // By number, views into the lines' keys, which never change: a key read costs no visit to
-  // its line.
-  std::vector<std::string_view> fKeys;
-  std::vector<TCheckItemObject*> fLines;  // by number, borrowed
-  size_t fKeysLength = 0;
+  // The lines' keys one after the other, line i's from fKeyStarts[i] to fKeyStarts[i + 1]: a key
+  // read costs no visit to its line, and a value's keys lie together.
+  std::string fKeyText;
+  std::vector<size_t> fKeyStarts = std::vector<size_t>(1, 0);
+  // The order last read or given, and the list's LinesVersion then.
+  mutable std::vector<int> fOrder;
+  mutable uint64_t fOrderVersion = 0;
+  mutable bool fOrderKnown = false;
   const TEntryList* fEntries = nullptr;
   void BuildKeys();
   bool fKeysBuilt = false;
-  TTextIds fKeyIdOfText;        // views into the lines' keys
+  TTextIds fKeyIdOfText;        // views into fKeyText
   std::vector<int> fKeyIds;     // by line number
   std::vector<char> fOwnKeys;   // by line number
   std::vector<int> fLineOfKey;  // by key number: the first line, by number, carrying it
@@ -240,11 +252,11 @@ class TLinePlacement {
   // A value in the list's own order is placed by this alone: nothing is set up, nothing moves.
   int TakeStanding(std::string_view key) {
     if (fStarted || fPosition >= fCount) return -1;
-    const TCheckItemObject& next = ItemAt(fPosition);
-    if (!next.OwnKey || !SameKey(next.ParamName, key)) return -1;
-    fPlacings.push_back(next.Number);
+    const int next = fOrder[static_cast<size_t>(fPosition)];
+    if (!fOwnKey[static_cast<size_t>(next)] || !SameKey(fIndex.Key(next), key)) return -1;
+    fPlacings.push_back(next);
     ++fPosition;
-    return next.Number;
+    return next;
   }
   // The first line, by its number, in the present order with that key / caption; -1 for none.
   // The lines next to the one found last in the start order are tried before the key index,
@@ -265,10 +277,6 @@ class TLinePlacement {
     std::vector<int> head;     // per group, its queue of placings (nodes), -1 for empty
     std::vector<int> tail;
   };
-  // The line standing at position in the list.
-  const TCheckItemObject& ItemAt(int position) const {
-    return *static_cast<const TCheckItemObject*>(fList.ItemObject(position));
-  }
   // Sets up the start order and the placings' stamps when a piece leaves the present order.
   void Start();
   // Groups the lines for which member(line) holds by their ids (per line number), count of
@@ -292,6 +300,7 @@ class TLinePlacement {
   TCustomListBox& fList;
   TLineIndex& fIndex;
   const std::vector<int>& fKeyOf;  // the index's, by line number
+  const std::vector<int>& fOrder;  // the index's: line numbers in the order when placing began
   const int fCount;                // the lines
   // Until Start, the placings are the lines at positions 0 .. fPosition - 1, nothing moved.
   bool fStarted = false;
@@ -300,7 +309,6 @@ class TLinePlacement {
   std::vector<int> fStamp;       // by line number: its last placing, -1 while not placed
   std::vector<int> fPlacings;    // line numbers by placing
   std::vector<TNode> fNodes;
-  std::vector<int> fFinalOrder;  // line numbers in the order Finish left
   TGroups fByKey;
   TGroups fByCaption;
   bool fKeysGrouped = false;  // a value found by the neighbours alone needs no key groups

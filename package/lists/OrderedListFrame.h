@@ -5,7 +5,6 @@
 // a class of each kind's own, so that no drag crosses from one kind of ordered list to the other.
 #pragma once
 
-#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -83,9 +82,11 @@ class TOrderedListFrame : public TFrame {
     fLineIndex.AddLine(item);
     return line;
   }
-  const std::string& KeyOf(int Line) const { return ItemOf(Line).ParamName; }
-  // Copies the key of line Line to out, which has room for it; gives the end of the copy.
-  char* AppendKey(char* out, int Line) const { return CopyText(out, KeyOf(Line)); }
+  // The line numbers of the list in its present order.
+  const std::vector<int>& LineOrder() const { return fLineIndex.Order(*fList); }
+  // Copies the key of the line numbered Line to out, which has room for it; gives the end of the
+  // copy.
+  char* AppendKey(char* out, int Line) const { return CopyText(out, fLineIndex.Key(Line)); }
   // The length of every line's key together, separator bytes per line added: the room of a value.
   // The lines are those of fLineIndex, only ever moved; a count that differs is refused, as the
   // room would not fit.
@@ -129,10 +130,6 @@ class TOrderedListFrame : public TFrame {
   TLineIndex fLineIndex;
 
  private:
-  const TCheckItemObject& ItemOf(int Line) const {
-    return *static_cast<const TCheckItemObject*>(fList->ItemObject(Line));
-  }
-
   TList* fList;  // the frame's list, owned by the frame
   // Every TCheckItemObject of the lines, in blocks rather than one allocation each; a deque
   // never moves them.

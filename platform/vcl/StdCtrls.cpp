@@ -540,6 +540,7 @@ const std::string& TListBoxStrings::Get(int index) const {
 
 void TListBoxStrings::Put(int index, const std::string& text) {
   fOwner.Item(index).text = text;
+  fOwner.LinesChanged();
 }
 
 TObject* TListBoxStrings::GetObject(int index) const {
@@ -548,6 +549,7 @@ TObject* TListBoxStrings::GetObject(int index) const {
 
 void TListBoxStrings::PutObject(int index, TObject* object) {
   fOwner.Item(index).object = object;
+  fOwner.LinesChanged();
 }
 
 void TListBoxStrings::Insert(int index, const std::string& text) {
@@ -570,16 +572,19 @@ int TListBoxStrings::AddObject(const std::string& text, TObject* object) {
 void TListBoxStrings::Delete(int index) {
   fOwner.CheckIndex(index);
   fOwner.fItems.erase(fOwner.fItems.begin() + index);
+  fOwner.LinesChanged();
   fOwner.SetTopIndex(fOwner.fTopIndex);
 }
 
 void TListBoxStrings::Clear() {
   fOwner.fItems.clear();
+  fOwner.LinesChanged();
   fOwner.fTopIndex = 0;
 }
 
 void TListBoxStrings::Exchange(int index1, int index2) {
   std::swap(fOwner.Item(index1), fOwner.Item(index2));
+  fOwner.LinesChanged();
 }
 
 void TListBoxStrings::Move(int curIndex, int newIndex) {
@@ -590,6 +595,7 @@ void TListBoxStrings::Move(int curIndex, int newIndex) {
   TCustomListBox::TListItem item = std::move(items[curIndex]);
   items.erase(items.begin() + curIndex);
   items.insert(items.begin() + newIndex, std::move(item));
+  fOwner.LinesChanged();
 }
 
 // --- TCustomListBox ---
@@ -608,6 +614,7 @@ void TCustomListBox::RaiseIndexError(int index) const {
 int TCustomListBox::InsertItem(int index, TListItem item) {
   if (index != Count()) CheckIndex(index);  // one past the last line adds
   fItems.insert(fItems.begin() + index, std::move(item));
+  LinesChanged();
   return index;
 }
 
@@ -624,6 +631,7 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
     named[static_cast<size_t>(index)] = true;
   }
   if (std::is_sorted(order.begin(), order.end())) return;  // every line in its place
+  LinesChanged();
   // In place, one cycle of the permutation after the other: each line moves once, and a long
   // list needs no second array of lines.
   std::vector<bool>& placed = named;
@@ -653,6 +661,7 @@ int TCustomListBox::SortedPosition(const std::string& text) const {
 void TCustomListBox::SetSorted(bool value) {
   fSorted = value;
   if (!fSorted) return;
+  LinesChanged();
   std::stable_sort(fItems.begin(), fItems.end(), [](const TListItem& a, const TListItem& b) {
     return CompareText(a.text, b.text) < 0;
   });

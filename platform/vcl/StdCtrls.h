@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -338,6 +339,9 @@ class TCustomListBox : public TWinControl {
   // The text and the object of line index, as Items() gives them, without a virtual call.
   const std::string& ItemText(int index) const { return Item(index).text; }
   TObject* ItemObject(int index) const { return Item(index).object; }
+  // Changes whenever a line is added, removed or moved, or given another text or object: what
+  // was read of the lines' order stands while it is the same.
+  uint64_t LinesVersion() const { return fLinesVersion; }
   // Puts the lines in the given order in one pass: order[k] is the present index of the line
   // that goes to place k, every index once (else EStringListError and nothing changes). Each
   // line keeps its text, object, selection and check and enabled states.
@@ -389,7 +393,9 @@ class TCustomListBox : public TWinControl {
 
  private:
   int SortedPosition(const std::string& text) const;
+  void LinesChanged() { ++fLinesVersion; }
   std::vector<TListItem> fItems;
+  uint64_t fLinesVersion = 0;
   TListBoxStrings fStrings{*this};
   bool fMultiSelect = false;
   bool fSorted = false;

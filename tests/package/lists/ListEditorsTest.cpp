@@ -253,3 +253,33 @@ TEST(ListEditors, OrderedListsPlaceValuesBeginningInTheirOrderAsOneByOne) {
     EXPECT_EQ(list.e.value(), list.model.Value(list.checks));
   }
 }
+
+// Lines moved after the order was read (by a value set or read) are read again, whichever way
+// they moved: the value follows the list.
+TEST(ListEditors, OrderedListsValuesFollowLinesMovedAfterARead) {
+  for (const bool checks : {false, true}) {
+    TListEditor e(ParamXml(checks ? "checklistmoving" : "listmoving", "",
+                           "<params VALUES=\"A=a,B=b,C=c\"/>"));
+    auto& list = e.find<TCustomListBox>(checks ? "chkList" : "listBox");
+    const auto value = [&](const std::string& keys) {
+      std::string out;
+      for (const char key : keys) {
+        if (!out.empty()) out += ',';
+        out += std::string(1, key) + (checks ? "=0" : "");
+      }
+      return out;
+    };
+    e.editor().SetValue(Variant(value("CAB")));
+    EXPECT_EQ(e.value(), value("CAB"));
+    list.Items().Move(0, 2);
+    EXPECT_EQ(e.value(), value("ABC"));
+    list.Items().Exchange(0, 1);
+    EXPECT_EQ(e.value(), value("BAC"));
+    // A value in the order the moves left places nothing elsewhere.
+    e.editor().SetValue(Variant(value("BA")));
+    EXPECT_EQ(e.value(), value("BAC"));
+    list.UserSelect(2);
+    e.find<TControl>("UpButton").UserClick();
+    EXPECT_EQ(e.value(), value("BCA"));
+  }
+}

@@ -301,6 +301,36 @@ TEST(ListBox, LinesKeepTheirObjectsSelectionAndChecksThroughEdits) {
   EXPECT_THROW(list.UserToggleCheck(-1), EStringListError);
 }
 
+// Every edit of the lines themselves changes LinesVersion, so that an order read before is read
+// again.
+TEST(ListBox, EveryEditOfTheLinesChangesTheirVersion) {
+  TObject object;
+  const std::vector<std::pair<const char*, std::function<void(TListBox&)>>> edits = {
+      {"Add", [](TListBox& l) { l.Items().Add("d"); }},
+      {"AddObject", [&](TListBox& l) { l.Items().AddObject("d", &object); }},
+      {"Insert", [](TListBox& l) { l.Items().Insert(0, "d"); }},
+      {"Put", [](TListBox& l) { l.Items().Put(1, "d"); }},
+      {"PutObject", [&](TListBox& l) { l.Items().PutObject(1, &object); }},
+      {"Delete", [](TListBox& l) { l.Items().Delete(1); }},
+      {"Clear", [](TListBox& l) { l.Clear(); }},
+      {"Exchange", [](TListBox& l) { l.Items().Exchange(0, 2); }},
+      {"Move", [](TListBox& l) { l.Items().Move(0, 2); }},
+      {"ReorderItems",
+       [](TListBox& l) {
+         l.ReorderItems({2, 0, 1});
+       }},
+      {"SetSorted", [](TListBox& l) { l.SetSorted(true); }},
+      {"SetText", [](TListBox& l) { l.Items().SetText("x\ny"); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    TListBox list(nullptr);
+    for (const char* text : {"c", "a", "b"}) list.Items().Add(text);
+    const uint64_t before = list.LinesVersion();
+    edit(list);
+    EXPECT_NE(list.LinesVersion(), before) << name;
+  }
+}
+
 TEST(ListBox, DisabledLinesRefuseTheUsersCheck) {
   TCheckListBox list(nullptr);
   list.SetName("chkList");
