@@ -212,14 +212,19 @@ int LongerLength(int longest, std::string_view text);
 // call and no callable object per item. Items are short: plain scans beat a search call each.
 template <class TPair>
 void ForEachKeyValue(std::string_view text, TPair&& pair) {
-  std::string blanked;  // an item after the first that holds line breaks, with blanks for them
   const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+  const size_t first = text.find(',');
+  // Whether any item after the first holds a line break: mostly none, and then items are taken
+  // as they stand.
+  const bool breaks =
+      first != std::string_view::npos && (text.find('\r', first) != std::string_view::npos ||
+                                          text.find('\n', first) != std::string_view::npos);
+  std::string blanked;  // an item after the first that holds line breaks, with blanks for them
   for (size_t pos = 0;;) {
     size_t end = pos;
-    bool breaks = false;
-    for (; end < text.size() && text[end] != ','; ++end) breaks = breaks || isBreak(text[end]);
+    while (end < text.size() && text[end] != ',') ++end;
     std::string_view item = text.substr(pos, end - pos);
-    if (breaks && pos > 0) {
+    if (breaks && pos > 0 && std::any_of(item.begin(), item.end(), isBreak)) {
       blanked.assign(item);
       std::replace_if(blanked.begin(), blanked.end(), isBreak, ' ');
       item = blanked;
