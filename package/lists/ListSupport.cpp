@@ -268,6 +268,14 @@ void TLinePlacement::Start() {
   if (fPosition > 0) fGuess.Found(fPosition - 1);
 }
 
+bool TLinePlacement::FirstStandingOfKey(int line) {
+  if (fKeyStanding.empty()) fKeyStanding.assign(static_cast<size_t>(fIndex.KeyCount()), 0);
+  char& standing = fKeyStanding[static_cast<size_t>(fKeyOf[static_cast<size_t>(line)])];
+  if (standing) return false;
+  standing = 1;
+  return true;
+}
+
 template <class TMember>
 void TLinePlacement::Group(TGroups& groups, int count, const std::vector<int>& idOf,
                            TMember&& member) {

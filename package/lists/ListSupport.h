@@ -253,12 +253,14 @@ class TLinePlacement {
   TLinePlacement(TCustomListBox& list, TLineIndex& index);
 
   // While nothing has moved: when the line standing at the next position carries key, and no
-  // other line does, it takes that position and its number is given; else -1, nothing done.
-  // A value in the list's own order is placed by this alone: nothing is set up, nothing moves.
+  // line before it does (it is the first of that key in the present order), it takes that
+  // position and its number is given; else -1, nothing done. A value in the list's own order is
+  // placed by this alone: nothing is set up, nothing moves.
   int TakeStanding(std::string_view key) {
     if (fStarted || fPosition >= fCount) return -1;
     const int next = fOrder[static_cast<size_t>(fPosition)];
-    if (!fOwnKey[static_cast<size_t>(next)] || !SameKey(fIndex.Key(next), key)) return -1;
+    const bool own = fOwnKey[static_cast<size_t>(next)] != 0;
+    if (!SameKey(fIndex.Key(next), key) || (!own && !FirstStandingOfKey(next))) return -1;
     fPlacings.push_back(next);
     ++fPosition;
     return next;
@@ -284,6 +286,9 @@ class TLinePlacement {
   };
   // Sets up the start order and the placings' stamps when a piece leaves the present order.
   void Start();
+  // Before Start, for a line whose key other lines carry too: whether no line taken standing
+  // carries it; when so, notes that one now does.
+  bool FirstStandingOfKey(int line);
   // Groups the lines for which member(line) holds by their ids (per line number), count of
   // them.
   template <class TMember>
@@ -309,10 +314,11 @@ class TLinePlacement {
   const int fCount;                // the lines
   // Until Start, the placings are the lines at positions 0 .. fPosition - 1, nothing moved.
   bool fStarted = false;
-  std::vector<int> fStartIndex;  // by line number: the index when placing began
-  std::vector<int> fStartOrder;  // line numbers in the order when placing began
-  std::vector<int> fStamp;       // by line number: its last placing, -1 while not placed
-  std::vector<int> fPlacings;    // line numbers by placing
+  std::vector<char> fKeyStanding;  // by key number, until Start: a line taken standing has it
+  std::vector<int> fStartIndex;    // by line number: the index when placing began
+  std::vector<int> fStartOrder;    // line numbers in the order when placing began
+  std::vector<int> fStamp;         // by line number: its last placing, -1 while not placed
+  std::vector<int> fPlacings;      // line numbers by placing
   std::vector<TNode> fNodes;
   TGroups fByKey;
   TGroups fByCaption;
