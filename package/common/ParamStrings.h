@@ -3,6 +3,7 @@
 // option string readings.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,18 +21,32 @@ using TIterator =
 // Splits text at separator into a new plain string list: line breaks also split, entries are
 // trimmed of blanks and control characters, entries starting with "=" are dropped.
 std::unique_ptr<TStringList> StrToList(const std::string& text, char separator);
+// The first c in text at or after pos, npos for none. Entries and keys are short: the first
+// eight bytes are looked at in place, only the rest searched by the library.
+inline size_t FindNear(std::string_view text, char c, size_t pos) {
+  for (const size_t near = std::min(text.size(), pos + 8); pos < near; ++pos)
+    if (text[pos] == c) return pos;
+  return text.find(c, pos);
+}
+
 // The entries StrToList would list, in order, each as a view into text: entry(view) per entry.
 // One pass: the separator ends an entry as a CR does, so "x,\n" is one break (CR LF) and a
 // break at the very end adds no empty entry. Entries are handed on trimmed.
 template <class TEntry>
 void ForEachListEntry(std::string_view text, char separator, TEntry&& entry) {
-  const auto isEnd = [separator](char c) { return c == separator || c == '\r' || c == '\n'; };
   const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   const size_t size = text.size();
+  // Most texts hold no line break: then only the separator is searched for.
+  const bool breaks =
+      text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos;
   size_t pos = 0;
   while (pos < size) {
-    size_t end = pos;  // entries are short: a plain scan beats a search call per entry
-    while (end < size && !isEnd(text[end])) ++end;
+    // The separator, then the first line break before it, if any.
+    size_t end = std::min(FindNear(text, separator, pos), size);
+    if (breaks) {
+      end = std::min(end, text.substr(0, end).find('\r', pos));
+      end = std::min(end, text.substr(0, end).find('\n', pos));
+    }
     size_t first = pos;
     size_t last = end;
     while (first < last && isBlank(text[first])) ++first;

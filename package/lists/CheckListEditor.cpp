@@ -1,6 +1,7 @@
 // The "checklist" editor: a check list box whose value is the ticked entries' keys.
 #include "package/lists/CheckListEditor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "package/common/ParamStrings.h"
@@ -106,11 +107,10 @@ void TCheckListEditor::LoadList() {
   }
   const TKeySet defaults(fDefaultKeys);
   const bool anyDefaults = !fDefaultKeys.empty();
-  std::string caption;  // a buffer reused from line to line
   list->ReserveItems(fValuesList.Count());
   for (int i = 0; i < fValuesList.Count(); ++i) {
-    caption.assign(CaptionOf(fValuesList, i));
-    const int line = list->Items().Add(caption);
+    const std::string_view caption = CaptionOf(fValuesList, i);
+    const int line = list->AddItem(std::string(caption), nullptr);
     fKeysLength += KeyAt(line).size();
     fMaxLenStr = LongerLength(fMaxLenStr, caption);
     list->SetChecked(line, fAllChecked || (anyDefaults && defaults.Contains(KeyAt(i))));
@@ -173,8 +173,7 @@ void TCheckListEditor::CheckNamedLines(TCheckListBox& list, std::string_view tex
   if (text.empty()) return;
   TNeighbourGuess guess;
   for (size_t start = 0;;) {
-    size_t comma = start;  // pieces are short: a plain scan beats a search call each
-    while (comma < text.size() && text[comma] != ',') ++comma;
+    const size_t comma = std::min(FindNear(text, ',', start), text.size());
     const std::string_view piece = text.substr(start, comma - start);
     const int own = guess.Try(list.Count(), [&](int line) {
       return fOwnKey[static_cast<size_t>(line)] && SameKey(KeyAt(line), piece);

@@ -67,7 +67,7 @@ void TframCheckListMoving::LoadList() {
   fValuesList.ReserveFor(values);
   ForEachKeyValue(values,
                   [this](std::string_view k, std::string_view v) { GetLineCountItr(k, v); });
-  chkList->ReserveItems(fValuesList.Count());
+  ReserveLines(fValuesList.Count());
   fLineCount = fValuesList.Count();
   fLineIndex.SetEntries(&fValuesList);
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
@@ -81,13 +81,10 @@ void TframCheckListMoving::LoadList() {
               isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
     }
   } else {
-    std::string key;
-    std::string caption;  // buffers reused from line to line
     for (int i = 0; i < fValuesList.Count(); ++i) {
-      key.assign(fValuesList.NameOf(i));
+      const std::string_view key = fValuesList.NameOf(i);
       if (KeyIsParam(key)) continue;
-      caption.assign(fValuesList.ValueOf(i));
-      AddLine(key, caption, fAllChecked || defaults.Contains(key));
+      AddLine(key, fValuesList.ValueOf(i), fAllChecked || defaults.Contains(key));
     }
   }
   FitHeight(fLineCount);
@@ -100,14 +97,13 @@ void TframCheckListMoving::GetLineCountItr(std::string_view Key, std::string_vie
   const std::string_view value = TrimmedView(Value);
   fValuesList.Add(key, value);
   if (KeyIsParam(key)) {
-    SetParamValue(std::string(key), std::string(value));
+    SetParamValue(key, value);
   } else {
     fMaxLenStr = LongerLength(fMaxLenStr, value);
   }
 }
 
-void TframCheckListMoving::AddLine(const std::string& Key, const std::string& Caption,
-                                   bool Checked) {
+void TframCheckListMoving::AddLine(std::string_view Key, std::string_view Caption, bool Checked) {
   const int line = AddKeyedLine(Key, Caption);
   chkList->SetChecked(line, Checked);
   chkList->SetItemEnabled(line, !FReadOnly);

@@ -81,7 +81,7 @@ class TframCheckListMoving
   TframCheckListMoving(TWinControl* AOwner, const IXMLDOMElementPtr& Element,
                        TCustomFieldEditor* Editor);
   void PublishHandlers();
-  void AddLine(const std::string& Key, const std::string& Caption, bool Checked);
+  void AddLine(std::string_view Key, std::string_view Caption, bool Checked);
   // The caption a key stands for when no line carries it: its entry's caption, or the key itself.
   std::string_view FallbackCaption(std::string_view Key);
 

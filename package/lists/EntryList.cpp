@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "package/common/ParamStrings.h"
+
 void TEntryList::Clear() {
   fText.clear();
   fSpans.clear();
@@ -27,7 +29,7 @@ void TEntryList::AddSpan(size_t start, size_t separator) {
 void TEntryList::Add(std::string_view entry) {
   const size_t start = fText.size();
   fText.append(entry);
-  AddSpan(start, entry.find('='));
+  AddSpan(start, FindNear(entry, '=', 0));
 }
 
 void TEntryList::Add(std::string_view key, std::string_view caption) {

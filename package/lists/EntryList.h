@@ -13,7 +13,7 @@
 class TEntryList {
  public:
   void Clear();
-  // Room for the text of the entries of values cut at ",", each with a "=" added.
+  // Room for the entries of values cut at "," (their text, each with a "=" added).
   void ReserveFor(std::string_view values);
   void Add(std::string_view entry);
   // Adds key "=" caption.

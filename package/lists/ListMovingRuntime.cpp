@@ -46,13 +46,11 @@ void TframeListMoving::LoadList() {
     const std::string_view values = AttributeTextView(FElemParams, "VALUES");
     FValuesList.ReserveFor(values);
     ForEachListEntry(values, ',', [this](std::string_view entry) { FValuesList.Add(entry); });
-    listBox->ReserveItems(FValuesList.Count());
+    ReserveLines(FValuesList.Count());
     int longest = Utf8Length(FMaxLenStr);
-    std::string key;
-    std::string caption;  // buffers reused from line to line
     for (int i = 0; i < FValuesList.Count(); ++i) {
-      key.assign(FValuesList.NameOf(i));
-      caption.assign(FValuesList.ValueOf(i));
+      const std::string_view key = FValuesList.NameOf(i);
+      const std::string_view caption = FValuesList.ValueOf(i);
       if (KeyIsParam(key)) {
         SetParamValue(key, caption);
         continue;
@@ -60,7 +58,7 @@ void TframeListMoving::LoadList() {
       AddKeyedLine(key, caption);
       const int length = LongerLength(longest, caption);
       if (length > longest) {
-        FMaxLenStr = caption;
+        FMaxLenStr.assign(caption);
         longest = length;
       }
     }

@@ -134,10 +134,32 @@ void TTextIds::Reserve(size_t count) {
   fTexts.reserve(count);
 }
 
+// Keys are short: eight bytes at a time, the last up to eight read as two overlapping words (or
+// three bytes), each mixed in by a multiply.
 uint32_t TTextIds::Hash(std::string_view text) {
-  uint32_t hash = 2166136261u;  // FNV-1a: keys are short
-  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
+  constexpr uint64_t kMix = 0xFF51AFD7ED558CCDu;
+  const char* in = text.data();
+  size_t n = text.size();
+  uint64_t hash = n * 0x9E3779B97F4A7C15u;
+  for (; n > 8; n -= 8, in += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, in, 8);
+    hash = (hash ^ word) * kMix;
+    hash ^= hash >> 32;
+  }
+  uint64_t last = 0;
+  if (n >= 4) {
+    uint32_t head = 0;
+    uint32_t tail = 0;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + n - 4, 4);
+    last = (uint64_t{head} << 32) | tail;
+  } else if (n > 0) {
+    const auto byte = [in](size_t i) { return uint64_t{static_cast<unsigned char>(in[i])}; };
+    last = (byte(0) << 16) | (byte(n / 2) << 8) | byte(n - 1);
+  }
+  hash = (hash ^ last) * kMix;
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 size_t TTextIds::SlotOf(std::string_view text, uint32_t hash) const {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "package/common/ParamStrings.h"
 #include "platform/rtl/Object.h"
 #include "platform/xml/XmlDom.h"
 
@@ -140,6 +141,10 @@ class TLineIndex {
   // A line of the list with its key, numbered in the order added; the line must outlive the
   // index.
   void AddLine(TCheckItemObject* line);
+  // Room for lines more lines, so that adding them moves none.
+  void ReserveLines(int lines) {
+    fKeyStarts.reserve(fKeyStarts.size() + static_cast<size_t>(lines));
+  }
   int LineCount() const { return static_cast<int>(fKeyStarts.size()) - 1; }
   // The length of every line's key together: the lines only change places once added.
   size_t KeysLength() const { return fKeyText.size(); }
@@ -209,7 +214,7 @@ int LongerLength(int longest, std::string_view text);
 
 // Calls pair(name, value) for each item of text exactly as DoIterations(text, ..., ',', '=')
 // calls its iterator (line breaks after the first "," read as blanks), with views valid for the
-// call and no callable object per item. Items are short: plain scans beat a search call each.
+// call and no callable object per item.
 template <class TPair>
 void ForEachKeyValue(std::string_view text, TPair&& pair) {
   const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
@@ -221,18 +226,16 @@ void ForEachKeyValue(std::string_view text, TPair&& pair) {
                                           text.find('\n', first) != std::string_view::npos);
   std::string blanked;  // an item after the first that holds line breaks, with blanks for them
   for (size_t pos = 0;;) {
-    size_t end = pos;
-    while (end < text.size() && text[end] != ',') ++end;
+    const size_t end = std::min(FindNear(text, ',', pos), text.size());
     std::string_view item = text.substr(pos, end - pos);
     if (breaks && pos > 0 && std::any_of(item.begin(), item.end(), isBreak)) {
       blanked.assign(item);
       std::replace_if(blanked.begin(), blanked.end(), isBreak, ' ');
       item = blanked;
     }
-    size_t equals = 0;
-    while (equals < item.size() && item[equals] != '=') ++equals;
+    const size_t equals = FindNear(item, '=', 0);
     pair(item.substr(0, equals),
-         equals == item.size() ? std::string_view() : item.substr(equals + 1));
+         equals == std::string_view::npos ? std::string_view() : item.substr(equals + 1));
     if (end == text.size()) return;
     pos = end + 1;
   }

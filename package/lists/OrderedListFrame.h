@@ -25,7 +25,7 @@ class TOrderedListFrame : public TFrame {
   void UpDownDeactivator() { EnableMoveButtons(*UpButton, *DownButton, *fList, FReadOnly); }
   static bool KeyIsParam(std::string_view Key) { return !Key.empty() && Key[0] == '_'; }
   // Receives each parameter entry of VALUES; has no effect.
-  void SetParamValue(const std::string&, const std::string&) {}
+  void SetParamValue(std::string_view, std::string_view) {}
 
   // Read-only: the buttons off, no dragging, the list disabled.
   void SetReadOnly(bool Value) {
@@ -75,10 +75,15 @@ class TOrderedListFrame : public TFrame {
     return parent ? AttributeText(parent, "caption") : std::string();
   }
 
+  // Room for lines more lines in the list and its index.
+  void ReserveLines(int lines) {
+    fList->ReserveItems(fList->Count() + lines);
+    fLineIndex.ReserveLines(lines);
+  }
   // Adds a line of that caption with its key attached (owned by the frame) and indexed.
-  int AddKeyedLine(const std::string& Key, const std::string& Caption) {
-    TCheckItemObject* item = &fItemsObject.emplace_back(Key);
-    const int line = fList->Items().AddObject(Caption, item);
+  int AddKeyedLine(std::string_view Key, std::string_view Caption) {
+    TCheckItemObject* item = &fItemsObject.emplace_back(std::string(Key));
+    const int line = fList->AddItem(std::string(Caption), item);
     fLineIndex.AddLine(item);
     return line;
   }

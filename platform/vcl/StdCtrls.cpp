@@ -565,8 +565,7 @@ int TListBoxStrings::Add(const std::string& text) {
 }
 
 int TListBoxStrings::AddObject(const std::string& text, TObject* object) {
-  int index = fOwner.fSorted ? fOwner.SortedPosition(text) : Count();
-  return fOwner.InsertItem(index, {text, object});
+  return fOwner.AddItem(text, object);
 }
 
 void TListBoxStrings::Delete(int index) {
@@ -609,6 +608,11 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
 void TCustomListBox::RaiseIndexError(int index) const {
   throw EStringListError(DisplayName() + ": list index out of bounds (" + std::to_string(index) +
                          ")");
+}
+
+int TCustomListBox::AddItem(std::string text, TObject* object) {
+  const int index = fSorted ? SortedPosition(text) : Count();
+  return InsertItem(index, {std::move(text), object});
 }
 
 int TCustomListBox::InsertItem(int index, TListItem item) {

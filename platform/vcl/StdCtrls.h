@@ -334,6 +334,9 @@ class TCustomListBox : public TWinControl {
   TBorderStyle BorderStyle() const { return fBorderStyle; }
   void SetBorderStyle(TBorderStyle value) { fBorderStyle = value; }
   int Count() const { return static_cast<int>(fItems.size()); }
+  // Adds a line with its text moved in, at the end or, sorted, in its place: what
+  // Items().AddObject does, without copying the text. Gives its index.
+  int AddItem(std::string text, TObject* object);
   // Room for count lines, so that adding them moves none.
   void ReserveItems(int count) { fItems.reserve(static_cast<size_t>(std::max(count, 0))); }
   // The text and the object of line index, as Items() gives them, without a virtual call.
