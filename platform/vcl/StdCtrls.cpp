@@ -626,32 +626,32 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
   if (order.size() != fItems.size())
     throw EStringListError(DisplayName() + ": a reorder names " + std::to_string(order.size()) +
                            " lines of " + std::to_string(fItems.size()));
-  std::vector<bool> named(fItems.size(), false);
+  std::vector<char> named(fItems.size(), 0);  // bytes: no bit shifts and masks per line
   for (const int index : order) {
     CheckIndex(index);
     if (named[static_cast<size_t>(index)])
       throw EStringListError(DisplayName() + ": a reorder names line " + std::to_string(index) +
                              " twice");
-    named[static_cast<size_t>(index)] = true;
+    named[static_cast<size_t>(index)] = 1;
   }
   if (std::is_sorted(order.begin(), order.end())) return;  // every line in its place
   LinesChanged();
   // In place, one cycle of the permutation after the other: each line moves once, and a long
   // list needs no second array of lines.
-  std::vector<bool>& placed = named;
-  placed.assign(fItems.size(), false);
+  std::vector<char>& placed = named;
+  placed.assign(fItems.size(), 0);
   for (size_t start = 0; start < fItems.size(); ++start) {
-    if (placed[start]) continue;
+    if (placed[start] || order[start] == static_cast<int>(start)) continue;  // in its place
     TListItem first = std::move(fItems[start]);
     size_t place = start;
     for (auto from = static_cast<size_t>(order[place]); from != start;
          from = static_cast<size_t>(order[place])) {
       fItems[place] = std::move(fItems[from]);
-      placed[place] = true;
+      placed[place] = 1;
       place = from;
     }
     fItems[place] = std::move(first);
-    placed[place] = true;
+    placed[place] = 1;
   }
 }
 
