@@ -343,7 +343,7 @@ void TLinePlacement::Enqueue(TGroups& groups, int group, int line, int stamp) {
   groups.tail[g] = node;
 }
 
-int TLinePlacement::FindByKey(std::string_view key) {
+int TLinePlacement::FindUnguessed(std::string_view key) {
   if (!fStarted) {
     if (fPosition >= fCount) {
       // Every line was placed where it stood: a line whose key is its own is the one.
@@ -353,13 +353,9 @@ int TLinePlacement::FindByKey(std::string_view key) {
       if (own >= 0) return own;
     }
     Start();
+    const int guessed = Guess(key);
+    if (guessed >= 0) return guessed;
   }
-  // A line whose key no other line carries is the one, wherever it stands now.
-  const int at = fGuess.Try(static_cast<int>(fStartOrder.size()), [&](int place) {
-    const int line = fStartOrder[static_cast<size_t>(place)];
-    return fOwnKey[static_cast<size_t>(line)] && SameKey(fIndex.Key(line), key);
-  });
-  if (at >= 0) return fStartOrder[static_cast<size_t>(at)];
   const int id = fIndex.KeyId(key);
   if (id < 0) return -1;
   // Only the lines of keys that several lines carry are grouped.

@@ -271,7 +271,13 @@ class TLinePlacement {
   // The first line, by its number, in the present order with that key / caption; -1 for none.
   // The lines next to the one found last in the start order are tried before the key index,
   // when no other line carries their keys: a value in reverse costs no look-up.
-  int FindByKey(std::string_view key);
+  int FindByKey(std::string_view key) {
+    if (fStarted) {
+      const int guessed = Guess(key);
+      if (guessed >= 0) return guessed;
+    }
+    return FindUnguessed(key);
+  }
   int FindByCaption(std::string_view caption);
   // The next position takes the line (its number) or, for -1, keeps the line standing there.
   // Positions past the last line change nothing.
@@ -287,6 +293,17 @@ class TLinePlacement {
     std::vector<int> head;     // per group, its queue of placings (nodes), -1 for empty
     std::vector<int> tail;
   };
+  // Once started, the line next to the one found last (see TNeighbourGuess) when it carries key
+  // and no other line does: wherever it stands now, it is the one. -1 for none.
+  int Guess(std::string_view key) {
+    const int at = fGuess.Try(fCount, [&](int place) {
+      const int line = fStartOrder[static_cast<size_t>(place)];
+      return fOwnKey[static_cast<size_t>(line)] && SameKey(fIndex.Key(line), key);
+    });
+    return at < 0 ? -1 : fStartOrder[static_cast<size_t>(at)];
+  }
+  // FindByKey when the guess missed or placing has not started.
+  int FindUnguessed(std::string_view key);
   // Sets up the start order and the placings' stamps when a piece leaves the present order.
   void Start();
   // Before Start, for a line whose key other lines carry too: whether no line taken standing
