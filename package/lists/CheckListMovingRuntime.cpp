@@ -152,17 +152,11 @@ std::string_view TframCheckListMoving::FallbackCaption(std::string_view Key) {
   return entryCaption && !entryCaption->empty() ? *entryCaption : Key;
 }
 
-void TframCheckListMoving::SetValueItr(TLinePlacement& Placement, std::vector<signed char>& States,
-                                       std::string_view Key, std::string_view State) {
-  const signed char state = State.size() == 1 && State[0] == '1' ? 1 : 0;
-  int line = Placement.TakeStanding(Key);
-  if (line >= 0) {
-    States[static_cast<size_t>(line)] = state;
-    return;
-  }
-  line = Placement.FindByKey(Key);
+void TframCheckListMoving::SetMovedItr(TLinePlacement& Placement, std::vector<signed char>& States,
+                                       std::string_view Key, signed char State) {
+  int line = Placement.FindByKey(Key);
   if (line < 0) line = Placement.FindByCaption(FallbackCaption(Key));
-  if (line >= 0) States[static_cast<size_t>(line)] = state;
+  if (line >= 0) States[static_cast<size_t>(line)] = State;
   Placement.TakeNext(line);
 }
 

@@ -56,9 +56,20 @@ class TframCheckListMoving
   // key, else the first whose caption is the key's caption in the values list or the key
   // itself, letter case ignored) takes the piece's state (States, by line number) and moves to
   // the position. Resolving by the lines' own keys first keeps lines of equal or empty captions
-  // reachable.
+  // reachable. The line standing at the position is tried first, in place.
   void SetValueItr(TLinePlacement& Placement, std::vector<signed char>& States,
-                   std::string_view Key, std::string_view State);
+                   std::string_view Key, std::string_view State) {
+    const signed char state = State.size() == 1 && State[0] == '1' ? 1 : 0;
+    const int line = Placement.TakeStanding(Key);
+    if (line >= 0) {
+      States[static_cast<size_t>(line)] = state;
+    } else {
+      SetMovedItr(Placement, States, Key, state);
+    }
+  }
+  // SetValueItr for a piece whose line does not stand at the next position; State is 1 or 0.
+  void SetMovedItr(TLinePlacement& Placement, std::vector<signed char>& States,
+                   std::string_view Key, signed char State);
   void moveAllSelected();
   int getLastChecked(const TCheckListBox& List) const;
   void setCheckedAll(bool Checked);
