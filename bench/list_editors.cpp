@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "PugixmlBaseline.h"
 #include "RatioTimer.h"
@@ -27,16 +28,20 @@ std::string Param(const std::string& kind, int entries, bool repeatKey = false) 
          "\"/></editor></param>";
 }
 
-// A value naming every entry in reverse order, in the editor's own form; repeatKey names the
-// last one twice.
-std::string ReversedValue(const std::string& kind, int entries, bool repeatKey = false) {
+// A value naming every entry, in reverse order or in their own, in the editor's own form;
+// repeatKey names the last one twice.
+std::string OrderedValue(const std::string& kind, int entries, bool reversed,
+                         bool repeatKey = false) {
   std::string value;
-  for (int i = entries - 1; i >= 0; --i) {
+  for (int n = 0; n < entries; ++n) {
+    const int i = reversed ? entries - 1 - n : n;
     if (!value.empty()) value += ',';
     value += "K" + std::to_string(i);
     if (kind == "checklistmoving") value += i % 2 ? "=1" : "=0";
   }
-  return repeatKey ? value + ",K0" + (kind == "checklistmoving" ? "=1" : "") : value;
+  if (!repeatKey) return value;
+  const int last = reversed ? 0 : entries - 1;
+  return value + ",K" + std::to_string(last) + (kind == "checklistmoving" ? "=1" : "");
 }
 
 void Parse(const std::string& text) {
@@ -72,25 +77,32 @@ void BM_BuildAutoMove(benchmark::State& state) {
   SetHostEnvironment(previous);
 }
 
-// Sets a value and reads it back: the editor's own value (nothing moves) or one naming every
-// entry in reverse order (for the ordered lists every line changes place).
-void SetAndGet(benchmark::State& state, const std::string& paramXml, const std::string& given) {
+// Sets a value and reads it back: the editor's own value (nothing moves), or values naming every
+// entry, set in turn, so that each one set changes the order the one before left (for the
+// ordered lists every line changes place each time).
+void SetAndGet(benchmark::State& state, const std::string& paramXml,
+               std::vector<std::string> given) {
   TEditorHarness harness(paramXml);
-  const std::string value = given.empty() ? VarToStr(harness.editor->GetValue()) : given;
-  const std::string asAttribute = "<v V=\"" + value + "\"/>";
+  if (given.empty()) given.push_back(VarToStr(harness.editor->GetValue()));
+  std::vector<std::string> asAttributes;
+  for (const std::string& value : given) asAttributes.push_back("<v V=\"" + value + "\"/>");
   TRatioTimer timer(state, "pugixml_parse");
+  size_t turn = 0;
   for (auto _ : state) {
+    const size_t at = turn++ % given.size();
     timer.Ours([&] {
-      harness.editor->SetValue(Variant(value));
+      harness.editor->SetValue(Variant(given[at]));
       benchmark::DoNotOptimize(harness.editor->GetValue());
     });
-    timer.Baseline([&] { Parse(asAttribute); });
+    timer.Baseline([&] { Parse(asAttributes[at]); });
   }
 }
 
 void BM_SetAndGet(benchmark::State& state, const std::string& kind, bool reversed) {
   const int entries = static_cast<int>(state.range(0));
-  SetAndGet(state, Param(kind, entries), reversed ? ReversedValue(kind, entries) : "");
+  if (!reversed) return SetAndGet(state, Param(kind, entries), {});
+  SetAndGet(state, Param(kind, entries),
+            {OrderedValue(kind, entries, true), OrderedValue(kind, entries, false)});
 }
 
 // The piece-by-piece path of the ordered lists: the value names a key twice (repeatedIn ==
@@ -99,7 +111,9 @@ void BM_RepeatedKey(benchmark::State& state, const std::string& kind,
                     const std::string& repeatedIn) {
   const int entries = static_cast<int>(state.range(0));
   const bool inValue = repeatedIn == "value";
-  SetAndGet(state, Param(kind, entries, !inValue), ReversedValue(kind, entries, inValue));
+  SetAndGet(
+      state, Param(kind, entries, !inValue),
+      {OrderedValue(kind, entries, true, inValue), OrderedValue(kind, entries, false, inValue)});
 }
 
 void Sizes(benchmark::internal::Benchmark* bench) {
