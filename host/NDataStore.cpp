@@ -111,6 +111,14 @@ bool TryPlainDecimal(std::string_view text, std::int64_t& value) {
   return true;
 }
 
+// Equality of short names compared in place: a call to memcmp costs more than the compare.
+bool SameSpelling(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 int DigitCount(std::int64_t value) {
   int digits = 1;
   for (; value <= -10 || value >= 10; value /= 10) ++digits;
@@ -172,16 +180,18 @@ bool SameKey(const TNIndexDef& index, const std::vector<Variant>& a,
 
 }  // namespace
 
-Variant TNField::Convert(std::string_view text) const {
+template <class TMake>
+void TNField::Checked(std::string_view text, TMake&& make) const {
   if (fDataType == TNDataType::dtString) {
     bool valid = false;
     if (fSize > 0 && text.size() > static_cast<size_t>(fSize) && Utf8Length(text, valid) > fSize)
       throw EDataStoreError("field " + fName + ": the text is longer than " +
                             std::to_string(fSize) + " characters");
-    return Variant(std::string(text));
+    make(std::string(text));
+    return;
   }
-  if (text.empty()) return Variant::Null();
-  if (fDataType == TNDataType::dtDate) return Variant(std::string(text));
+  if (text.empty()) return make();
+  if (fDataType == TNDataType::dtDate) return make(std::string(text));
   const auto quoted = [text] { return "'" + std::string(text) + "'"; };
   std::int64_t value = 0;
   if (!TryPlainDecimal(text, value) && !TryStrToInt64(std::string(text), value))
@@ -193,7 +203,25 @@ Variant TNField::Convert(std::string_view text) const {
   if (fDataType == TNDataType::dtNumber && fSize > 0 && DigitCount(value) > fSize)
     throw EDataStoreError("field " + fName + ": " + quoted() + " has more than " +
                           std::to_string(fSize) + " digits");
-  return Variant(value);
+  make(value);
+}
+
+Variant TNField::Convert(std::string_view text) const {
+  Variant result = Variant::Null();
+  Checked(text, [&result](auto&&... value) {
+    if constexpr (sizeof...(value) > 0) result = Variant(std::forward<decltype(value)>(value)...);
+  });
+  return result;
+}
+
+void TNField::AppendConverted(std::string_view text, std::vector<Variant>& values) const {
+  Checked(text, [&values](auto&&... value) {
+    if constexpr (sizeof...(value) > 0) {
+      values.emplace_back(std::forward<decltype(value)>(value)...);
+    } else {
+      values.push_back(Variant::Null());
+    }
+  });
 }
 
 TNField& TNFields::AddField(const std::string& name, TNDataType type, int size) {
@@ -202,6 +230,7 @@ TNField& TNFields::AddField(const std::string& name, TNDataType type, int size) 
     throw EDataStoreError("data store: the field " + name + " exists already");
   const int position = Count();
   fItems.push_back(std::make_unique<TNField>(name, type, size));
+  fNames.push_back(fItems.back()->Name());
   fBySpelling.emplace(name, position);
   fByKey.emplace(TextKey(name), position);
   return *fItems.back();
@@ -211,7 +240,7 @@ int TNFields::AttributeIndex(int previous, std::string_view name) const {
   constexpr int kLookAhead = 4;
   const int last = std::min(Count(), previous + 1 + kLookAhead);
   for (int index = previous + 1; index < last; ++index)
-    if (fItems[static_cast<size_t>(index)]->Name() == name) return index;
+    if (SameSpelling(fNames[static_cast<size_t>(index)], name)) return index;
   return GetItemIndex(name);
 }
 
@@ -349,9 +378,12 @@ void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string
 }
 
 std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElement& row, int rowNumber) const {
-  // Unassigned values cost less to make than copies of null; those no attribute set become null
-  // at the end (Convert never gives unassigned).
-  std::vector<Variant> values(static_cast<size_t>(fFields.Count()));
+  // Rows name the fields mostly in order, so a value is built at the end of the vector in its
+  // place; a field a row skips stays unassigned until the end, where it and the fields after
+  // the last attribute become null (Convert never gives unassigned).
+  const size_t count = static_cast<size_t>(fFields.Count());
+  std::vector<Variant> values;
+  values.reserve(count);
   int previous = -1;
   for (size_t a = 0; a < row.attributeCount(); ++a) {
     const TXmlAttributeView attribute = row.attributeAt(a);
@@ -360,14 +392,21 @@ std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElement& row, int rowNum
     previous = index;
     const TNField& field = fFields.Items(index);
     if (!field.Utilized()) continue;
+    const size_t f = static_cast<size_t>(index);
     try {
-      values[static_cast<size_t>(index)] = field.Convert(attribute.value);
+      if (f < values.size()) {
+        values[f] = field.Convert(attribute.value);
+      } else {
+        values.resize(f);
+        field.AppendConverted(attribute.value, values);
+      }
     } catch (const EDataStoreError& e) {
       throw EDataStoreError("data store: row " + std::to_string(rowNumber) + ": " + e.Message());
     }
   }
   for (Variant& value : values)
     if (value.IsUnassigned()) value = Variant::Null();
+  while (values.size() < count) values.push_back(Variant::Null());
   return values;
 }
 

@@ -43,8 +43,15 @@ class TNField {
   // The stored form of a row's attribute text: "" is null except for text fields; numbers must
   // be integers within the type's range and size. Raises EDataStoreError naming the field.
   Variant Convert(std::string_view text) const;
+  // Convert's result appended to values, built in its place rather than moved there.
+  void AppendConverted(std::string_view text, std::vector<Variant>& values) const;
 
  private:
+  // Checks text as Convert does and hands its stored form to make: a std::string, a
+  // std::int64_t, or no argument for null.
+  template <class TMake>
+  void Checked(std::string_view text, TMake&& make) const;
+
   std::string fName;
   TNDataType fDataType;
   int fSize;
@@ -71,6 +78,7 @@ class TNFields {
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
   };
   std::vector<std::unique_ptr<TNField>> fItems;
+  std::vector<std::string_view> fNames;  // views of the fields' names, by position
   // Positions by the name as spelt (the common case: rows spell names as the fields do) and by
   // the name's case-insensitive key.
   std::unordered_map<std::string, int, TNameHash, std::equal_to<>> fBySpelling;
