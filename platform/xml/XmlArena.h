@@ -37,6 +37,16 @@ class TXmlArena {
   // The text the nodes view; set before they are built.
   std::string& Text() { return fText; }
 
+  // Whether the nodes of a load are still the tree it built: no handle holds one of them, and
+  // none was changed, moved or given a child since. Their blocks are then all they hold.
+  bool Untouched() const { return fPins == 0 && !fTouched; }
+  void Touch() { fTouched = true; }
+  void AddPin() { ++fPins; }
+  void RemovePin() { --fPins; }
+  // Ends the counts of all blocks at once, for an untouched tree let go whole: its nodes own
+  // nothing that their destructors would give back.
+  void DropBlocks() { fCount = 1; }
+
  private:
   static constexpr size_t kGrain = 16, kClasses = 32;  // classes of 16 to 512 bytes
 
@@ -63,7 +73,9 @@ class TXmlArena {
   };
 
   bool fReuses;
+  bool fTouched = false;
   size_t fCount = 1;
+  size_t fPins = 0;  // handles' pins on nodes of this arena
   std::string fText;
   std::vector<std::unique_ptr<char[]>> fChunks;
   char* fNext = nullptr;

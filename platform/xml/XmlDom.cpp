@@ -54,9 +54,11 @@ class TXmlNodePin : public std::enable_shared_from_this<TXmlNodePin> {
  public:
   explicit TXmlNodePin(IXMLDOMNode* node) : fNode(node), fDocument(node->fOwner->fSelf.lock()) {
     fNode->fPin = this;
+    if (fNode->fArena) fNode->fArena->AddPin();
   }
   ~TXmlNodePin() {
     fNode->fPin = nullptr;
+    if (fNode->fArena) fNode->fArena->RemovePin();
     // Releasing the document may free the tree around the node: the node goes first if it must.
     const std::shared_ptr<IXMLDOMDocument> document = std::move(fDocument);
     IXMLDOMNode::ReleaseIfUnheld(fNode);
@@ -148,6 +150,12 @@ IXMLDOMNode::IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, 
 IXMLDOMNode::~IXMLDOMNode() {
   fAttributes.Release(fArena);
   fChildren.Release(fArena);
+}
+
+void IXMLDOMNode::Touch() const {
+  TXmlArena* const arena =
+      fType == NODE_DOCUMENT ? static_cast<const IXMLDOMDocument*>(this)->fArena : fArena;
+  if (arena) arena->Touch();
 }
 
 void IXMLDOMNode::ReleaseIfUnheld(IXMLDOMNode* node) {
@@ -284,6 +292,7 @@ void IXMLDOMNode::setText(const std::string& text) {
     throw EXmlError("setText: a document has no text of its own; set it on an element");
   }
   CheckData(fType == NODE_ELEMENT ? NODE_TEXT : fType, text, "setText on " + Describe());
+  Touch();
   if (fType != NODE_ELEMENT) {
     fValue = TXmlText(text);
     return;
@@ -404,6 +413,7 @@ IXMLDOMNodePtr IXMLDOMNode::previousSibling() const {
 }
 
 void IXMLDOMNode::LinkChild(IXMLDOMNode* child) {
+  Touch();
   child->fParent = this;
   child->fIndex = static_cast<uint32_t>(fChildren.size());
   fChildren.push_back(fArena, child);
@@ -411,6 +421,7 @@ void IXMLDOMNode::LinkChild(IXMLDOMNode* child) {
 
 // Children that handles hold stay, detached.
 void IXMLDOMNode::RemoveChildren() {
+  Touch();
   for (IXMLDOMNode* child : fChildren) {
     child->fParent = nullptr;
     ReleaseIfUnheld(child);
@@ -455,6 +466,8 @@ void IXMLDOMNode::CheckCanInsert(const IXMLDOMNode* child, const IXMLDOMNode* re
 }
 
 void IXMLDOMNode::InsertAt(IXMLDOMNode* child, size_t index) {
+  Touch();
+  child->Touch();
   if (IXMLDOMNode* parent = child->fParent) {
     if (parent == this && child->fIndex < index) --index;
     parent->DetachAt(child->fIndex);
@@ -467,6 +480,8 @@ void IXMLDOMNode::InsertAt(IXMLDOMNode* child, size_t index) {
 
 // The detached child is the caller's to link again or release.
 void IXMLDOMNode::DetachAt(size_t index) {
+  Touch();
+  fChildren[index]->Touch();
   fChildren[index]->fParent = nullptr;
   fChildren.erase(index);
   Renumber(index);
@@ -630,6 +645,7 @@ void IXMLDOMElement::SetAttributeText(std::string_view name, const Variant& valu
   TXmlText text = AttributeText(
       value, [&] { return "setAttribute " + std::string(name) + " on <" + fName.str() + ">"; });
   fAttributeCopy.reset();
+  Touch();
   TXmlText key(name);
   auto found = std::find_if(fAttributes.begin(), fAttributes.end(),
                             [&key](const TAttribute& a) { return a.name == key; });
@@ -654,11 +670,13 @@ IXMLDOMNode* IXMLDOMNode::AppendNewElement(const TXmlName& tagName, size_t attri
 
 void IXMLDOMElement::removeAttribute(const std::string& name) {
   fAttributeCopy.reset();
+  Touch();
   fAttributes.erase_if([&name](const TAttribute& a) { return a.name.view() == name; });
 }
 
 const std::vector<TXmlAttribute>& IXMLDOMElement::attributes() const {
   if (!fAttributeCopy) {
+    Touch();
     fAttributeCopy = std::make_unique<std::vector<TXmlAttribute>>();
     fAttributeCopy->reserve(attributeCount());
     for (size_t i = 0; i < attributeCount(); ++i) {
@@ -721,7 +739,7 @@ IXMLDOMProcessingInstructionPtr IXMLDOMDocument::createProcessingInstruction(
 }
 
 IXMLDOMDocument::~IXMLDOMDocument() {
-  RemoveChildren();
+  DropTree();
   HoldArena(nullptr);
   if (fOwnArena) fOwnArena->Release();
 }
@@ -729,6 +747,18 @@ IXMLDOMDocument::~IXMLDOMDocument() {
 TXmlArena* IXMLDOMDocument::OwnArena() {
   if (!fOwnArena) fOwnArena = new TXmlArena(true);
   return fOwnArena;
+}
+
+// The nodes of an untouched load are its arena's blocks and nothing else: they go with the arena,
+// unread, rather than one by one (which reads every node of a large tree). That includes nodes a
+// failed load built but had not linked yet.
+void IXMLDOMDocument::DropTree() {
+  if (fArena && fArena->Untouched()) {
+    fChildren.clear();
+    fArena->DropBlocks();
+  } else {
+    RemoveChildren();
+  }
 }
 
 void IXMLDOMDocument::HoldArena(TXmlArena* arena) {

@@ -410,6 +410,9 @@ class IXMLDOMNode {
  protected:
   IXMLDOMNodeListPtr ElementsByTagName(const std::string& tagName) const;
   void RemoveChildren();
+  // Marks the load this node belongs to (a document: its current load) as changed, so that its
+  // tree is freed node by node.
+  void Touch() const;
   // IXMLDOMElement::appendNewElement.
   IXMLDOMNode* AppendNewElement(const TXmlName& tagName, size_t attributeRoom);
   // arena: the load's for the nodes it builds, the document's own for nodes built in code.
@@ -573,6 +576,8 @@ class IXMLDOMDocument : public IXMLDOMNode {
   friend class TXmlNodePin;
   friend IXMLDOMDocumentPtr CreateXmlDocument();
   void HoldArena(TXmlArena* arena);
+  // Lets the tree go, the arena's hold kept.
+  void DropTree();
   // The arena of the nodes (and handles) this document builds in code, made when first needed.
   TXmlArena* OwnArena();
 

@@ -361,7 +361,7 @@ const char* TXmlBuilder::DeclarationStart() const {
 }
 
 bool IXMLDOMDocument::loadXML(const std::string& text) {
-  RemoveChildren();
+  DropTree();
   fParseError = {};
   HoldArena(nullptr);
   std::string converted;
@@ -374,7 +374,7 @@ bool IXMLDOMDocument::loadXML(const std::string& text) {
     TXmlBuilder::Build(*this, utf8, *fArena);
     return true;
   } catch (const TXmlSyntaxError& error) {
-    RemoveChildren();
+    DropTree();
     HoldArena(nullptr);
     fParseError = Locate(utf8, error);
     return false;

@@ -423,4 +423,38 @@ TEST(XmlLifetime, NodesOfAnEarlierLoadKeepTheirText) {
   EXPECT_EQ(document->xml(), "<t><a x=\"1\" y=\"2\">text &amp; more<!--c--></a></t>");
 }
 
+// A loaded tree changed in code holds memory of its own (texts, nodes built in code) even when
+// no handle is left on it: reloading or dropping the document frees exactly that (the sanitizer
+// build checks for leaks and uses after free), and a new load starts untouched again.
+TEST(XmlLifetime, LoadedTreeChangedInCodeIsFreedWithWhatItHolds) {
+  const std::string wide(40, 'w');
+  const std::vector<std::pair<std::string, std::function<void(IXMLDOMDocument&)>>> changes = {
+      {"<r a=\"1\" v=\"" + wide + "\"><e>t</e></r>",
+       [&](IXMLDOMDocument& d) { d.documentElement()->setAttribute("v", Variant(wide)); }},
+      {"<r a=\"1\"><e>t</e><" + wide + "/></r>",
+       [&](IXMLDOMDocument& d) { d.documentElement()->appendChild(d.createElement(wide)); }},
+      {"<r a=\"1\"><e>t</e><n k=\"" + wide + "\"/></r>",
+       [&](IXMLDOMDocument& d) {
+         d.documentElement()->appendNewElement(TXmlName("n"), 1).setAttribute("k", Variant(wide));
+       }},
+      {"<r a=\"1\"><e>" + wide + "</e></r>",
+       [&](IXMLDOMDocument& d) { d.documentElement()->firstChild()->firstChild()->setText(wide); }},
+      {"<r a=\"1\"><e>t</e></r>",
+       [](IXMLDOMDocument& d) { EXPECT_EQ(d.documentElement()->attributes().size(), 1U); }},
+      {"<r a=\"1\"/>",
+       [](IXMLDOMDocument& d) {
+         IXMLDOMElementPtr root = d.documentElement();
+         root->removeChild(root->firstChild());
+       }},
+  };
+  for (const auto& [want, change] : changes) {
+    IXMLDOMDocumentPtr document = LoadXmlDocument("<r a='1'><e>t</e></r>", "test");
+    change(*document);
+    EXPECT_EQ(document->xml(), want);
+    ASSERT_TRUE(document->loadXML("<s a='2'><e>u</e></s>"));
+    EXPECT_EQ(document->xml(), "<s a=\"2\"><e>u</e></s>");
+    change(*document);  // on the new load, which the document then drops
+  }
+}
+
 }  // namespace
