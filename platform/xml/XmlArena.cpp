@@ -28,13 +28,40 @@ void Poison(void* block, size_t size, bool poisoned) {
 #endif
 }
 
+// Standard chunks of arenas that went, kept for the next arenas of the thread up to a bound:
+// freed, a document's chunks would let the C library give their pages back, to be faulted in
+// again by the next document of the same size.
+constexpr size_t kKeptChunks = 64;
+thread_local std::vector<std::unique_ptr<char[]>> tKeptChunks;
+
+std::unique_ptr<char[]> NewChunk() {
+  if (tKeptChunks.empty()) return std::make_unique_for_overwrite<char[]>(kChunk);
+  std::unique_ptr<char[]> chunk = std::move(tKeptChunks.back());
+  tKeptChunks.pop_back();
+  Poison(chunk.get(), kChunk, false);
+  return chunk;
+}
+
 }  // namespace
 
+TXmlArena::~TXmlArena() {
+  for (std::unique_ptr<char[]>& chunk : fChunks) {
+    if (tKeptChunks.size() == kKeptChunks) break;
+    Poison(chunk.get(), kChunk, true);
+    tKeptChunks.push_back(std::move(chunk));
+  }
+}
+
 void* TXmlArena::AllocateInNewChunk(size_t size, size_t alignment) {
-  const size_t chunk = std::max(kChunk, size + alignment);
-  fChunks.push_back(std::make_unique_for_overwrite<char[]>(chunk));
-  fNext = fChunks.back().get();
-  fLeft = chunk;
+  if (size + alignment > kChunk) {
+    fLargeChunks.push_back(std::make_unique_for_overwrite<char[]>(size + alignment));
+    fNext = fLargeChunks.back().get();
+    fLeft = size + alignment;
+  } else {
+    fChunks.push_back(NewChunk());
+    fNext = fChunks.back().get();
+    fLeft = kChunk;
+  }
   return AllocateBumped(size, alignment);
 }
 

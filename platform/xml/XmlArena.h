@@ -39,6 +39,7 @@ class TXmlArena {
 
   // Whether the nodes of a load are still the tree it built: no handle holds one of them, and
   // none was changed, moved or given a child since. Their blocks are then all they hold.
+  bool Reuses() const { return fReuses; }
   bool Untouched() const { return fPins == 0 && !fTouched; }
   void Touch() { fTouched = true; }
   void AddPin() { ++fPins; }
@@ -50,7 +51,7 @@ class TXmlArena {
  private:
   static constexpr size_t kGrain = 16, kClasses = 32;  // classes of 16 to 512 bytes
 
-  ~TXmlArena() = default;
+  ~TXmlArena();
   // alignment is a power of two (as alignof gives): the padding is found by a mask, not by a
   // division.
   void* AllocateBumped(size_t size, size_t alignment) {
@@ -77,7 +78,8 @@ class TXmlArena {
   size_t fCount = 1;
   size_t fPins = 0;  // handles' pins on nodes of this arena
   std::string fText;
-  std::vector<std::unique_ptr<char[]>> fChunks;
+  std::vector<std::unique_ptr<char[]>> fChunks;  // of the standard size
+  std::vector<std::unique_ptr<char[]>> fLargeChunks;
   char* fNext = nullptr;
   size_t fLeft = 0;
   std::array<TFreeBlock*, kClasses> fFree{};  // of a reusing arena, by size class
