@@ -40,6 +40,20 @@ void CheckData(DOMNodeType type, const std::string& text, const std::string& whe
 
 }  // namespace
 
+TXmlText TXmlText::InArena(TXmlArena* arena, std::string_view text) {
+  if (text.size() <= static_cast<size_t>(kShortLength)) return TXmlText(text);
+  char* const block = static_cast<char*>(XmlAllocate(arena, text.size(), 1));
+  text.copy(block, text.size());
+  TXmlText held;
+  held.Set(block, text.size() | kInArena);
+  return held;
+}
+
+void TXmlText::FreeBlock(TXmlArena* arena) {
+  XmlFree(arena, const_cast<char*>(Data()), Size() & kSizeMask, 1);
+  fBytes = {};
+}
+
 void TXmlText::Release() {
   if (Mode() == kAdoptedMode) {
     delete Adopted();
@@ -148,6 +162,7 @@ IXMLDOMNode::IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, 
 
 // Free lets the children go before; a document's destructor frees its tree.
 IXMLDOMNode::~IXMLDOMNode() {
+  for (TAttribute& attribute : fAttributes) attribute.value.FreeIn(fArena);
   fAttributes.Release(fArena);
   fChildren.Release(fArena);
 }
@@ -602,24 +617,30 @@ namespace {
   throw EXmlError(where + ": '" + std::string(name) + "' is not a valid XML name");
 }
 
-// The text of a value for an attribute; integers are written where the text stays, without a
-// string between. where() names the attribute in errors: the message is built only for a failure
-// (rows of a grid set thousands of attributes).
+// A text in arena, or on the heap when there is none.
+TXmlText TextIn(TXmlArena* arena, std::string_view text) {
+  return arena ? TXmlText::InArena(arena, text) : TXmlText(text);
+}
+
+// The text of a value for an attribute, long texts in arena if there is one; integers are
+// written where the text stays, without a string between. where() names the attribute in
+// errors: the message is built only for a failure (rows of a grid set thousands of attributes).
 template <class Where>
-TXmlText AttributeText(const Variant& value, Where where) {
+TXmlText AttributeText(const Variant& value, TXmlArena* arena, Where where) {
   switch (value.Type()) {
     case TVarType::String:
       // Only strings can hold a character XML refuses: other types give ASCII digits and letters.
       if (FindBadXmlChar(value.StringRef())) CheckText(value.StringRef(), where());
-      return TXmlText(std::string_view(value.StringRef()));
+      return TextIn(arena, value.StringRef());
     case TVarType::Integer: {
       std::array<char, 24> digits{};
       const auto end = std::to_chars(digits.begin(), digits.end(), value.AsInteger()).ptr;
-      return TXmlText(std::string_view(digits.data(), static_cast<size_t>(end - digits.data())));
+      return TextIn(arena,
+                    std::string_view(digits.data(), static_cast<size_t>(end - digits.data())));
     }
     case TVarType::Boolean:
     case TVarType::Unassigned:
-      return TXmlText(std::string_view(value.AsString()));
+      return TextIn(arena, value.AsString());
     case TVarType::Null:
     case TVarType::Array:
       break;
@@ -641,15 +662,20 @@ void IXMLDOMElement::setAttribute(const TXmlName& name, const Variant& value) {
   SetAttributeText(name.str(), value);
 }
 
+// Values of elements built in code come from their document's reusing arena, as the elements
+// do; a loaded element's arena does not reuse, so that values set again and again there would
+// pile up: those come from the heap.
 void IXMLDOMElement::SetAttributeText(std::string_view name, const Variant& value) {
-  TXmlText text = AttributeText(
-      value, [&] { return "setAttribute " + std::string(name) + " on <" + fName.str() + ">"; });
+  TXmlText text = AttributeText(value, fArena && fArena->Reuses() ? fArena : nullptr, [&] {
+    return "setAttribute " + std::string(name) + " on <" + fName.str() + ">";
+  });
   fAttributeCopy.reset();
   Touch();
   TXmlText key(name);
   auto found = std::find_if(fAttributes.begin(), fAttributes.end(),
                             [&key](const TAttribute& a) { return a.name == key; });
   if (found != fAttributes.end()) {
+    found->value.FreeIn(fArena);
     found->value = std::move(text);
   } else {
     // Elements built in code get their attributes one by one: room for a few at once.
@@ -671,7 +697,11 @@ IXMLDOMNode* IXMLDOMNode::AppendNewElement(const TXmlName& tagName, size_t attri
 void IXMLDOMElement::removeAttribute(const std::string& name) {
   fAttributeCopy.reset();
   Touch();
-  fAttributes.erase_if([&name](const TAttribute& a) { return a.name.view() == name; });
+  fAttributes.erase_if([&](TAttribute& a) {
+    if (a.name.view() != name) return false;
+    a.value.FreeIn(fArena);
+    return true;
+  });
 }
 
 const std::vector<TXmlAttribute>& IXMLDOMElement::attributes() const {

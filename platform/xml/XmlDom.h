@@ -238,6 +238,13 @@ class TXmlText {
     if (!text.empty()) viewing.Set(text.data(), text.size());
     return viewing;
   }
+  // A text longer than a short one is copied into a block of arena (a reusing one), which its
+  // holder gives back with FreeIn: the destructor does not know the arena.
+  static TXmlText InArena(TXmlArena* arena, std::string_view text);
+  // Gives back the block of a text made by InArena, leaving this empty; nothing for other texts.
+  void FreeIn(TXmlArena* arena) {
+    if (Mode() == kArenaMode) FreeBlock(arena);
+  }
   TXmlText(const TXmlText& other) : TXmlText(other.view()) {}
   TXmlText& operator=(const TXmlText& other) {
     if (this != &other) *this = TXmlText(other.view());
@@ -275,21 +282,24 @@ class TXmlText {
  private:
   // The last byte (the size's highest on little-endian machines) tells what the bytes hold: a
   // pointer and a size for a view (0) or characters of its own (new[], kCopiedMode), a pointer to
-  // an adopted string (kAdoptedMode; the string stays put when this moves), or a short text's
-  // characters and its length (kShortMode).
+  // an adopted string (kAdoptedMode; the string stays put when this moves), a short text's
+  // characters and its length (kShortMode), or a pointer and a size for characters in an arena's
+  // block (kArenaMode), which the holder frees.
   static_assert(sizeof(size_t) == 8 && sizeof(const char*) == 8 &&
                 std::endian::native == std::endian::little);
   static constexpr size_t kTag = 15;
   static constexpr char kViewMode = 0, kCopiedMode = '\x80', kAdoptedMode = '\xFF';
-  static constexpr char kShortMode = '\x20';
+  static constexpr char kShortMode = '\x20', kArenaMode = '\x40';
   static constexpr char kOwnsBit = '\x80';  // set in the copied and the adopted tags only
   static constexpr char kShortLength = 0x0F;
   static constexpr size_t kSizeMask = ~size_t{0} >> 8;
   static constexpr size_t kCopied = size_t{0x80} << 56;
+  static constexpr size_t kInArena = size_t{0x40} << 56;
   static constexpr size_t kAdopted = ~size_t{0};
   static constexpr size_t kAdoptedSize = size_t{4} << 10;
 
   void Release();
+  void FreeBlock(TXmlArena* arena);
   char Mode() const {
     const char tag = fBytes[kTag];
     return (tag & ~kShortLength) == kShortMode ? kShortMode : tag;

@@ -108,6 +108,29 @@ TEST(XmlAttributes, KeepInsertionOrderWhenOverwritten) {
   EXPECT_EQ(element->attributes()[1].name, "b");
 }
 
+// Long values of elements built in code are held by their document's memory: overwritten,
+// removed, copied by a clone, moved with their element to another document or freed with it,
+// each stays intact until it goes and is given back once (the sanitizer build checks).
+TEST(XmlAttributes, LongValuesOfBuiltElementsSurviveEveryChange) {
+  const std::string first(20, 'a'), second(300, 'b'), third(40, 'c');
+  IXMLDOMDocumentPtr source = CreateXmlDocument();
+  IXMLDOMElementPtr element = source->createElement("e");
+  element->setAttribute("x", Variant(first));
+  element->setAttribute("y", Variant(first));
+  element->setAttribute("x", Variant(second));
+  element->setAttribute("z", Variant(third));
+  element->removeAttribute("y");
+  const std::string want = "<e x=\"" + second + "\" z=\"" + third + "\"/>";
+  EXPECT_EQ(element->xml(), want);
+  IXMLDOMNodePtr clone = element->cloneNode(false);
+  IXMLDOMDocumentPtr target = LoadXmlDocument("<t/>", "test");
+  target->documentElement()->appendChild(element);
+  source.reset();
+  element->setAttribute("z", Variant(first));
+  EXPECT_EQ(clone->xml(), want);
+  EXPECT_EQ(target->xml(), "<t><e x=\"" + second + "\" z=\"" + first + "\"/></t>");
+}
+
 // The views read what getAttribute reads, of loaded text (references decoded) and of text set
 // in code (short and long), read again after each change.
 TEST(XmlAttributes, ViewsReadTheCurrentAttributes) {
