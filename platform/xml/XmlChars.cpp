@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -213,16 +214,36 @@ size_t PlainBytes(const char* p) {
   return (lead >> 56) == 0 ? 8 : 7;
 }
 
+// The first character of [p, end) escaped where it stands, or end. Blocks of sixteen bytes are
+// searched at once for the characters that may be escaped (markup, the quote, controls); each of
+// them is then judged by kEscapes.
+const char* FindEscaped(const char* p, const char* end, unsigned char where) {
+  const auto escaped = [where](char c) {
+    return (kEscapes[static_cast<unsigned char>(c)] & where) != 0;
+  };
+#if defined(__SSE2__)
+  const auto equal = [](__m128i block, char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i markup = _mm_or_si128(_mm_or_si128(equal(block, '&'), equal(block, '<')),
+                                        _mm_or_si128(equal(block, '>'), equal(block, '"')));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block);
+    for (auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(markup, control)));
+         candidates != 0; candidates &= candidates - 1) {
+      const char* const c = p + std::countr_zero(candidates);
+      if (escaped(*c)) return c;
+    }
+  }
+#endif
+  return std::find_if(p, end, escaped);
+}
+
 // Writes text with every character escaped where it stands replaced by its reference; the runs
 // between them are copied whole.
 char* WriteEscaped(char* out, std::string_view text, unsigned char where) {
   const char* run = text.data();
   const char* const end = run + text.size();
-  const auto escaped = [where](char c) {
-    return (kEscapes[static_cast<unsigned char>(c)] & where) != 0;
-  };
-  for (const char* p = std::find_if(run, end, escaped); p != end;
-       p = std::find_if(run, end, escaped)) {
+  for (const char* p = FindEscaped(run, end, where); p != end; p = FindEscaped(run, end, where)) {
     out = Copy(Copy(out, run, p), ReferenceOf(*p));
     run = p + 1;
   }
