@@ -80,13 +80,25 @@ inline char* CopyText(char* out, std::string_view text) {
   return out + n;
 }
 
-// Equality of two short texts (keys), without a library call per comparison.
+// Equality of two short texts (keys), without a library call or a loop per comparison: as
+// CopyText reads them, by two overlapping words (or three bytes), the last first, as numbered
+// keys differ at the end.
 inline bool SameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (!a.empty() && a.back() != b.back()) return false;  // numbered keys differ at the end
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  const auto sameAt = [x, y](auto word, size_t at) {
+    decltype(word) u;
+    decltype(word) v;
+    std::memcpy(&u, x + at, sizeof u);
+    std::memcpy(&v, y + at, sizeof v);
+    return u == v;
+  };
+  if (n > 16) return std::memcmp(x, y, n) == 0;
+  if (n >= 8) return sameAt(uint64_t{}, n - 8) && sameAt(uint64_t{}, 0);
+  if (n >= 4) return sameAt(uint32_t{}, n - 4) && sameAt(uint32_t{}, 0);
+  return n == 0 || (x[n - 1] == y[n - 1] && x[0] == y[0] && x[n / 2] == y[n / 2]);
 }
 
 // The place a value's next piece names, guessed from the place the piece before named: the

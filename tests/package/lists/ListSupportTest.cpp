@@ -1,6 +1,6 @@
 // The list editors' text helpers against the routines whose results they must reproduce: the
-// pair walk against DoIterations, the character count against Utf8Length, the entry list
-// against a string list's name=value reading.
+// pair walk against DoIterations, the key comparison and copy against std::string, the character
+// count against Utf8Length, the entry list against a string list's name=value reading.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -50,6 +50,24 @@ TEST(ListSupport, LongerLengthCountsCharactersAsUtf8Length) {
     SCOPED_TRACE(testing::PrintToString(text));
     EXPECT_EQ(LongerLength(0, text), Utf8Length(text));
     EXPECT_EQ(LongerLength(3, text), std::max(3, Utf8Length(text)));
+  }
+}
+
+// Every length up to past the word reads, and a byte changed at every position: the
+// overlapping reads must leave no byte unread.
+TEST(ListSupport, SameKeyAndCopyTextAgreeWithPlainStrings) {
+  for (size_t n = 0; n <= 20; ++n) {
+    const std::string key = std::string("K0123456789abcdefghij").substr(0, n);
+    std::string copy(n, '\0');
+    EXPECT_EQ(CopyText(copy.data(), key), copy.data() + n);
+    EXPECT_EQ(copy, key);
+    EXPECT_TRUE(SameKey(key, copy));
+    EXPECT_FALSE(SameKey(key, key + "x"));
+    for (size_t at = 0; at < n; ++at) {
+      std::string other = key;
+      other[at] = '#';
+      EXPECT_FALSE(SameKey(key, other)) << n << " bytes, changed at " << at;
+    }
   }
 }
 
