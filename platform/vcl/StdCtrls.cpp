@@ -623,35 +623,40 @@ int TCustomListBox::InsertItem(int index, TListItem item) {
 }
 
 void TCustomListBox::ReorderItems(const std::vector<int>& order) {
-  if (order.size() != fItems.size())
+  const size_t count = fItems.size();
+  if (order.size() != count)
     throw EStringListError(DisplayName() + ": a reorder names " + std::to_string(order.size()) +
-                           " lines of " + std::to_string(fItems.size()));
-  std::vector<char> named(fItems.size(), 0);  // bytes: no bit shifts and masks per line
-  for (const int index : order) {
-    CheckIndex(index);
-    if (named[static_cast<size_t>(index)])
+                           " lines of " + std::to_string(count));
+  // The loops read the size, the order and the lines through locals: a byte store may alias any
+  // of them, which would have every step read them anew.
+  const int* const from = order.data();
+  std::vector<char> marks(count, 0);  // bytes: no bit shifts and masks per line
+  char* const named = marks.data();
+  for (size_t i = 0; i < count; ++i) {
+    const int index = from[i];
+    if (static_cast<size_t>(index) >= count) RaiseIndexError(index);
+    if (named[index])
       throw EStringListError(DisplayName() + ": a reorder names line " + std::to_string(index) +
                              " twice");
-    named[static_cast<size_t>(index)] = 1;
+    named[index] = 1;
   }
   if (std::is_sorted(order.begin(), order.end())) return;  // every line in its place
   LinesChanged();
   // In place, one cycle of the permutation after the other: each line moves once, and a long
-  // list needs no second array of lines.
-  std::vector<char>& placed = named;
-  placed.assign(fItems.size(), 0);
-  for (size_t start = 0; start < fItems.size(); ++start) {
-    if (placed[start] || order[start] == static_cast<int>(start)) continue;  // in its place
-    TListItem first = std::move(fItems[start]);
+  // list needs no second array of lines. A line's mark goes back to 0 once it is placed.
+  TListItem* const items = fItems.data();
+  for (size_t start = 0; start < count; ++start) {
+    if (!named[start] || from[start] == static_cast<int>(start)) continue;  // in its place
+    TListItem first = std::move(items[start]);
     size_t place = start;
-    for (auto from = static_cast<size_t>(order[place]); from != start;
-         from = static_cast<size_t>(order[place])) {
-      fItems[place] = std::move(fItems[from]);
-      placed[place] = 1;
-      place = from;
+    for (auto next = static_cast<size_t>(from[place]); next != start;
+         next = static_cast<size_t>(from[place])) {
+      items[place] = std::move(items[next]);
+      named[place] = 0;
+      place = next;
     }
-    fItems[place] = std::move(first);
-    placed[place] = 1;
+    items[place] = std::move(first);
+    named[place] = 0;
   }
 }
 
