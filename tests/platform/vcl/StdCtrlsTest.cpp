@@ -288,7 +288,8 @@ TEST(ListBox, LinesKeepTheirObjectsSelectionAndChecksThroughEdits) {
   EXPECT_EQ(state(), "a+ c! b 1");
   list.ReorderItems({2, 0, 1});
   EXPECT_EQ(state(), "b a+ c! 2");
-  for (const std::vector<int>& bad : std::vector<std::vector<int>>{{0, 1}, {0, 0, 1}, {0, 1, 3}})
+  for (const std::vector<int>& bad :
+       std::vector<std::vector<int>>{{0, 1}, {0, 0, 1}, {0, 1, 3}, {0, -1, 1}})
     EXPECT_THROW(list.ReorderItems(bad), EStringListError);
   EXPECT_EQ(state(), "b a+ c! 2");
   list.ReorderItems({1, 2, 0});
