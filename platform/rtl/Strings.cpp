@@ -2,6 +2,8 @@
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -170,6 +172,43 @@ std::string ToHex(uint64_t value, int digits) {
   return result;
 }
 
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// The characters of text when it is well-formed ASCII and two-byte sequences (Latin, Cyrillic),
+// eight bytes at a time; -1 for any other text, which the decoder then counts (the common
+// captions and keys of a list are counted so without a branch per byte).
+int CountTwoByteText(std::string_view text) {
+  int count = 0;
+  uint64_t pending = 0;  // a lead byte ending the previous eight wants a continuation first
+  for (size_t pos = 0; pos < text.size(); pos += 8) {
+    const size_t size = std::min<size_t>(8, text.size() - pos);
+    uint64_t x = 0;  // a short tail padded with NULs, which count as ASCII
+    if (size == 8) {
+      std::memcpy(&x, text.data() + pos, 8);
+    } else if (text.size() >= 8) {  // the last eight bytes, those counted already shifted out
+      std::memcpy(&x, text.data() + text.size() - 8, 8);
+      x >>= 8 * (8 - size);
+    } else {
+      for (size_t i = 0; i < size; ++i)
+        x |= uint64_t{static_cast<unsigned char>(text[pos + i])} << (8 * i);
+    }
+    const uint64_t high = x & kHighBits;
+    const uint64_t bit6 = (x << 1) & kHighBits;
+    const uint64_t bit5 = (x << 2) & kHighBits;
+    const uint64_t continuation = high & ~bit6;
+    const uint64_t lead = high & bit6 & ~bit5;
+    const uint64_t longer = high & bit6 & bit5;  // three- and four-byte leads
+    const uint64_t payload = ((x & 0x1E1E1E1E1E1E1E1Eu) + 0x7E7E7E7E7E7E7E7Eu) & kHighBits;
+    const uint64_t overlong = lead & ~payload;  // 0xC0, 0xC1
+    if (longer || overlong || continuation != ((lead << 8) | pending)) return -1;
+    pending = lead >> 56;
+    // The continuation bits summed into the top byte (at most eight, no carry).
+    count += static_cast<int>(size) -
+             static_cast<int>(((continuation >> 7) * 0x0101010101010101u) >> 56);
+  }
+  return pending ? -1 : count;
+}
+
 }  // namespace
 
 int Utf8Length(const std::string& s) {
@@ -178,9 +217,10 @@ int Utf8Length(const std::string& s) {
 }
 
 int Utf8Length(std::string_view s, bool& valid) {
+  valid = true;
+  if (const int plain = CountTwoByteText(s); plain >= 0) return plain;
   int count = 0;
   size_t pos = 0;
-  valid = true;
   for (bool validHere = false; pos < s.size(); ++count) {
     // ASCII and two-byte sequences (Latin, Cyrillic) inline; the rest through the decoder.
     const unsigned char lead = ByteAt(s, pos);

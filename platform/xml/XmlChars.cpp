@@ -2,7 +2,6 @@
 #include "platform/xml/XmlChars.h"
 
 #include <algorithm>
-
 #include <array>
 #include <bit>
 #include <cstdint>
