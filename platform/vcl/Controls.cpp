@@ -124,7 +124,7 @@ std::string TControl::DisplayName() const {
 
 void TControl::SetParent(TWinControl* parent) {
   if (parent == fParent) return;
-  if (parent == this || (parent && parent->HasAncestor(dynamic_cast<TWinControl*>(this)))) {
+  if (parent == this || (parent && parent->HasAncestor(AsWinControl()))) {
     throw EInvalidOperation(DisplayName() + ": a control cannot be its own parent");
   }
   if (fParent) fParent->RemoveControl(this);
@@ -162,7 +162,7 @@ void TControl::PlaceBounds(int left, int top, int width, int height) {
   fWidth = width;
   fHeight = height;
   if (!resized) return;
-  if (auto* self = dynamic_cast<TWinControl*>(this)) self->AlignControls();
+  if (TWinControl* self = AsWinControl()) self->AlignControls();
   Resize();
 }
 
@@ -541,17 +541,17 @@ bool TWinControl::ContainsControl(const TControl* control) const {
 
 void TWinControl::InsertControl(TControl* control) {
   fControls.push_back(control);
-  if (auto* win = dynamic_cast<TWinControl*>(control)) fTabList.push_back(win);
+  if (TWinControl* win = control->AsWinControl()) fTabList.push_back(win);
 }
 
 void TWinControl::RemoveControl(TControl* control) {
   TWinControl* root = FocusRoot();
-  if (root->fFocused && (root->fFocused == control ||
-                         root->fFocused->HasAncestor(dynamic_cast<TWinControl*>(control)))) {
+  if (root->fFocused &&
+      (root->fFocused == control || root->fFocused->HasAncestor(control->AsWinControl()))) {
     root->fFocused = nullptr;
   }
   EraseLast(fControls, control);
-  if (auto* win = dynamic_cast<TWinControl*>(control)) EraseLast(fTabList, win);
+  if (TWinControl* win = control->AsWinControl()) EraseLast(fTabList, win);
   if (control->Align() != TAlign::alNone) AlignControls();
 }
 

@@ -241,6 +241,10 @@ class TControl : public TComponent {
   friend class TWinControl;
   friend class TSizeConstraints;
 
+  // The control as a window control, or nullptr: the placing and parenting of every control ask,
+  // and a virtual call costs a fraction of a cast.
+  virtual TWinControl* AsWinControl() { return nullptr; }
+
   // Raises EInvalidOperation naming the control when it is hidden or disabled.
   void CheckUserAction(const char* action) const;
   // What a user action does to focus first: nothing here; window controls take the focus.
@@ -380,6 +384,7 @@ class TWinControl : public TControl {
 
  protected:
   friend class TControl;
+  TWinControl* AsWinControl() override { return this; }
   void UserFocus() override;
   // The control's own handling of a typed key after OnKeyPress kept it.
   virtual void KeyPress(char32_t key) {}
