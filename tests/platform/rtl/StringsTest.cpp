@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/rtl/Exceptions.h"
 
 TEST(Utf8, CountsAndCutsCodePoints) {
@@ -42,6 +45,29 @@ TEST(Utf8, InvalidBytesReadAsReplacementCharacters) {
     EXPECT_EQ(Utf8Length(c.bytes), static_cast<int>(c.decoded.size()));
   }
   EXPECT_EQ(Utf8Left("\xD0\x9F\xFF\xD0\x9F", 2), "\xD0\x9F\xFF");
+}
+
+// Texts of every length up to three blocks of sixteen bytes, built of pieces that fall across
+// the blocks' borders at every offset: valid ones, and truncated, stray, overlong and longer
+// sequences, each counted as the decoder counts it.
+TEST(Utf8, LongTextsCountAsTheDecoderReadsThem) {
+  const std::vector<std::string> pieces = {"a", "П", "ё", "\xD0", "\x80", "\xC0\xAF", "€", "𝄞"};
+  uint32_t seed = 7;
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const size_t length = static_cast<size_t>(round % 48);
+    while (text.size() < length) {
+      seed = seed * 1103515245u + 12345u;
+      // Mostly the valid ASCII and two-byte pieces, as captions are.
+      const size_t pick = (seed >> 16) % 16;
+      text += pieces[pick < 8 ? pick % 3 : pick - 8];
+    }
+    SCOPED_TRACE(testing::PrintToString(text));
+    const std::u32string decoded = Utf8Decode(text);
+    bool valid = false;
+    EXPECT_EQ(Utf8Length(text, valid), static_cast<int>(decoded.size()));
+    EXPECT_EQ(valid, Utf8Encode(decoded) == text);
+  }
 }
 
 TEST(Utf8, EncodesAndRejectsNonCharacters) {
