@@ -4,10 +4,15 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/rtl/StringList.h"
 #include "platform/xml/XmlDom.h"
@@ -22,8 +27,17 @@ using TIterator =
 // trimmed of blanks and control characters, entries starting with "=" are dropped.
 std::unique_ptr<TStringList> StrToList(const std::string& text, char separator);
 // The first c in text at or after pos, npos for none. Entries and keys are short: the first
-// eight bytes are looked at in place, only the rest searched by the library.
+// bytes are looked at in place (64 of them sixteen at a time with SSE2, else eight), only the
+// rest searched by the library.
 inline size_t FindNear(std::string_view text, char c, size_t pos) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (const size_t near = pos + 64; pos < near && pos + 16 <= text.size(); pos += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+    if (hits != 0) return pos + static_cast<size_t>(std::countr_zero(hits));
+  }
+#endif
   for (const size_t near = std::min(text.size(), pos + 8); pos < near; ++pos)
     if (text[pos] == c) return pos;
   return text.find(c, pos);
