@@ -19,12 +19,6 @@ namespace {
 
 const char* const kAllKeys = "-ALL-";
 
-// A VALUES entry without "=" has no key; its whole text is what the user sees.
-std::string_view CaptionOf(const TEntryList& values, int i) {
-  const std::string_view entry = values.Entry(i);
-  return entry.find('=') == std::string_view::npos ? entry : values.ValueOf(i);
-}
-
 TMenuItem* AddMenuItem(TPopupMenu* menu, const char* name, const char* caption,
                        TNotifyEvent onClick) {
   auto* item = new TMenuItem(menu);
@@ -81,10 +75,9 @@ void TCheckListEditor::CreateEditor(TWinControl* AParent, IClientObject* AClient
 void TCheckListEditor::LoadList() {
   Assert(fElemParams != nullptr, "Invalid XML task for the CheckList control",
          TSourcePosition::InUnit(kUnitName));
-  fValuesList.Clear();
-  const std::string_view values = AttributeTextView(fElemParams, "VALUES");
-  fValuesList.ReserveFor(values);
-  ForEachListEntry(values, ',', [this](std::string_view entry) { fValuesList.Add(entry); });
+  fValuesList.SetText(AttributeTextView(fElemParams, "VALUES"));
+  ForEachListEntry(fValuesList.Text(), ',',
+                   [this](std::string_view entry) { fValuesList.Add(entry); });
   fKeyIds.Clear();
   fFirstLineOfKey.clear();
   fKeysLength = 0;
@@ -109,8 +102,9 @@ void TCheckListEditor::LoadList() {
   const bool anyDefaults = !fDefaultKeys.empty();
   list->ReserveItems(fValuesList.Count());
   for (int i = 0; i < fValuesList.Count(); ++i) {
-    const std::string_view caption = CaptionOf(fValuesList, i);
-    const int line = list->AddItem(std::string(caption), nullptr);
+    // A VALUES entry without "=" has no key; its whole text is what the user sees.
+    const std::string_view caption = fValuesList.Shown(i);
+    const int line = list->AddItem(caption, nullptr);
     fKeysLength += KeyAt(line).size();
     fMaxLenStr = LongerLength(fMaxLenStr, caption);
     list->SetChecked(line, fAllChecked || (anyDefaults && defaults.Contains(KeyAt(i))));

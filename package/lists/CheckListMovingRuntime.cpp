@@ -62,12 +62,10 @@ void TframCheckListMoving::LoadList() {
   chkList->Clear();
   fLineIndex.Clear();
   const TKeySet defaults(fDefaultKeys);
-  fValuesList.Clear();
-  const std::string_view values = AttributeTextView(fElemParams, "VALUES");
-  fValuesList.ReserveFor(values);
-  ForEachKeyValue(values,
+  fValuesList.SetText(AttributeTextView(fElemParams, "VALUES"));
+  ForEachKeyValue(fValuesList.Text(),
                   [this](std::string_view k, std::string_view v) { GetLineCountItr(k, v); });
-  ReserveLines(fValuesList.Count());
+  ReserveLines(fValuesList.Count(), fValuesList.Text().size());
   fLineCount = fValuesList.Count();
   fLineIndex.SetEntries(&fValuesList);
   IXMLDOMNodeListPtr children = fElemParams->childNodes();

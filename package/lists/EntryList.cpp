@@ -17,8 +17,19 @@ void TEntryList::ReserveFor(std::string_view values) {
   fText.reserve(fText.size() + 2 * values.size() + 1);
 }
 
-void TEntryList::AddSpan(size_t start, size_t separator) {
-  const size_t length = fText.size() - start;
+void TEntryList::SetText(std::string_view values) {
+  Clear();
+  ReserveFor(values);
+  Append(values);
+}
+
+bool TEntryList::Holds(std::string_view piece) const {
+  const auto begin = reinterpret_cast<uintptr_t>(fText.data());
+  const auto at = reinterpret_cast<uintptr_t>(piece.data());
+  return at >= begin && at - begin <= fText.size() && piece.size() <= fText.size() - (at - begin);
+}
+
+void TEntryList::AddSpan(size_t start, size_t length, size_t separator) {
   if (length >= std::numeric_limits<uint32_t>::max())
     throw std::length_error("a VALUES entry of " + std::to_string(length) + " bytes");
   const auto last = static_cast<uint32_t>(length);
@@ -27,13 +38,28 @@ void TEntryList::AddSpan(size_t start, size_t separator) {
 }
 
 void TEntryList::Add(std::string_view entry) {
+  const size_t separator = FindNear(entry, '=', 0);
+  if (Holds(entry)) {
+    AddSpan(static_cast<size_t>(entry.data() - fText.data()), entry.size(), separator);
+    return;
+  }
   const size_t start = fText.size();
-  fText.append(entry);
-  AddSpan(start, FindNear(entry, '=', 0));
+  Append(entry);
+  AddSpan(start, entry.size(), separator);
 }
 
 void TEntryList::Add(std::string_view key, std::string_view caption) {
+  // Key and caption standing in the text on either side of a "=": that piece is the entry.
+  if (Holds(key) && Holds(caption)) {
+    const size_t end = static_cast<size_t>(key.data() - fText.data()) + key.size();
+    if (end < fText.size() && fText[end] == '=' && caption.data() == fText.data() + end + 1)
+      return Add(std::string_view(key.data(), key.size() + 1 + caption.size()));
+  }
   const size_t start = fText.size();
-  fText.append(key).append(1, '=').append(caption);
-  AddSpan(start, key.find('=') == std::string_view::npos ? key.size() : key.find('='));
+  Append(key);
+  fText.push_back('=');
+  Append(caption);
+  const size_t separator = key.find('=');
+  AddSpan(start, key.size() + 1 + caption.size(),
+          separator == std::string_view::npos ? key.size() : separator);
 }

@@ -15,6 +15,11 @@ class TEntryList {
   void Clear();
   // Room for the entries of values cut at "," (their text, each with a "=" added).
   void ReserveFor(std::string_view values);
+  // Starts over with a copy of values as the text, and room for the entries of its pieces
+  // (ReserveFor): entries then added as pieces of Text() are spans over it, not copies, and
+  // adding them never moves it.
+  void SetText(std::string_view values);
+  std::string_view Text() const { return {fText.data(), fText.size()}; }
   void Add(std::string_view entry);
   // Adds key "=" caption.
   void Add(std::string_view key, std::string_view caption);
@@ -22,7 +27,7 @@ class TEntryList {
   // The whole entry, its key and its caption; an index out of range raises std::out_of_range.
   std::string_view Entry(int i) const {
     const TSpan& span = fSpans.at(static_cast<size_t>(i));
-    return std::string_view(fText).substr(span.start, span.length);
+    return {fText.data() + span.start, span.length};
   }
   std::string_view NameOf(int i) const {
     const TSpan& span = fSpans.at(static_cast<size_t>(i));
@@ -34,6 +39,12 @@ class TEntryList {
     if (span.separator == span.length) return {};
     return {fText.data() + span.start + span.separator + 1, span.length - span.separator - 1};
   }
+  // What a list shows of entry i: its caption, or the whole entry when it has no "=".
+  std::string_view Shown(int i) const {
+    const TSpan& span = fSpans.at(static_cast<size_t>(i));
+    if (span.separator == span.length) return {fText.data() + span.start, span.length};
+    return {fText.data() + span.start + span.separator + 1, span.length - span.separator - 1};
+  }
 
  private:
   struct TSpan {
@@ -41,7 +52,12 @@ class TEntryList {
     uint32_t length;
     uint32_t separator;  // the "=" from start, length when there is none
   };
-  void AddSpan(size_t start, size_t separator);
-  std::string fText;
+  void AddSpan(size_t start, size_t length, size_t separator);
+  // Whether piece lies within the text.
+  bool Holds(std::string_view piece) const;
+  void Append(std::string_view text) { fText.insert(fText.end(), text.begin(), text.end()); }
+  // Bytes rather than a string: appending within the room reserved moves nothing, so that views
+  // into the text stay valid while its pieces are added.
+  std::vector<char> fText;
   std::vector<TSpan> fSpans;
 };

@@ -43,10 +43,10 @@ void TframeListMoving::LoadList() {
   IXMLDOMNodeListPtr children = FElemParams->childNodes();
   FValuesList.Clear();
   if (children->length() == 0) {
-    const std::string_view values = AttributeTextView(FElemParams, "VALUES");
-    FValuesList.ReserveFor(values);
-    ForEachListEntry(values, ',', [this](std::string_view entry) { FValuesList.Add(entry); });
-    ReserveLines(FValuesList.Count());
+    FValuesList.SetText(AttributeTextView(FElemParams, "VALUES"));
+    ForEachListEntry(FValuesList.Text(), ',',
+                     [this](std::string_view entry) { FValuesList.Add(entry); });
+    ReserveLines(FValuesList.Count(), FValuesList.Text().size());
     int longest = Utf8Length(FMaxLenStr);
     for (int i = 0; i < FValuesList.Count(); ++i) {
       const std::string_view key = FValuesList.NameOf(i);

@@ -47,9 +47,9 @@ void TLineIndex::SetEntries(const TEntryList* entries) {
   fEntriesBuilt = false;
 }
 
-void TLineIndex::AddLine(TCheckItemObject* line) {
+void TLineIndex::AddLine(TCheckItemObject* line, std::string_view key) {
   line->Number = LineCount();
-  fKeyText += line->ParamName;
+  fKeyText += key;
   fKeyStarts.push_back(fKeyText.size());
   fKeysBuilt = fCaptionsBuilt = fOrderKnown = false;
 }

@@ -24,12 +24,11 @@ class TCustomFieldEditor;
 class TCustomListBox;
 class TEntryList;
 
-// The key of one line, attached to the line as its object; the ordered list's frame owns it.
+// What tells one line of an ordered list from the others, attached to the line as its object
+// (the frame owns it): its number in the frame's TLineIndex, which holds its key.
 class TCheckItemObject : public TObject {
  public:
-  explicit TCheckItemObject(std::string AParamName) : ParamName(std::move(AParamName)) {}
-  std::string ParamName;
-  int Number = -1;  // the line's number in its frame's TLineIndex
+  int Number = -1;
 };
 
 // Texts numbered 0, 1, ... in the order first added, found by open addressing on their hashes,
@@ -152,10 +151,11 @@ class TLineIndex {
   void SetEntries(const TEntryList* entries);
   // A line of the list with its key, numbered in the order added; the line must outlive the
   // index.
-  void AddLine(TCheckItemObject* line);
-  // Room for lines more lines, so that adding them moves none.
-  void ReserveLines(int lines) {
+  void AddLine(TCheckItemObject* line, std::string_view key);
+  // Room for lines more lines whose keys take keyBytes, so that adding them moves none.
+  void ReserveLines(int lines, size_t keyBytes) {
     fKeyStarts.reserve(fKeyStarts.size() + static_cast<size_t>(lines));
+    fKeyText.reserve(fKeyText.size() + keyBytes);
   }
   int LineCount() const { return static_cast<int>(fKeyStarts.size()) - 1; }
   // The length of every line's key together: the lines only change places once added.

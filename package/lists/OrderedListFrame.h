@@ -75,16 +75,17 @@ class TOrderedListFrame : public TFrame {
     return parent ? AttributeText(parent, "caption") : std::string();
   }
 
-  // Room for lines more lines in the list and its index.
-  void ReserveLines(int lines) {
+  // Room for lines more lines in the list and its index, their keys taking keyBytes.
+  void ReserveLines(int lines, size_t keyBytes) {
     fList->ReserveItems(fList->Count() + lines);
-    fLineIndex.ReserveLines(lines);
+    fLineIndex.ReserveLines(lines, keyBytes);
   }
-  // Adds a line of that caption with its key attached (owned by the frame) and indexed.
+  // Adds a line of that caption with its object (owned by the frame) attached, and its key
+  // indexed.
   int AddKeyedLine(std::string_view Key, std::string_view Caption) {
-    TCheckItemObject* item = &fItemsObject.emplace_back(std::string(Key));
-    const int line = fList->AddItem(std::string(Caption), item);
-    fLineIndex.AddLine(item);
+    TCheckItemObject* item = &fItemsObject.emplace_back();
+    const int line = fList->AddItem(Caption, item);
+    fLineIndex.AddLine(item, Key);
     return line;
   }
   // The line numbers of the list in its present order.

@@ -610,9 +610,11 @@ void TCustomListBox::RaiseIndexError(int index) const {
                          ")");
 }
 
-int TCustomListBox::AddItem(std::string text, TObject* object) {
-  const int index = fSorted ? SortedPosition(text) : Count();
-  return InsertItem(index, {std::move(text), object});
+int TCustomListBox::AddItem(std::string_view text, TObject* object) {
+  if (fSorted) return InsertItem(SortedPosition(text), {text, object});
+  fItems.emplace_back(text, object);
+  LinesChanged();
+  return Count() - 1;
 }
 
 int TCustomListBox::InsertItem(int index, TListItem item) {
@@ -660,10 +662,10 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
   }
 }
 
-int TCustomListBox::SortedPosition(const std::string& text) const {
+int TCustomListBox::SortedPosition(std::string_view text) const {
   auto it = std::upper_bound(
       fItems.begin(), fItems.end(), text,
-      [](const std::string& t, const TListItem& item) { return CompareText(t, item.text) < 0; });
+      [](std::string_view t, const TListItem& item) { return CompareText(t, item.text) < 0; });
   return static_cast<int>(it - fItems.begin());
 }
 

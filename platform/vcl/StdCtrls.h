@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/vcl/Controls.h"
@@ -334,9 +335,9 @@ class TCustomListBox : public TWinControl {
   TBorderStyle BorderStyle() const { return fBorderStyle; }
   void SetBorderStyle(TBorderStyle value) { fBorderStyle = value; }
   int Count() const { return static_cast<int>(fItems.size()); }
-  // Adds a line with its text moved in, at the end or, sorted, in its place: what
-  // Items().AddObject does, without copying the text. Gives its index.
-  int AddItem(std::string text, TObject* object);
+  // Adds a line of that text, at the end or, sorted, in its place: what Items().AddObject
+  // does, the text made in place. Gives its index.
+  int AddItem(std::string_view text, TObject* object);
   // Room for count lines, so that adding them moves none.
   void ReserveItems(int count) { fItems.reserve(static_cast<size_t>(std::max(count, 0))); }
   // The text and the object of line index, as Items() gives them, without a virtual call.
@@ -368,6 +369,7 @@ class TCustomListBox : public TWinControl {
  protected:
   friend class TListBoxStrings;
   struct TListItem {
+    TListItem(std::string_view text, TObject* object) : text(text), object(object) {}
     std::string text;
     TObject* object = nullptr;  // borrowed: item objects belong to whoever put them there
     bool selected = false;
@@ -395,7 +397,7 @@ class TCustomListBox : public TWinControl {
   virtual void DescribeItem(const TListItem& item, TItemState& out) const;
 
  private:
-  int SortedPosition(const std::string& text) const;
+  int SortedPosition(std::string_view text) const;
   void LinesChanged() { ++fLinesVersion; }
   std::vector<TListItem> fItems;
   uint64_t fLinesVersion = 0;

@@ -92,4 +92,34 @@ TEST(ListSupport, EntryListReadsNamesAndValuesAsAStringList) {
   EXPECT_THROW(list.NameOf(list.Count()), std::out_of_range);
 }
 
+// Entries added as pieces of the list's own text are spans over it: they read as copies do, the
+// trimmed and line-broken ones included, and adding them never moves the text being walked.
+TEST(ListSupport, EntryListPiecesOfItsTextReadAsCopies) {
+  const std::string values = "K1=Один, K2 = Два ,noSeparator,a=b=c,=lead,k=,x\r\n=y,,last";
+  TEntryList spans;
+  TEntryList copies;
+  spans.SetText(values);
+  const char* const text = spans.Text().data();
+  ForEachKeyValue(spans.Text(), [&](std::string_view key, std::string_view caption) {
+    spans.Add(TrimmedView(key), TrimmedView(caption));
+    copies.Add(std::string(TrimmedView(key)), std::string(TrimmedView(caption)));
+  });
+  ForEachListEntry(spans.Text().substr(0, values.size()), ',', [&](std::string_view entry) {
+    spans.Add(entry);
+    copies.Add(std::string(entry));
+  });
+  EXPECT_EQ(spans.Text().data(), text);
+  EXPECT_EQ(spans.Text().substr(0, values.size()), values);
+  ASSERT_EQ(spans.Count(), copies.Count());
+  for (int i = 0; i < copies.Count(); ++i) {
+    SCOPED_TRACE(copies.Entry(i));
+    EXPECT_EQ(spans.Entry(i), copies.Entry(i));
+    EXPECT_EQ(spans.NameOf(i), copies.NameOf(i));
+    EXPECT_EQ(spans.ValueOf(i), copies.ValueOf(i));
+    EXPECT_EQ(spans.Shown(i), copies.Shown(i));
+  }
+  EXPECT_EQ(copies.Shown(1), "Два");
+  EXPECT_EQ(copies.Shown(11), "noSeparator");  // cut by ForEachListEntry, it has no "="
+}
+
 }  // namespace
