@@ -78,16 +78,31 @@ void TframCheckListMoving::LoadList() {
       AddLine(item->tagName(), AttributeText(item, "CAPTION"),
               isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
     }
+    if (FMovingChecked) moveAllSelected();
   } else {
-    for (int i = 0; i < fValuesList.Count(); ++i) {
-      const std::string_view key = fValuesList.NameOf(i);
-      if (KeyIsParam(key)) continue;
-      AddLine(key, fValuesList.ValueOf(i), fAllChecked || defaults.Contains(key));
-    }
+    AddEntryLines(defaults);
   }
   FitHeight(fLineCount);
-  if (FMovingChecked) moveAllSelected();
   SelectFirstLine();
+}
+
+// With auto-move, the checked lines are added first and the others after them, each in their
+// order: where moving every checked line up would leave them, with no line moved.
+void TframCheckListMoving::AddEntryLines(const TKeySet& Defaults) {
+  std::vector<int> unchecked;  // entries whose lines follow the checked ones
+  for (int i = 0; i < fValuesList.Count(); ++i) {
+    const std::string_view key = fValuesList.NameOf(i);
+    if (KeyIsParam(key)) continue;
+    const bool checked = fAllChecked || Defaults.Contains(key);
+    if (FMovingChecked && !checked) {
+      unchecked.push_back(i);
+    } else {
+      AddLine(key, fValuesList.ValueOf(i), checked);
+    }
+  }
+  if (!FMovingChecked) return;
+  fLastSelectedIndex = chkList->Count();
+  for (const int i : unchecked) AddLine(fValuesList.NameOf(i), fValuesList.ValueOf(i), false);
 }
 
 void TframCheckListMoving::GetLineCountItr(std::string_view Key, std::string_view Value) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "package/lists/ListEditorTest.h"
 
 namespace {
@@ -150,6 +154,35 @@ TEST(CheckListMoving, MovingModeGathersCheckedLinesAtTheTop) {
   List(t).UserToggleCheck(2);
   EXPECT_EQ(Lines(List(t)), "A*,E*,C");
   EXPECT_EQ(List(t).ItemIndex(), 2);
+}
+
+// In moving mode the VALUES lines are added checked ones first, while item elements are
+// gathered once loaded: the same entries give the same lines, selection and value either way,
+// parameter entries and repeated keys included.
+TEST(CheckListMoving, MovingModeLoadsValuesAsItemElementsGathered) {
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"A", "Альфа"}, {"B", "Бета"},    {"_P", "скрыт"},
+      {"C", "Гамма"}, {"A", "Альфа 2"}, {"D", "Дельта"}};
+  for (const std::string defaults : {"", "-ALL-", "B,D", "D", "A", "C,B,A,D"}) {
+    SCOPED_TRACE(defaults);
+    std::string values;
+    std::string items;
+    for (const auto& [key, caption] : entries) {
+      values += (values.empty() ? "" : ",") + key + "=" + caption;
+      const bool checked =
+          defaults == "-ALL-" || ("," + defaults + ",").find("," + key + ",") != std::string::npos;
+      items +=
+          "<" + key + " CAPTION=\"" + caption + "\" CHECKED=\"" + (checked ? "1" : "0") + "\"/>";
+    }
+    TListEditor fromValues(Moving(values, defaults), true);
+    TListEditor fromItems(MovingItems(items), true);
+    EXPECT_EQ(Lines(List(fromValues)), Lines(List(fromItems)));
+    EXPECT_EQ(List(fromValues).ItemIndex(), List(fromItems).ItemIndex());
+    EXPECT_EQ(fromValues.value(), fromItems.value());
+    if (defaults == "B,D") {
+      EXPECT_EQ(Lines(List(fromValues)), "Бета*,Дельта*,Альфа,Гамма,Альфа 2");
+    }
+  }
 }
 
 TEST(CheckListMoving, MovingModeAtLoadAndWithoutIt) {
