@@ -101,7 +101,10 @@ void TCheckListEditor::LoadList() {
   const TKeySet defaults(fDefaultKeys);
   const bool anyDefaults = !fDefaultKeys.empty();
   list->ReserveItems(fValuesList.Count());
-  for (int i = 0; i < fValuesList.Count(); ++i) {
+  const int count = fValuesList.Count();
+  for (int i = 0; i < count; ++i) {
+    if (anyDefaults && i + TKeySet::kPrefetchAhead < count)
+      defaults.Prefetch(KeyAt(i + TKeySet::kPrefetchAhead));
     // A VALUES entry without "=" has no key; its whole text is what the user sees.
     const std::string_view caption = fValuesList.Shown(i);
     const int line = list->AddItem(caption, nullptr);

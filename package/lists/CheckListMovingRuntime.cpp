@@ -90,7 +90,10 @@ void TframCheckListMoving::LoadList() {
 // order: where moving every checked line up would leave them, with no line moved.
 void TframCheckListMoving::AddEntryLines(const TKeySet& Defaults) {
   std::vector<int> unchecked;  // entries whose lines follow the checked ones
-  for (int i = 0; i < fValuesList.Count(); ++i) {
+  const int count = fValuesList.Count();
+  for (int i = 0; i < count; ++i) {
+    if (i + TKeySet::kPrefetchAhead < count)
+      Defaults.Prefetch(fValuesList.NameOf(i + TKeySet::kPrefetchAhead));
     const std::string_view key = fValuesList.NameOf(i);
     if (KeyIsParam(key)) continue;
     const bool checked = fAllChecked || Defaults.Contains(key);

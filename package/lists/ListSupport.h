@@ -42,6 +42,12 @@ class TTextIds {
   int Add(std::string_view text);
   // The number of text, -1 when it was never added.
   int Find(std::string_view text) const;
+  // Starts fetching the slot where Find(text) begins, when the table is too large to stay in
+  // the cache: a Find a few texts later then waits for memory no more.
+  void Prefetch(std::string_view text) const {
+    if (fSlots.size() >= kCachedSlots)
+      __builtin_prefetch(&fSlots[Hash(text) & (fSlots.size() - 1)]);
+  }
   int Count() const { return static_cast<int>(fTexts.size()); }
 
  private:
@@ -49,6 +55,7 @@ class TTextIds {
     uint32_t hash = 0;
     int id = -1;  // -1: empty
   };
+  static constexpr size_t kCachedSlots = size_t{1} << 15;  // 256 KiB of slots
   static uint32_t Hash(std::string_view text);
   // The slot holding text, else the empty slot where it would go.
   size_t SlotOf(std::string_view text, uint32_t hash) const;
@@ -133,6 +140,10 @@ class TKeySet {
   TKeySet(const TKeySet&) = delete;
   TKeySet& operator=(const TKeySet&) = delete;
   bool Contains(std::string_view key) const { return fKeys.Find(key) >= 0; }
+  // See TTextIds::Prefetch: for a key whose Contains follows a few keys later.
+  void Prefetch(std::string_view key) const { fKeys.Prefetch(key); }
+  // How many keys ahead of the one tested Prefetch pays for.
+  static constexpr int kPrefetchAhead = 8;
 
  private:
   std::string fText;
