@@ -103,8 +103,7 @@ void TCheckListEditor::LoadList() {
   list->ReserveItems(fValuesList.Count());
   const int count = fValuesList.Count();
   for (int i = 0; i < count; ++i) {
-    if (anyDefaults && i + TKeySet::kPrefetchAhead < count)
-      defaults.Prefetch(KeyAt(i + TKeySet::kPrefetchAhead));
+    defaults.PrefetchAhead(i, count, [this](int entry) { return KeyAt(entry); });
     // A VALUES entry without "=" has no key; its whole text is what the user sees.
     const std::string_view caption = fValuesList.Shown(i);
     const int line = list->AddItem(caption, nullptr);

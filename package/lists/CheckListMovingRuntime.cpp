@@ -92,8 +92,7 @@ void TframCheckListMoving::AddEntryLines(const TKeySet& Defaults) {
   std::vector<int> unchecked;  // entries whose lines follow the checked ones
   const int count = fValuesList.Count();
   for (int i = 0; i < count; ++i) {
-    if (i + TKeySet::kPrefetchAhead < count)
-      Defaults.Prefetch(fValuesList.NameOf(i + TKeySet::kPrefetchAhead));
+    Defaults.PrefetchAhead(i, count, [this](int entry) { return fValuesList.NameOf(entry); });
     const std::string_view key = fValuesList.NameOf(i);
     if (KeyIsParam(key)) continue;
     const bool checked = fAllChecked || Defaults.Contains(key);

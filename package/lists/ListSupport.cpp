@@ -20,7 +20,9 @@ TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
   fKeys.Reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1);
   for (size_t start = 0;;) {
     const size_t comma = text.find(',', start);
-    fKeys.Add(text.substr(start, comma - start));
+    const std::string_view key = text.substr(start, comma - start);
+    const int known = fKeys.Count();
+    if (fKeys.Add(key) == known && known < kFewKeys) fFew.push_back(key);
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

@@ -42,11 +42,11 @@ class TTextIds {
   int Add(std::string_view text);
   // The number of text, -1 when it was never added.
   int Find(std::string_view text) const;
-  // Starts fetching the slot where Find(text) begins, when the table is too large to stay in
-  // the cache: a Find a few texts later then waits for memory no more.
+  // Whether the table is small enough to stay in the cache.
+  bool Cached() const { return fSlots.size() < kCachedSlots; }
+  // Starts fetching the slot where Find(text) begins.
   void Prefetch(std::string_view text) const {
-    if (fSlots.size() >= kCachedSlots)
-      __builtin_prefetch(&fSlots[Hash(text) & (fSlots.size() - 1)]);
+    __builtin_prefetch(&fSlots[Hash(text) & (fSlots.size() - 1)]);
   }
   int Count() const { return static_cast<int>(fTexts.size()); }
 
@@ -139,15 +139,26 @@ class TKeySet {
   explicit TKeySet(std::string commaText);
   TKeySet(const TKeySet&) = delete;
   TKeySet& operator=(const TKeySet&) = delete;
-  bool Contains(std::string_view key) const { return fKeys.Find(key) >= 0; }
-  // See TTextIds::Prefetch: for a key whose Contains follows a few keys later.
-  void Prefetch(std::string_view key) const { fKeys.Prefetch(key); }
-  // How many keys ahead of the one tested Prefetch pays for.
-  static constexpr int kPrefetchAhead = 8;
+  bool Contains(std::string_view key) const {
+    if (fKeys.Count() > kFewKeys) return fKeys.Find(key) >= 0;
+    for (const std::string_view own : fFew)  // a few compared cost less than a hash
+      if (SameKey(own, key)) return true;
+    return false;
+  }
+  // Before Contains(keyOf(i)) among count keys tested in turn: when the table is too large to
+  // stay in the cache, starts fetching the slot of the key a few later, so that a long run of
+  // keys waits for memory once rather than per key.
+  template <class TKeyOf>
+  void PrefetchAhead(int i, int count, TKeyOf&& keyOf) const {
+    constexpr int kAhead = 8;
+    if (!fKeys.Cached() && i + kAhead < count) fKeys.Prefetch(keyOf(i + kAhead));
+  }
 
  private:
+  static constexpr int kFewKeys = 4;
   std::string fText;
-  TTextIds fKeys;  // views into fText
+  TTextIds fKeys;                      // views into fText
+  std::vector<std::string_view> fFew;  // the keys when there are no more than kFewKeys
 };
 
 // The keys and captions of an ordered list's lines, their present order, and the captions of its

@@ -53,6 +53,19 @@ TEST(ListSupport, LongerLengthCountsCharactersAsUtf8Length) {
   }
 }
 
+// Sets of a few keys (compared one by one) and of more (hashed) answer alike: a key is in the
+// set exactly when "," + key + "," stands in "," + text + ",".
+TEST(ListSupport, KeySetHoldsTheWholePiecesOfItsText) {
+  for (const std::string text :
+       {"", ",", "A", "A,,B", "A,A,A,A,B", "A,B,C,D", "A,B,C,D,E", "F,E,D,C,B,A,", "K1,K3,K5"}) {
+    const TKeySet set(text);
+    for (const std::string key : {"", "A", "B", "E", "F", "K3", "K", "AB"}) {
+      SCOPED_TRACE(text + " / " + key);
+      EXPECT_EQ(set.Contains(key), ("," + text + ",").find("," + key + ",") != std::string::npos);
+    }
+  }
+}
+
 // Every length up to past the word reads, and a byte changed at every position: the
 // overlapping reads must leave no byte unread.
 TEST(ListSupport, SameKeyAndCopyTextAgreeWithPlainStrings) {
