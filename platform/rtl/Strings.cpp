@@ -178,47 +178,71 @@ std::string ToHex(uint64_t value, int digits) {
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 
 #if defined(__SSE2__)
-// The bits set among the low sixteen, without a library call where the machine's own count is
-// not assumed.
-int CountBits16(uint32_t bits) {
-  bits -= (bits >> 1) & 0x5555u;
-  bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
-  bits = (bits + (bits >> 4)) & 0x0F0Fu;
-  return static_cast<int>((bits + (bits >> 8)) & 0x1Fu);
+// The bits set, without a library call where the machine's own count is not assumed.
+int CountBits(uint32_t bits) {
+  bits -= (bits >> 1) & 0x55555555u;
+  bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<int>((bits * 0x01010101u) >> 24);
 }
 
-// CountTwoByteText of a text of 16 bytes or more, sixteen bytes at a time: the same tests on
-// masks of a bit per byte, taken from the sign bits of the bytes and of the bytes shifted left.
-int CountTwoByteTextWide(std::string_view text) {
+// Bytes as masks of a bit per byte: their sign bits, those of the bytes shifted left by one and
+// by two (bits 6 and 5), and whether bits 4 to 1 hold anything (not the lead of an overlong
+// two-byte sequence).
+struct TByteMasks {
+  uint32_t high;
+  uint32_t bit6;
+  uint32_t bit5;
+  uint32_t payload;
+};
+
+TByteMasks MasksOf16(const char* in) {
   const auto signs = [](__m128i x) { return static_cast<uint32_t>(_mm_movemask_epi8(x)); };
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  return {signs(x), signs(_mm_slli_epi16(x, 1)), signs(_mm_slli_epi16(x, 2)),
+          signs(_mm_add_epi8(_mm_and_si128(x, _mm_set1_epi8(0x1E)), _mm_set1_epi8(0x7E)))};
+}
+
+// The masks of the size bytes (17 to 32) at in: the first sixteen and the last sixteen, which
+// overlap with the same bits.
+TByteMasks MasksOf(const char* in, size_t size) {
+  const TByteMasks first = MasksOf16(in);
+  const TByteMasks last = MasksOf16(in + size - 16);
+  const auto shift = static_cast<unsigned>(size - 16);
+  return {first.high | last.high << shift, first.bit6 | last.bit6 << shift,
+          first.bit5 | last.bit5 << shift, first.payload | last.payload << shift};
+}
+
+// CountTwoByteText of a text of 16 bytes or more, 32 bytes at a time: the same tests on masks of
+// a bit per byte.
+int CountTwoByteTextWide(std::string_view text) {
   int count = 0;
-  uint32_t pending = 0;  // a lead byte ending the previous sixteen wants a continuation first
-  for (size_t pos = 0; pos < text.size(); pos += 16) {
-    const size_t size = std::min<size_t>(16, text.size() - pos);
-    // A short tail as the last sixteen bytes, those counted already shifted out.
-    const char* in = text.data() + (size == 16 ? pos : text.size() - 16);
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const auto drop = static_cast<unsigned>(16 - size);
-    const uint32_t high = signs(x) >> drop;
-    const uint32_t bit6 = signs(_mm_slli_epi16(x, 1)) >> drop;
-    const uint32_t bit5 = signs(_mm_slli_epi16(x, 2)) >> drop;
-    const uint32_t payload =
-        signs(_mm_add_epi8(_mm_and_si128(x, _mm_set1_epi8(0x1E)), _mm_set1_epi8(0x7E))) >> drop;
-    const uint32_t continuation = high & ~bit6;
-    const uint32_t lead = high & bit6 & ~bit5;
-    const uint32_t longer = high & bit6 & bit5;  // three- and four-byte leads
-    const uint32_t overlong = lead & ~payload;   // 0xC0, 0xC1
-    const uint32_t bytes = (1u << size) - 1;
+  uint32_t pending = 0;  // a lead byte ending the previous bytes wants a continuation first
+  for (size_t pos = 0; pos < text.size(); pos += 32) {
+    const size_t size = std::min<size_t>(32, text.size() - pos);
+    TByteMasks m{};
+    if (size > 16) {
+      m = MasksOf(text.data() + pos, size);
+    } else {  // a short tail as the last sixteen bytes, those counted already shifted out
+      m = MasksOf16(text.data() + text.size() - 16);
+      const auto drop = static_cast<unsigned>(16 - size);
+      m = {m.high >> drop, m.bit6 >> drop, m.bit5 >> drop, m.payload >> drop};
+    }
+    const uint32_t continuation = m.high & ~m.bit6;
+    const uint32_t lead = m.high & m.bit6 & ~m.bit5;
+    const uint32_t longer = m.high & m.bit6 & m.bit5;  // three- and four-byte leads
+    const uint32_t overlong = lead & ~m.payload;       // 0xC0, 0xC1
+    const uint32_t bytes = size == 32 ? ~0u : (1u << size) - 1;
     if (longer || overlong || continuation != (((lead << 1) | pending) & bytes)) return -1;
     pending = (lead >> (size - 1)) & 1;
-    count += static_cast<int>(size) - CountBits16(continuation);
+    count += static_cast<int>(size) - CountBits(continuation);
   }
   return pending ? -1 : count;
 }
 #endif
 
 // The characters of text when it is well-formed ASCII and two-byte sequences (Latin, Cyrillic),
-// eight bytes at a time (sixteen with SSE2); -1 for any other text, which the decoder then
+// eight bytes at a time (32 with SSE2); -1 for any other text, which the decoder then
 // counts (the common captions and keys of a list are counted so without a branch per byte).
 int CountTwoByteText(std::string_view text) {
 #if defined(__SSE2__)

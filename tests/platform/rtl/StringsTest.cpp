@@ -47,7 +47,7 @@ TEST(Utf8, InvalidBytesReadAsReplacementCharacters) {
   EXPECT_EQ(Utf8Left("\xD0\x9F\xFF\xD0\x9F", 2), "\xD0\x9F\xFF");
 }
 
-// Texts of every length up to three blocks of sixteen bytes, built of pieces that fall across
+// Texts of every length up to past two blocks of 32 bytes, built of pieces that fall across
 // the blocks' borders at every offset: valid ones, and truncated, stray, overlong and longer
 // sequences, each counted as the decoder counts it.
 TEST(Utf8, LongTextsCountAsTheDecoderReadsThem) {
@@ -55,7 +55,7 @@ TEST(Utf8, LongTextsCountAsTheDecoderReadsThem) {
   uint32_t seed = 7;
   for (int round = 0; round < 2000; ++round) {
     std::string text;
-    const size_t length = static_cast<size_t>(round % 48);
+    const size_t length = static_cast<size_t>(round % 80);
     while (text.size() < length) {
       seed = seed * 1103515245u + 12345u;
       // Mostly the valid ASCII and two-byte pieces, as captions are.
