@@ -365,15 +365,20 @@ void TNDataStore::SetRecords(std::vector<TNRecord> records) {
 // The names are checked once, not per row; the rows are built in place, without handles.
 void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string& rowTag) const {
   const TXmlName tag(rowTag);
-  std::vector<std::pair<size_t, TXmlName>> written;  // the fields in use, by position
-  for (int f = 0; f < fFields.Count(); ++f)
-    if (fFields.Items(f).Utilized()) written.emplace_back(f, TXmlName(fFields.Items(f).Name()));
+  std::vector<size_t> written;  // the fields in use, by position
+  std::vector<std::string> names;
+  for (int f = 0; f < fFields.Count(); ++f) {
+    if (!fFields.Items(f).Utilized()) continue;
+    written.push_back(static_cast<size_t>(f));
+    names.push_back(fFields.Items(f).Name());
+  }
+  const TXmlAttributeNames attributeNames(names);
   for (const TNRecord& record : fRecords) {
     IXMLDOMElement& row = element->appendNewElement(tag, written.size());
-    for (const auto& [f, name] : written) {
-      if (f >= record.Values.size()) break;
-      if (!record.Values[f].IsNull()) row.setAttribute(name, record.Values[f]);
-    }
+    row.setAttributes(attributeNames, [&](size_t i) -> const Variant* {
+      const size_t f = written[i];
+      return f < record.Values.size() && !record.Values[f].IsNull() ? &record.Values[f] : nullptr;
+    });
   }
 }
 

@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/xml/XmlBytes.h"
+
 namespace {
 
 bool IsXmlChar(uint32_t cp) {
@@ -163,9 +165,7 @@ std::string_view ReferenceOf(char c) {
 }
 
 char* Copy(char* out, const char* from, const char* to) {
-  const auto size = static_cast<size_t>(to - from);
-  if (size != 0) std::memcpy(out, from, size);  // an empty text may have no bytes at all
-  return out + size;
+  return XmlCopyBytes(out, from, static_cast<size_t>(to - from));
 }
 
 char* Copy(char* out, std::string_view text) {

@@ -43,7 +43,7 @@ void CheckData(DOMNodeType type, const std::string& text, const std::string& whe
 TXmlText TXmlText::InArena(TXmlArena* arena, std::string_view text) {
   if (text.size() <= static_cast<size_t>(kShortLength)) return TXmlText(text);
   char* const block = static_cast<char*>(XmlAllocate(arena, text.size(), 1));
-  text.copy(block, text.size());
+  XmlCopyBytes(block, text.data(), text.size());
   TXmlText held;
   held.Set(block, text.size() | kInArena);
   return held;
@@ -360,7 +360,7 @@ void IXMLDOMNode::WriteXml(TXmlWriter& out) const {
         out.PutStartTag(node->fName.view());
         for (const TAttribute& attribute : node->fAttributes)
           out.PutAttribute(attribute.name.view(), attribute.value.view());
-        out.Put(node->fChildren.empty() ? "/>" : ">");
+        out.Put(node->fChildren.empty() ? std::string_view("/>") : std::string_view(">"));
         break;
       case NODE_TEXT:
         out.PutText(node->fValue.view());
@@ -626,7 +626,7 @@ TXmlText TextIn(TXmlArena* arena, std::string_view text) {
 // written where the text stays, without a string between. where() names the attribute in
 // errors: the message is built only for a failure (rows of a grid set thousands of attributes).
 template <class Where>
-TXmlText AttributeText(const Variant& value, TXmlArena* arena, Where where) {
+TXmlText AttributeValueText(const Variant& value, TXmlArena* arena, Where where) {
   switch (value.Type()) {
     case TVarType::String:
       // Only strings can hold a character XML refuses: other types give ASCII digits and letters.
@@ -665,10 +665,14 @@ void IXMLDOMElement::setAttribute(const TXmlName& name, const Variant& value) {
 // Values of elements built in code come from their document's reusing arena, as the elements
 // do; a loaded element's arena does not reuse, so that values set again and again there would
 // pile up: those come from the heap.
-void IXMLDOMElement::SetAttributeText(std::string_view name, const Variant& value) {
-  TXmlText text = AttributeText(value, fArena && fArena->Reuses() ? fArena : nullptr, [&] {
+TXmlText IXMLDOMElement::AttributeText(std::string_view name, const Variant& value) const {
+  return AttributeValueText(value, fArena && fArena->Reuses() ? fArena : nullptr, [&] {
     return "setAttribute " + std::string(name) + " on <" + fName.str() + ">";
   });
+}
+
+void IXMLDOMElement::SetAttributeText(std::string_view name, const Variant& value) {
+  TXmlText text = AttributeText(name, value);
   fAttributeCopy.reset();
   Touch();
   TXmlText key(name);
@@ -678,11 +682,24 @@ void IXMLDOMElement::SetAttributeText(std::string_view name, const Variant& valu
     found->value.FreeIn(fArena);
     found->value = std::move(text);
   } else {
-    // Elements built in code get their attributes one by one: room for a few at once.
-    constexpr size_t kFirstRoom = 4;
-    if (fAttributes.capacity() == 0) fAttributes.reserve(fArena, kFirstRoom);
-    fAttributes.push_back_made(fArena, [&] { return TAttribute{std::move(key), std::move(text)}; });
+    AppendAttribute(std::move(key), std::move(text));
   }
+}
+
+void IXMLDOMElement::AppendAttribute(TXmlText name, TXmlText text) {
+  // Elements built in code get their attributes one by one: room for a few at once.
+  constexpr size_t kFirstRoom = 4;
+  if (fAttributes.capacity() == 0) fAttributes.reserve(fArena, kFirstRoom);
+  fAttributes.push_back_made(fArena, [&] { return TAttribute{std::move(name), std::move(text)}; });
+}
+
+TXmlAttributeNames::TXmlAttributeNames(const std::vector<std::string>& names) {
+  fNames.reserve(names.size());
+  for (const std::string& name : names) fNames.emplace_back(name);
+  std::vector<std::string_view> sorted(names.begin(), names.end());
+  std::ranges::sort(sorted);
+  fDistinctAndValid = std::ranges::adjacent_find(sorted) == sorted.end() &&
+                      std::ranges::all_of(fNames, &TXmlName::valid);
 }
 
 IXMLDOMNode* IXMLDOMNode::AppendNewElement(const TXmlName& tagName, size_t attributeRoom) {

@@ -23,6 +23,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextPosition.h"
 #include "platform/rtl/Variant.h"
+#include "platform/xml/XmlBytes.h"
 
 // Lifetime. Nodes are handed out as shared_ptr handles; the handles to one node share one
 // count, made when the first is asked for. A handle keeps its node, the node's subtree and its
@@ -105,6 +106,22 @@ class TXmlName {
  private:
   std::string fName;
   bool fValid;
+};
+
+// The names of the attributes of many rows, checked once for all of them: each for being a name,
+// and the whole for naming no attribute twice.
+class TXmlAttributeNames {
+ public:
+  explicit TXmlAttributeNames(const std::vector<std::string>& names);
+  size_t size() const { return fNames.size(); }
+  const TXmlName& operator[](size_t index) const { return fNames[index]; }
+  // Every name valid and none twice: a row that has no attributes yet takes them without looking
+  // for one of the same name.
+  bool distinctAndValid() const { return fDistinctAndValid; }
+
+ private:
+  std::vector<TXmlName> fNames;
+  bool fDistinctAndValid;
 };
 
 // The memory of a load or of a document's own nodes (XmlArena.h); counts what is allocated from it.
@@ -324,12 +341,12 @@ class TXmlText {
   void Copy(std::string_view text) {
     if (text.empty()) return;
     if (text.size() <= static_cast<size_t>(kShortLength)) {
-      text.copy(fBytes.data(), text.size());
+      XmlCopyBytes(fBytes.data(), text.data(), text.size());
       fBytes[kTag] = static_cast<char>(kShortMode | static_cast<char>(text.size()));
       return;
     }
     char* copy = new char[text.size()];
-    text.copy(copy, text.size());
+    XmlCopyBytes(copy, text.data(), text.size());
     Set(copy, text.size() | kCopied);
   }
 
@@ -491,6 +508,26 @@ class IXMLDOMElement : public IXMLDOMNode {
   // null and arrays raise EXmlError. An existing attribute keeps its place.
   void setAttribute(const std::string& name, const Variant& value);
   void setAttribute(const TXmlName& name, const Variant& value);
+  // setAttribute(names[i], *valueAt(i)) for each i in order, skipping those valueAt gives
+  // nullptr for. An element without attributes (as appendNewElement makes) takes distinct valid
+  // names without the search for an attribute of the same name that each setAttribute makes.
+  template <class ValueAt>
+  void setAttributes(const TXmlAttributeNames& names, ValueAt valueAt) {
+    const bool append = fAttributes.empty() && names.distinctAndValid();
+    if (append) {
+      fAttributeCopy.reset();
+      Touch();
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      const Variant* const value = valueAt(i);
+      if (!value) continue;
+      if (append) {
+        AppendAttribute(TXmlText(names[i].str()), AttributeText(names[i].str(), *value));
+      } else {
+        setAttribute(names[i], *value);
+      }
+    }
+  }
   void removeAttribute(const std::string& name);
   // In insertion (document) order; valid until the next change of the attributes.
   const std::vector<TXmlAttribute>& attributes() const;
@@ -525,6 +562,9 @@ class IXMLDOMElement : public IXMLDOMNode {
  private:
   [[noreturn]] void AttributeIndexOutOfRange(size_t index) const;
   void SetAttributeText(std::string_view name, const Variant& value);
+  // The text value is held as for the attribute name; raises as setAttribute does.
+  TXmlText AttributeText(std::string_view name, const Variant& value) const;
+  void AppendAttribute(TXmlText name, TXmlText text);
 };
 
 class IXMLDOMCharacterData : public IXMLDOMNode {

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
+#include "platform/xml/XmlBytes.h"
 #include "platform/xml/XmlChars.h"
 
 // Pieces are written straight into the room of the string or buffer (a piece's room is made
@@ -71,9 +71,7 @@ class TXmlWriter {
   enum TEscape { kCharacterData, kWhitespace, kAttributeValue };
 
   static char* Copy(char* out, std::string_view text) {
-    if (!text.empty())
-      std::memcpy(out, text.data(), text.size());  // an empty one may have no bytes
-    return out + text.size();
+    return XmlCopyBytes(out, text.data(), text.size());
   }
   void Room(size_t size) {
     if (static_cast<size_t>(fEnd - fNext) < size) Grow(size);

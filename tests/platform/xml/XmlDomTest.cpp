@@ -97,6 +97,80 @@ TEST(XmlTree, AppendsAndReadsChildrenWithoutHandles) {
   EXPECT_THROW(rows->childAt(8), EXmlError);
 }
 
+// Attributes set many at once end as setAttribute of each in turn leaves them: on a fresh row,
+// with a name given twice, on an element that has one already or whose attributes() was read,
+// and where a name or a value is refused part way.
+TEST(XmlAttributes, SetManyAtOnceIsSetAttributeOfEach) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> names;
+    std::vector<std::optional<Variant>> values;  // nullopt: none set
+    std::function<void(IXMLDOMElement&)> before;
+  };
+  const auto none = [](IXMLDOMElement&) {};
+  for (const Case& c : std::initializer_list<Case>{
+           {"fresh row",
+            {"ID", "NAME", "NOTE", "SUMMA"},
+            {Variant(7), Variant("сумма & <итог>"), std::nullopt, Variant(true)},
+            none},
+           {"a name twice", {"A", "B", "A"}, {Variant(1), Variant(2), Variant(3)}, none},
+           {"an attribute already there",
+            {"A", "B"},
+            {Variant(1), Variant(2)},
+            [](IXMLDOMElement& e) { e.setAttribute("B", Variant("old")); }},
+           {"attributes read before",
+            {"A"},
+            {Variant("long enough to be held apart")},
+            [](IXMLDOMElement& e) { EXPECT_TRUE(e.attributes().empty()); }},
+           {"a name refused", {"A", "a b", "C"}, {Variant(1), Variant(2), Variant(3)}, none},
+           {"a value refused", {"A", "B", "C"}, {Variant(1), Variant("\x01"), Variant(3)}, none},
+       }) {
+    SCOPED_TRACE(c.name);
+    IXMLDOMElementPtr rows = CreateXmlDocument()->createElement("rows");
+    const TXmlAttributeNames names(c.names);
+    const auto valueAt = [&](size_t i) { return c.values[i] ? &*c.values[i] : nullptr; };
+    IXMLDOMElement& many = rows->appendNewElement(TXmlName("row"), c.names.size());
+    IXMLDOMElement& each = rows->appendNewElement(TXmlName("row"), c.names.size());
+    c.before(many);
+    c.before(each);
+    bool manyRefused = false, eachRefused = false;
+    try {
+      many.setAttributes(names, valueAt);
+    } catch (const EXmlError&) {
+      manyRefused = true;
+    }
+    try {
+      for (size_t i = 0; i < c.names.size(); ++i)
+        if (const Variant* value = valueAt(i)) each.setAttribute(c.names[i], *value);
+    } catch (const EXmlError&) {
+      eachRefused = true;
+    }
+    EXPECT_EQ(manyRefused, eachRefused);
+    EXPECT_EQ(many.xml(), each.xml());
+    ASSERT_EQ(many.attributes().size(), each.attributes().size());
+    for (size_t i = 0; i < each.attributes().size(); ++i)
+      EXPECT_EQ(many.attributes()[i].value, each.attributes()[i].value);
+  }
+}
+
+// Names and values of every short length keep every byte, set, read and written.
+TEST(XmlAttributes, TextsOfEveryShortLengthKeepEveryByte) {
+  IXMLDOMElementPtr element = CreateXmlDocument()->createElement("e");
+  std::string want = "<e";
+  for (size_t length = 1; length <= 40; ++length) {
+    std::string name, value;
+    for (size_t i = 0; i < length; ++i) {
+      name += static_cast<char>('a' + i % 26);
+      value += static_cast<char>('A' + (i * 7) % 26);
+    }
+    element->setAttribute(name, Variant(value));
+    EXPECT_EQ(element->getAttribute(name), Variant(value)) << length;
+    want += " " + name + "=\"" + value + "\"";
+  }
+  element->setAttribute("empty", Variant(""));
+  EXPECT_EQ(element->xml(), want + " empty=\"\"/>");
+}
+
 TEST(XmlAttributes, KeepInsertionOrderWhenOverwritten) {
   IXMLDOMElementPtr element = LoadXmlElement("<e c=\"1\" a=\"2\"/>", "test");
   element->setAttribute("b", Variant("3"));
