@@ -609,7 +609,8 @@ void IXMLDOMElement::AttributeIndexOutOfRange(size_t index) const {
                   " (it has " + std::to_string(fAttributes.size()) + ")");
 }
 
-TXmlName::TXmlName(std::string name) : fName(std::move(name)), fValid(IsXmlName(fName)) {}
+TXmlName::TXmlName(std::string name)
+    : fName(std::move(name)), fText(fName), fValid(IsXmlName(fName)) {}
 
 namespace {
 
@@ -682,15 +683,8 @@ void IXMLDOMElement::SetAttributeText(std::string_view name, const Variant& valu
     found->value.FreeIn(fArena);
     found->value = std::move(text);
   } else {
-    AppendAttribute(std::move(key), std::move(text));
+    AppendAttribute([&] { return TAttribute{std::move(key), std::move(text)}; });
   }
-}
-
-void IXMLDOMElement::AppendAttribute(TXmlText name, TXmlText text) {
-  // Elements built in code get their attributes one by one: room for a few at once.
-  constexpr size_t kFirstRoom = 4;
-  if (fAttributes.capacity() == 0) fAttributes.reserve(fArena, kFirstRoom);
-  fAttributes.push_back_made(fArena, [&] { return TAttribute{std::move(name), std::move(text)}; });
 }
 
 TXmlAttributeNames::TXmlAttributeNames(const std::vector<std::string>& names) {
@@ -705,7 +699,7 @@ TXmlAttributeNames::TXmlAttributeNames(const std::vector<std::string>& names) {
 IXMLDOMNode* IXMLDOMNode::AppendNewElement(const TXmlName& tagName, size_t attributeRoom) {
   if (!tagName.valid()) RefuseName("createElement", tagName.str());
   IXMLDOMNode* const element =
-      NewNode(NODE_ELEMENT, fOwner, TXmlText(tagName.str()), {}, fOwner->OwnArena());
+      NewNode(NODE_ELEMENT, fOwner, tagName.text(), {}, fOwner->OwnArena());
   LinkChild(element);
   element->fAttributes.reserve(element->fArena, attributeRoom);
   return element;

@@ -95,35 +95,6 @@ struct TXmlAttributeView {
   std::string_view value;
 };
 
-// A name checked once, for the elements or attributes of many rows that it names: the check is
-// not repeated per element. An invalid name is refused where it is used, as a string would be.
-class TXmlName {
- public:
-  explicit TXmlName(std::string name);
-  const std::string& str() const { return fName; }
-  bool valid() const { return fValid; }
-
- private:
-  std::string fName;
-  bool fValid;
-};
-
-// The names of the attributes of many rows, checked once for all of them: each for being a name,
-// and the whole for naming no attribute twice.
-class TXmlAttributeNames {
- public:
-  explicit TXmlAttributeNames(const std::vector<std::string>& names);
-  size_t size() const { return fNames.size(); }
-  const TXmlName& operator[](size_t index) const { return fNames[index]; }
-  // Every name valid and none twice: a row that has no attributes yet takes them without looking
-  // for one of the same name.
-  bool distinctAndValid() const { return fDistinctAndValid; }
-
- private:
-  std::vector<TXmlName> fNames;
-  bool fDistinctAndValid;
-};
-
 // The memory of a load or of a document's own nodes (XmlArena.h); counts what is allocated from it.
 class TXmlArena;
 class TXmlNodePin;
@@ -262,7 +233,14 @@ class TXmlText {
   void FreeIn(TXmlArena* arena) {
     if (Mode() == kArenaMode) FreeBlock(arena);
   }
-  TXmlText(const TXmlText& other) : TXmlText(other.view()) {}
+  // A short text is its sixteen bytes: copied as they are.
+  TXmlText(const TXmlText& other) {
+    if (other.Mode() == kShortMode) {
+      fBytes = other.fBytes;
+    } else {
+      Copy(other.view());
+    }
+  }
   TXmlText& operator=(const TXmlText& other) {
     if (this != &other) *this = TXmlText(other.view());
     return *this;
@@ -353,6 +331,37 @@ class TXmlText {
   alignas(8) std::array<char, 16> fBytes{};
 };
 
+// A name checked once, for the elements or attributes of many rows that it names: the check is
+// not repeated per element. An invalid name is refused where it is used, as a string would be.
+class TXmlName {
+ public:
+  explicit TXmlName(std::string name);
+  const std::string& str() const { return fName; }
+  // The name as nodes hold it, copied into each node it names.
+  const TXmlText& text() const { return fText; }
+  bool valid() const { return fValid; }
+
+ private:
+  std::string fName;
+  TXmlText fText;
+  bool fValid;
+};
+
+// The names of the attributes of many rows, checked once for all of them: each for being a name,
+// and the whole for naming no attribute twice.
+class TXmlAttributeNames {
+ public:
+  explicit TXmlAttributeNames(const std::vector<std::string>& names);
+  size_t size() const { return fNames.size(); }
+  const TXmlName& operator[](size_t index) const { return fNames[index]; }
+  // Every name valid and none twice: a row that has no attributes yet takes them without looking
+  // for one of the same name.
+  bool distinctAndValid() const { return fDistinctAndValid; }
+
+ private:
+  std::vector<TXmlName> fNames;
+  bool fDistinctAndValid;
+};
 // Why the last loadXML failed; line and linepos count from 1 (linepos in characters), filepos is
 // the byte offset in the text as UTF-8 (converted from its encoding, without a byte order mark).
 // Empty reason and zeros after a successful load.
@@ -522,7 +531,10 @@ class IXMLDOMElement : public IXMLDOMNode {
       const Variant* const value = valueAt(i);
       if (!value) continue;
       if (append) {
-        AppendAttribute(TXmlText(names[i].str()), AttributeText(names[i].str(), *value));
+        // Built where it stays: texts written byte by byte are not read back whole to be moved.
+        AppendAttribute([&] {
+          return TAttribute{names[i].text(), AttributeText(names[i].str(), *value)};
+        });
       } else {
         setAttribute(names[i], *value);
       }
@@ -564,7 +576,14 @@ class IXMLDOMElement : public IXMLDOMNode {
   void SetAttributeText(std::string_view name, const Variant& value);
   // The text value is held as for the attribute name; raises as setAttribute does.
   TXmlText AttributeText(std::string_view name, const Variant& value) const;
-  void AppendAttribute(TXmlText name, TXmlText text);
+  // Appends the attribute that make returns.
+  template <class Make>
+  void AppendAttribute(Make make) {
+    // Elements built in code get their attributes one by one: room for a few at once.
+    constexpr size_t kFirstRoom = 4;
+    if (fAttributes.capacity() == 0) fAttributes.reserve(fArena, kFirstRoom);
+    fAttributes.push_back_made(fArena, make);
+  }
 };
 
 class IXMLDOMCharacterData : public IXMLDOMNode {
