@@ -362,6 +362,25 @@ void TNDataStore::SetRecords(std::vector<TNRecord> records) {
   Changed();
 }
 
+namespace {
+
+// The records' values and texts are read from memory that building the rows keeps pushing out of
+// the cache: the values of a record a few ahead and the texts of the next are fetched early.
+constexpr size_t kCacheLine = 64, kValuesAhead = 4, kTextsAhead = 2;
+
+void PrefetchValues(const TNRecord& record) {
+  const auto* const bytes = reinterpret_cast<const char*>(record.Values.data());
+  for (size_t offset = 0; offset < record.Values.size() * sizeof(Variant); offset += kCacheLine)
+    __builtin_prefetch(bytes + offset);
+}
+
+void PrefetchTexts(const TNRecord& record) {
+  for (const Variant& value : record.Values)
+    if (value.Type() == TVarType::String) __builtin_prefetch(value.StringRef().data());
+}
+
+}  // namespace
+
 // The names are checked once, not per row; the rows are built in place, without handles.
 void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string& rowTag) const {
   const TXmlName tag(rowTag);
@@ -373,7 +392,10 @@ void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string
     names.push_back(fFields.Items(f).Name());
   }
   const TXmlAttributeNames attributeNames(names);
-  for (const TNRecord& record : fRecords) {
+  for (size_t r = 0; r < fRecords.size(); ++r) {
+    if (r + kValuesAhead < fRecords.size()) PrefetchValues(fRecords[r + kValuesAhead]);
+    if (r + kTextsAhead < fRecords.size()) PrefetchTexts(fRecords[r + kTextsAhead]);
+    const TNRecord& record = fRecords[r];
     IXMLDOMElement& row = element->appendNewElement(tag, written.size());
     row.setAttributes(attributeNames, [&](size_t i) -> const Variant* {
       const size_t f = written[i];
