@@ -362,6 +362,7 @@ class TXmlAttributeNames {
   std::vector<TXmlName> fNames;
   bool fDistinctAndValid;
 };
+
 // Why the last loadXML failed; line and linepos count from 1 (linepos in characters), filepos is
 // the byte offset in the text as UTF-8 (converted from its encoding, without a byte order mark).
 // Empty reason and zeros after a successful load.
@@ -523,14 +524,16 @@ class IXMLDOMElement : public IXMLDOMNode {
   template <class ValueAt>
   void setAttributes(const TXmlAttributeNames& names, ValueAt valueAt) {
     const bool append = fAttributes.empty() && names.distinctAndValid();
-    if (append) {
-      fAttributeCopy.reset();
-      Touch();
-    }
+    bool changed = false;  // the change is marked once, at the first attribute set
     for (size_t i = 0; i < names.size(); ++i) {
       const Variant* const value = valueAt(i);
       if (!value) continue;
       if (append) {
+        if (!changed) {
+          fAttributeCopy.reset();
+          Touch();
+          changed = true;
+        }
         // Built where it stays: texts written byte by byte are not read back whole to be moved.
         AppendAttribute([&] {
           return TAttribute{names[i].text(), AttributeText(names[i].str(), *value)};
