@@ -231,20 +231,22 @@ TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
       fKeyOf(index.KeyIds()),
       fOrder(index.Order(list)),
       fCount(list.Count()),
-      fOwnKey(index.OwnKeys()) {
-  fPlacings.reserve(static_cast<size_t>(fCount));
-}
+      fOwnKey(index.OwnKeys()) {}
 
 void TLinePlacement::Start() {
   fStarted = true;
   const auto count = static_cast<size_t>(fCount);
-  fStartOrder = fOrder;
   fStartIndex.resize(count);
-  for (int i = 0; i < fCount; ++i) fStartIndex[static_cast<size_t>(fStartOrder[i])] = i;
+  for (int i = 0; i < fCount; ++i) fStartIndex[static_cast<size_t>(fOrder[i])] = i;
   fStamp.assign(count, -1);
-  for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp)
-    fStamp[static_cast<size_t>(fPlacings[stamp])] = static_cast<int>(stamp);
-  fNextUnplaced = fPlacings.size();  // the lines before stand where they stood
+  fPlacings.resize(2 * count);
+  // The lines before the next position stand where they stood, placed in their order.
+  for (; fPlacingCount < fPosition; ++fPlacingCount) {
+    const int line = fOrder[static_cast<size_t>(fPlacingCount)];
+    fStamp[static_cast<size_t>(line)] = fPlacingCount;
+    fPlacings[static_cast<size_t>(fPlacingCount)] = line;
+  }
+  fNextUnplaced = static_cast<size_t>(fPosition);
   if (fPosition > 0) fGuess.Found(fPosition - 1);
 }
 
@@ -263,13 +265,13 @@ void TLinePlacement::Group(TGroups& groups, int count, const std::vector<int>& i
   groups.start.assign(size, 0);
   groups.head.assign(size, -1);
   groups.tail.assign(size, -1);
-  for (const int line : fStartOrder)
+  for (const int line : fOrder)
     if (member(line)) ++groups.start[static_cast<size_t>(idOf[static_cast<size_t>(line)])];
   int offset = 0;
   for (int& start : groups.start) offset += std::exchange(start, offset);
   groups.end = groups.start;
   groups.members.resize(static_cast<size_t>(offset));
-  for (const int line : fStartOrder)
+  for (const int line : fOrder)
     if (member(line))
       groups.members[static_cast<size_t>(
           groups.end[static_cast<size_t>(idOf[static_cast<size_t>(line)])]++)] = line;
@@ -341,65 +343,37 @@ void TLinePlacement::GroupOnce(TGroups& groups, bool& grouped, int count,
                                const std::vector<int>& idOf, TMember&& member) {
   if (grouped) return;
   Group(groups, count, idOf, member);
-  for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
-    const int line = fPlacings[stamp];
-    if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp) && member(line))
+  for (int stamp = 0; stamp < fPlacingCount; ++stamp) {
+    const int line = fPlacings[static_cast<size_t>(stamp)];
+    if (fStamp[static_cast<size_t>(line)] == stamp && member(line))
       Enqueue(groups, idOf[static_cast<size_t>(line)], line, static_cast<int>(stamp));
   }
   grouped = true;
 }
 
-void TLinePlacement::Place(int line) {
-  const int stamp = static_cast<int>(fPlacings.size());
-  fStamp[static_cast<size_t>(line)] = stamp;
-  fPlacings.push_back(line);
-  if (fKeysGrouped && !fOwnKey[static_cast<size_t>(line)])
-    Enqueue(fByKey, fKeyOf[static_cast<size_t>(line)], line, stamp);
-  if (fCaptionsGrouped)
-    Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line, stamp);
-}
-
-int TLinePlacement::FirstUnplaced() {
-  while (fStamp[static_cast<size_t>(fStartOrder[fNextUnplaced])] != -1) ++fNextUnplaced;
-  return fStartOrder[fNextUnplaced];
-}
-
-void TLinePlacement::TakeNext(int line) {
-  if (fPosition >= fCount) return;
-  if (!fStarted) {
-    const int next = fOrder[static_cast<size_t>(fPosition)];
-    if (line == next || line < 0) {  // the line standing there is placed where it stands
-      fPlacings.push_back(next);
-      ++fPosition;
-      return;
-    }
-    Start();
-  }
-  ++fPosition;
-  if (line >= 0 && fStamp[static_cast<size_t>(line)] == -1) {
-    Place(line);  // from the unplaced lines to the next position
-    return;
-  }
-  // Keeping the line there, or moving a placed line: the lines after it move up one place, so
-  // that the first unplaced line joins the placed ones, and the moved line follows it.
-  Place(FirstUnplaced());
-  if (line >= 0) Place(line);
-}
-
 const std::vector<int>& TLinePlacement::Finish() {
   if (!fStarted) return fOrder;  // nothing moved
-  std::vector<int> finalOrder;
-  finalOrder.reserve(fStartOrder.size());
-  for (size_t stamp = 0; stamp < fPlacings.size(); ++stamp) {
-    const int line = fPlacings[stamp];
-    if (fStamp[static_cast<size_t>(line)] == static_cast<int>(stamp)) finalOrder.push_back(line);
+  // The lines by their last placing, then the unplaced ones in their order; per place, the
+  // index the line stood at.
+  const auto count = static_cast<size_t>(fCount);
+  std::vector<int> finalOrder(count);
+  std::vector<int> order(count);
+  size_t place = 0;
+  bool moved = false;
+  const auto put = [&](int line) {
+    const int from = fStartIndex[static_cast<size_t>(line)];
+    finalOrder[place] = line;
+    order[place] = from;
+    moved |= from != static_cast<int>(place);
+    ++place;
+  };
+  for (int stamp = 0; stamp < fPlacingCount; ++stamp) {
+    const int line = fPlacings[static_cast<size_t>(stamp)];
+    if (fStamp[static_cast<size_t>(line)] == stamp) put(line);
   }
-  for (const int line : fStartOrder)
-    if (fStamp[static_cast<size_t>(line)] == -1) finalOrder.push_back(line);
-  std::vector<int> order(finalOrder.size());
-  for (size_t place = 0; place < order.size(); ++place)
-    order[place] = fStartIndex[static_cast<size_t>(finalOrder[place])];
-  if (std::is_sorted(order.begin(), order.end())) return fOrder;  // every line in its place
+  for (const int line : fOrder)
+    if (fStamp[static_cast<size_t>(line)] == -1) put(line);
+  if (!moved) return fOrder;  // every line in its place
   fList.ReorderItems(order);
   fIndex.SetOrder(fList, std::move(finalOrder));
   return fOrder;  // the index's, now the final order

@@ -298,7 +298,6 @@ class TLinePlacement {
     const int next = fOrder[static_cast<size_t>(fPosition)];
     const bool own = fOwnKey[static_cast<size_t>(next)] != 0;
     if (!SameKey(fIndex.Key(next), key) || (!own && !FirstStandingOfKey(next))) return -1;
-    fPlacings.push_back(next);
     ++fPosition;
     return next;
   }
@@ -315,7 +314,26 @@ class TLinePlacement {
   int FindByCaption(std::string_view caption);
   // The next position takes the line (its number) or, for -1, keeps the line standing there.
   // Positions past the last line change nothing.
-  void TakeNext(int line);
+  void TakeNext(int line) {
+    if (fPosition >= fCount) return;
+    if (!fStarted) {
+      const int next = fOrder[static_cast<size_t>(fPosition)];
+      if (line == next || line < 0) {  // the line standing there is placed where it stands
+        ++fPosition;
+        return;
+      }
+      Start();
+    }
+    ++fPosition;
+    if (line >= 0 && fStamp[static_cast<size_t>(line)] == -1) {
+      Place(line);  // from the unplaced lines to the next position
+      return;
+    }
+    // Keeping the line there, or moving a placed line: the lines after it move up one place, so
+    // that the first unplaced line joins the placed ones, and the moved line follows it.
+    Place(FirstUnplaced());
+    if (line >= 0) Place(line);
+  }
   // Reorders the list as the placing left it; gives the line numbers in their new order.
   const std::vector<int>& Finish();
 
@@ -331,10 +349,10 @@ class TLinePlacement {
   // and no other line does: wherever it stands now, it is the one. -1 for none.
   int Guess(std::string_view key) {
     const int at = fGuess.Try(fCount, [&](int place) {
-      const int line = fStartOrder[static_cast<size_t>(place)];
+      const int line = fOrder[static_cast<size_t>(place)];
       return fOwnKey[static_cast<size_t>(line)] && SameKey(fIndex.Key(line), key);
     });
-    return at < 0 ? -1 : fStartOrder[static_cast<size_t>(at)];
+    return at < 0 ? -1 : fOrder[static_cast<size_t>(at)];
   }
   // FindByKey when the guess missed or placing has not started.
   int FindUnguessed(std::string_view key);
@@ -353,8 +371,20 @@ class TLinePlacement {
                  TMember&& member);
   int First(TGroups& groups, int group);
   void Enqueue(TGroups& groups, int group, int line, int stamp);
-  void Place(int line);
-  int FirstUnplaced();
+  // The line takes the next placing.
+  void Place(int line) {
+    const int stamp = fPlacingCount++;
+    fStamp[static_cast<size_t>(line)] = stamp;
+    fPlacings[static_cast<size_t>(stamp)] = line;
+    if (fKeysGrouped && !fOwnKey[static_cast<size_t>(line)])
+      Enqueue(fByKey, fKeyOf[static_cast<size_t>(line)], line, stamp);
+    if (fCaptionsGrouped)
+      Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line, stamp);
+  }
+  int FirstUnplaced() {
+    while (fStamp[static_cast<size_t>(fOrder[fNextUnplaced])] != -1) ++fNextUnplaced;
+    return fOrder[fNextUnplaced];
+  }
 
   struct TNode {
     int line;
@@ -364,22 +394,27 @@ class TLinePlacement {
   TCustomListBox& fList;
   TLineIndex& fIndex;
   const std::vector<int>& fKeyOf;  // the index's, by line number
-  const std::vector<int>& fOrder;  // the index's: line numbers in the order when placing began
-  const int fCount;                // the lines
-  // Until Start, the placings are the lines at positions 0 .. fPosition - 1, nothing moved.
+  // The index's: line numbers in the order when placing began, the start order, which stands
+  // until Finish gives the index the new one.
+  const std::vector<int>& fOrder;
+  const int fCount;  // the lines
+  // Until Start, the placings are the lines at positions 0 .. fPosition - 1, nothing moved, and
+  // none is noted.
   bool fStarted = false;
   std::vector<char> fKeyStanding;  // by key number, until Start: a line taken standing has it
   std::vector<int> fStartIndex;    // by line number: the index when placing began
-  std::vector<int> fStartOrder;    // line numbers in the order when placing began
   std::vector<int> fStamp;         // by line number: its last placing, -1 while not placed
-  std::vector<int> fPlacings;      // line numbers by placing
+  // Line numbers by placing, fPlacingCount of them: room for two per position, as a position
+  // places one line or two.
+  std::vector<int> fPlacings;
+  int fPlacingCount = 0;
   std::vector<TNode> fNodes;
   TGroups fByKey;
   TGroups fByCaption;
   bool fKeysGrouped = false;  // a value found by the neighbours alone needs no key groups
   bool fCaptionsGrouped = false;
   int fPosition = 0;
-  size_t fNextUnplaced = 0;          // into fStartOrder, once started
+  size_t fNextUnplaced = 0;          // into fOrder, once started
   const std::vector<char>& fOwnKey;  // the index's, by line number
   TNeighbourGuess fGuess;            // over start indexes
 };
