@@ -26,21 +26,28 @@ using TIterator =
 // Splits text at separator into a new plain string list: line breaks also split, entries are
 // trimmed of blanks and control characters, entries starting with "=" are dropped.
 std::unique_ptr<TStringList> StrToList(const std::string& text, char separator);
-// The first c in text at or after pos, npos for none. Entries and keys are short: the first
-// bytes are looked at in place (64 of them sixteen at a time with SSE2, else eight), only the
+// The first c in text at or after pos and before end, npos for none. Entries and keys are
+// short: the first bytes are looked at in place (64 of them sixteen at a time with SSE2, else
+// eight; a block may reach past end where text holds it, a match there not taken), only the
 // rest searched by the library.
-inline size_t FindNear(std::string_view text, char c, size_t pos) {
+inline size_t FindNear(std::string_view text, char c, size_t pos,
+                       size_t end = std::string_view::npos) {
+  end = std::min(end, text.size());
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi8(c);
-  for (const size_t near = pos + 64; pos < near && pos + 16 <= text.size(); pos += 16) {
+  for (const size_t near = pos + 64; pos < near && pos < end && pos + 16 <= text.size();
+       pos += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
     const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-    if (hits != 0) return pos + static_cast<size_t>(std::countr_zero(hits));
+    if (hits != 0) {
+      const size_t at = pos + static_cast<size_t>(std::countr_zero(hits));
+      return at < end ? at : std::string_view::npos;
+    }
   }
 #endif
-  for (const size_t near = std::min(text.size(), pos + 8); pos < near; ++pos)
+  for (const size_t near = std::min(end, pos + 8); pos < near; ++pos)
     if (text[pos] == c) return pos;
-  return text.find(c, pos);
+  return pos < end ? text.substr(0, end).find(c, pos) : std::string_view::npos;
 }
 
 // The entries StrToList would list, in order, each as a view into text: entry(view) per entry.

@@ -267,9 +267,16 @@ void ForEachKeyValue(std::string_view text, TPair&& pair) {
       std::replace_if(blanked.begin(), blanked.end(), isBreak, ' ');
       item = blanked;
     }
-    const size_t equals = FindNear(item, '=', 0);
-    pair(item.substr(0, equals),
-         equals == std::string_view::npos ? std::string_view() : item.substr(equals + 1));
+    // Searched in text, where a word can be read past a short item; blanks replace only line
+    // breaks, so the place holds in blanked too.
+    const size_t equals = FindNear(text, '=', pos, end);
+    if (equals == std::string_view::npos) {
+      pair(item, std::string_view());
+    } else {
+      const size_t name = equals - pos;
+      pair(std::string_view(item.data(), name),
+           std::string_view(item.data() + name + 1, item.size() - name - 1));
+    }
     if (end == text.size()) return;
     pos = end + 1;
   }

@@ -100,7 +100,8 @@ TEST(DoIterations, KeepsLineBreaksOnlyInTheFirstItem) {
 }
 
 // The reads in place: a match at every place of the first blocks and past them, beside bytes
-// one above and below the one sought and bytes with the high bit set, from every start.
+// one above and below the one sought and bytes with the high bit set, from every start, and
+// with every end that leaves matches out.
 TEST(FindNear, AgreesWithFind) {
   for (const size_t n : std::initializer_list<size_t>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
                                                       10, 15, 16, 17, 20, 33, 63, 64, 65, 80}) {
@@ -109,9 +110,14 @@ TEST(FindNear, AgreesWithFind) {
       for (size_t i = 0; i < n; ++i) text[i] = "-+\xD0\xAC"[i % 4];  // ',' is 0x2C
       if (match < n) text[match] = ',';
       if (match + 2 < n) text[match + 2] = ',';
-      for (size_t pos = 0; pos <= n + 1; ++pos)
+      for (size_t pos = 0; pos <= n + 1; ++pos) {
         EXPECT_EQ(FindNear(text, ',', pos), std::string_view(text).find(',', pos))
             << testing::PrintToString(text) << " from " << pos;
+        for (size_t end = pos; end <= n; ++end)
+          EXPECT_EQ(FindNear(text, ',', pos, end),
+                    std::string_view(text.data(), end).find(',', pos))
+              << testing::PrintToString(text) << " from " << pos << " to " << end;
+      }
     }
   }
 }
