@@ -54,17 +54,18 @@ class TframCheckListMoving
   void GetLineCountItr(std::string_view Key, std::string_view Value);
   // One piece of a value at the next position: the line it names (the first line carrying the
   // key, else the first whose caption is the key's caption in the values list or the key
-  // itself, letter case ignored) takes the piece's state (States, by line number) and moves to
-  // the position. Resolving by the lines' own keys first keeps lines of equal or empty captions
-  // reachable. The line standing at the position is tried first, in place.
+  // itself, letter case ignored) takes the piece's state and moves to the position. Resolving
+  // by the lines' own keys first keeps lines of equal or empty captions reachable. The line
+  // standing at the position is tried first, in place: while nothing has moved its state is set
+  // on the list at once, as the list's lines stand in the present order until the placing ends;
+  // the states of lines found otherwise wait in States, by line number, sized on first use.
   void SetValueItr(TLinePlacement& Placement, std::vector<signed char>& States,
                    std::string_view Key, std::string_view State) {
-    const signed char state = State.size() == 1 && State[0] == '1' ? 1 : 0;
-    const int line = Placement.TakeStanding(Key);
-    if (line >= 0) {
-      States[static_cast<size_t>(line)] = state;
+    const bool checked = State.size() == 1 && State[0] == '1';
+    if (Placement.TakeStanding(Key) >= 0) {
+      chkList->SetChecked(Placement.NextPosition() - 1, checked);
     } else {
-      SetMovedItr(Placement, States, Key, state);
+      SetMovedItr(Placement, States, Key, checked ? 1 : 0);
     }
   }
   // SetValueItr for a piece whose line does not stand at the next position; State is 1 or 0.

@@ -308,6 +308,8 @@ class TLinePlacement {
     ++fPosition;
     return next;
   }
+  // The position the next piece takes.
+  int NextPosition() const { return fPosition; }
   // The first line, by its number, in the present order with that key / caption; -1 for none.
   // The lines next to the one found last in the start order are tried before the key index,
   // when no other line carries their keys: a value in reverse costs no look-up.
