@@ -2,6 +2,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
@@ -645,19 +646,25 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
   if (std::is_sorted(order.begin(), order.end())) return;  // every line in its place
   LinesChanged();
   // In place, one cycle of the permutation after the other: each line moves once, and a long
-  // list needs no second array of lines. A line's mark goes back to 0 once it is placed.
+  // list needs no second array of lines. A line's mark goes back to 0 once it is placed. A line
+  // is constructed from the one it replaces, whose text is gone: cheaper than an assignment,
+  // which must keep what the target holds.
   TListItem* const items = fItems.data();
+  const auto moveInto = [](TListItem& target, TListItem& source) {
+    std::destroy_at(&target);
+    std::construct_at(&target, std::move(source));
+  };
   for (size_t start = 0; start < count; ++start) {
     if (!named[start] || from[start] == static_cast<int>(start)) continue;  // in its place
     TListItem first = std::move(items[start]);
     size_t place = start;
     for (auto next = static_cast<size_t>(from[place]); next != start;
          next = static_cast<size_t>(from[place])) {
-      items[place] = std::move(items[next]);
+      moveInto(items[place], items[next]);
       named[place] = 0;
       place = next;
     }
-    items[place] = std::move(first);
+    moveInto(items[place], first);
     named[place] = 0;
   }
 }
