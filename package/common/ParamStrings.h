@@ -72,8 +72,13 @@ void ForEachListEntry(std::string_view text, char separator, TEntry&& entry) {
     size_t last = end;
     while (first < last && isBlank(text[first])) ++first;
     while (last > first && isBlank(text[last - 1])) --last;
-    if (first == last || text[first] != '=') entry(text.substr(first, last - first));
+    if (first == last || text[first] != '=')
+      entry(std::string_view(text.data() + first, last - first));
     pos = end;
+    if (!breaks) {  // the separator, or the end of text
+      ++pos;
+      continue;
+    }
     if (pos < size && (text[pos] == separator || text[pos] == '\r')) ++pos;
     if (pos < size && text[pos] != separator && text[pos] == '\n') ++pos;
   }
