@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,22 +29,32 @@ using TIterator =
 // trimmed of blanks and control characters, entries starting with "=" are dropped.
 std::unique_ptr<TStringList> StrToList(const std::string& text, char separator);
 // The first c in text at or after pos and before end, npos for none. Entries and keys are
-// short: the first bytes are looked at in place (64 of them sixteen at a time with SSE2, else
-// eight; a block may reach past end where text holds it, a match there not taken), only the
-// rest searched by the library.
+// short: the first bytes are looked at in place (eight as one word, then up to 64 sixteen at a
+// time with SSE2; a read may reach past end where text holds it, a match there not taken), only
+// the rest searched by the library. In the word a borrow runs only upwards from a byte that
+// matches, so the lowest flag is exact.
 inline size_t FindNear(std::string_view text, char c, size_t pos,
                        size_t end = std::string_view::npos) {
   end = std::min(end, text.size());
+  const auto within = [end](size_t at) { return at < end ? at : std::string_view::npos; };
+  if constexpr (std::endian::native == std::endian::little) {
+    if (pos < end && text.size() - pos >= sizeof(uint64_t)) {
+      constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+      uint64_t word;
+      std::memcpy(&word, text.data() + pos, sizeof word);
+      const uint64_t diff = word ^ (kOnes * static_cast<unsigned char>(c));
+      if (const uint64_t found = (diff - kOnes) & ~diff & kHigh)
+        return within(pos + static_cast<size_t>(std::countr_zero(found)) / 8);
+      pos += sizeof word;
+    }
+  }
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi8(c);
   for (const size_t near = pos + 64; pos < near && pos < end && pos + 16 <= text.size();
        pos += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
     const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-    if (hits != 0) {
-      const size_t at = pos + static_cast<size_t>(std::countr_zero(hits));
-      return at < end ? at : std::string_view::npos;
-    }
+    if (hits != 0) return within(pos + static_cast<size_t>(std::countr_zero(hits)));
   }
 #endif
   for (const size_t near = std::min(end, pos + 8); pos < near; ++pos)
