@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
@@ -650,6 +651,7 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
   // is constructed from the one it replaces, whose text is gone: cheaper than an assignment,
   // which must keep what the target holds.
   TListItem* const items = fItems.data();
+  static_assert(std::is_nothrow_move_constructible_v<TListItem>, "a line is never left destroyed");
   const auto moveInto = [](TListItem& target, TListItem& source) {
     std::destroy_at(&target);
     std::construct_at(&target, std::move(source));
