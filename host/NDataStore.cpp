@@ -187,11 +187,11 @@ void TNField::Checked(std::string_view text, TMake&& make) const {
     if (fSize > 0 && text.size() > static_cast<size_t>(fSize) && Utf8Length(text, valid) > fSize)
       throw EDataStoreError("field " + fName + ": the text is longer than " +
                             std::to_string(fSize) + " characters");
-    make(std::string(text));
+    make(text);
     return;
   }
   if (text.empty()) return make();
-  if (fDataType == TNDataType::dtDate) return make(std::string(text));
+  if (fDataType == TNDataType::dtDate) return make(text);
   const auto quoted = [text] { return "'" + std::string(text) + "'"; };
   std::int64_t value = 0;
   if (!TryPlainDecimal(text, value) && !TryStrToInt64(std::string(text), value))

@@ -47,7 +47,7 @@ class TNField {
   void AppendConverted(std::string_view text, std::vector<Variant>& values) const;
 
  private:
-  // Checks text as Convert does and hands its stored form to make: a std::string, a
+  // Checks text as Convert does and hands its stored form to make: a std::string_view, a
   // std::int64_t, or no argument for null.
   template <class TMake>
   void Checked(std::string_view text, TMake&& make) const;

@@ -1,7 +1,12 @@
 // The variant value: its kinds, conversions, comparisons and text forms.
 #include "platform/rtl/Variant.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <ostream>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
@@ -15,17 +20,42 @@ namespace {
 
 }  // namespace
 
-Variant::Variant(const std::string& value) : fType(TVarType::String), fString(value) {}
+Variant::Variant(std::string_view value) : fType(TVarType::String) {
+  if (value.size() > UINT32_MAX) throw std::length_error("a variant's text is longer than 4 GiB");
+  fSize = static_cast<uint32_t>(value.size());
+  char* chars = fPayload.chars;
+  if (fSize > kInlineSize) chars = fPayload.heap = new char[fSize];
+  std::copy(value.begin(), value.end(), chars);
+}
 
-Variant::Variant(std::string&& value) : fType(TVarType::String), fString(std::move(value)) {}
+Variant::Variant(const Variant& other) : fType(other.fType), fSize(other.fSize) {
+  fPayload = other.fPayload;
+  if (fType == TVarType::String && fSize > kInlineSize) {
+    fPayload.heap = new char[fSize];
+    std::copy_n(other.fPayload.heap, fSize, fPayload.heap);
+  } else if (fType == TVarType::Array) {
+    fPayload.elements = new std::vector<Variant>(*other.fPayload.elements);
+  }
+}
 
-Variant::Variant(const char* value) : fType(TVarType::String), fString(value ? value : "") {}
+Variant& Variant::operator=(const Variant& other) {
+  if (this != &other) *this = Variant(other);
+  return *this;
+}
 
-Variant::Variant(int value) : fType(TVarType::Integer), fInteger(value) {}
+Variant& Variant::operator=(Variant&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  fType = std::exchange(other.fType, TVarType::Unassigned);
+  fSize = other.fSize;
+  fPayload = other.fPayload;
+  return *this;
+}
 
-Variant::Variant(int64_t value) : fType(TVarType::Integer), fInteger(value) {}
-
-Variant::Variant(bool value) : fType(TVarType::Boolean), fBoolean(value) {}
+void Variant::Release() noexcept {
+  if (fType == TVarType::String && fSize > kInlineSize) delete[] fPayload.heap;
+  if (fType == TVarType::Array) delete fPayload.elements;
+}
 
 Variant Variant::Null() {
   Variant result;
@@ -35,19 +65,19 @@ Variant Variant::Null() {
 
 Variant Variant::Array(std::vector<Variant> elements) {
   Variant result;
+  result.fPayload.elements = new std::vector<Variant>(std::move(elements));
   result.fType = TVarType::Array;
-  result.fElements = std::move(elements);
   return result;
 }
 
 const std::vector<Variant>& Variant::Elements() const {
   if (!IsArray()) RaiseCast(*this, "Array");
-  return fElements;
+  return *fPayload.elements;
 }
 
 std::vector<Variant>& Variant::Elements() {
   if (!IsArray()) RaiseCast(*this, "Array");
-  return fElements;
+  return *fPayload.elements;
 }
 
 std::string Variant::AsString() const {
@@ -55,11 +85,11 @@ std::string Variant::AsString() const {
     case TVarType::Unassigned:
       return "";
     case TVarType::String:
-      return fString;
+      return std::string(StringRef());
     case TVarType::Integer:
-      return std::to_string(fInteger);
+      return std::to_string(fPayload.integer);
     case TVarType::Boolean:
-      return BoolToStr(fBoolean, true);
+      return BoolToStr(fPayload.boolean, true);
     case TVarType::Null:
     case TVarType::Array:
       break;
@@ -74,11 +104,11 @@ int64_t Variant::AsInteger() const {
     case TVarType::Unassigned:
       return 0;
     case TVarType::Integer:
-      return fInteger;
+      return fPayload.integer;
     case TVarType::Boolean:
-      return fBoolean ? -1 : 0;
+      return fPayload.boolean ? -1 : 0;
     case TVarType::String:
-      if (TryStrToInt64(fString, value)) return value;
+      if (TryStrToInt64(AsString(), value)) return value;
       break;
     case TVarType::Null:
     case TVarType::Array:
@@ -93,11 +123,11 @@ bool Variant::AsBoolean() const {
     case TVarType::Unassigned:
       return false;
     case TVarType::Integer:
-      return fInteger != 0;
+      return fPayload.integer != 0;
     case TVarType::Boolean:
-      return fBoolean;
+      return fPayload.boolean;
     case TVarType::String:
-      if (TryStrToBool(fString, value)) return value;
+      if (TryStrToBool(AsString(), value)) return value;
       break;
     case TVarType::Null:
     case TVarType::Array:
@@ -128,13 +158,13 @@ bool operator==(const Variant& a, const Variant& b) {
   if (a.fType != b.fType) return false;
   switch (a.fType) {
     case TVarType::String:
-      return a.fString == b.fString;
+      return a.StringRef() == b.StringRef();
     case TVarType::Integer:
-      return a.fInteger == b.fInteger;
+      return a.fPayload.integer == b.fPayload.integer;
     case TVarType::Boolean:
-      return a.fBoolean == b.fBoolean;
+      return a.fPayload.boolean == b.fPayload.boolean;
     case TVarType::Array:
-      return a.fElements == b.fElements;
+      return *a.fPayload.elements == *b.fPayload.elements;
     case TVarType::Unassigned:
     case TVarType::Null:
       break;

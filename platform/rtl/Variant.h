@@ -6,20 +6,33 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
-enum class TVarType { Unassigned, Null, String, Integer, Boolean, Array };
+enum class TVarType : std::uint8_t { Unassigned, Null, String, Integer, Boolean, Array };
 
+// 16 bytes: the type, a string's length and one word that holds the integer, the Boolean, a
+// string of up to 8 bytes, or the heap block of a longer string or of an array. The data store
+// keeps a variant per field of every record, so the size is what a loaded grid's memory is made of.
 class Variant {
  public:
   Variant() = default;  // unassigned
-  Variant(const std::string& value);
-  Variant(std::string&& value);
-  Variant(const char* value);
-  Variant(int value);
-  Variant(int64_t value);
-  Variant(bool value);
+  Variant(const std::string& value) : Variant(std::string_view(value)) {}
+  explicit Variant(std::string_view value);
+  Variant(const char* value) : Variant(std::string_view(value ? value : "")) {}
+  Variant(int value) : Variant(static_cast<int64_t>(value)) {}
+  Variant(int64_t value) : fType(TVarType::Integer) { fPayload.integer = value; }
+  Variant(bool value) : fType(TVarType::Boolean) { fPayload.boolean = value; }
   Variant(void*) = delete;
+
+  Variant(const Variant& other);
+  Variant(Variant&& other) noexcept : fType(other.fType), fSize(other.fSize) {
+    fPayload = other.fPayload;
+    other.fType = TVarType::Unassigned;
+  }
+  Variant& operator=(const Variant& other);
+  Variant& operator=(Variant&& other) noexcept;
+  ~Variant() { Release(); }
 
   static Variant Null();
   static Variant Array(std::vector<Variant> elements);
@@ -39,7 +52,10 @@ class Variant {
   int64_t AsInteger() const;
   bool AsBoolean() const;
   // The text of a string variant without a copy; other types give "".
-  const std::string& StringRef() const { return fString; }
+  std::string_view StringRef() const {
+    if (fType != TVarType::String) return {};
+    return {fSize <= kInlineSize ? fPayload.chars : fPayload.heap, fSize};
+  }
 
   // The type's name in error messages: "Empty", "Null", "String", "Integer", "Boolean", "Array".
   const char* TypeName() const;
@@ -48,11 +64,18 @@ class Variant {
   friend bool operator==(const Variant& a, const Variant& b);
 
  private:
+  static constexpr uint32_t kInlineSize = sizeof(int64_t);
+  void Release() noexcept;
+
   TVarType fType = TVarType::Unassigned;
-  std::string fString;
-  int64_t fInteger = 0;
-  bool fBoolean = false;
-  std::vector<Variant> fElements;
+  uint32_t fSize = 0;  // a string's length in bytes
+  union {
+    int64_t integer;
+    bool boolean;
+    char chars[kInlineSize];  // a string of up to kInlineSize bytes
+    char* heap;               // a longer string, new[]-allocated
+    std::vector<Variant>* elements;
+  } fPayload{0};
 };
 
 // Lenient conversion: null and unassigned give "", everything else as AsString.

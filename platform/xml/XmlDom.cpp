@@ -631,7 +631,7 @@ TXmlText AttributeValueText(const Variant& value, TXmlArena* arena, Where where)
   switch (value.Type()) {
     case TVarType::String:
       // Only strings can hold a character XML refuses: other types give ASCII digits and letters.
-      if (FindBadXmlChar(value.StringRef())) CheckText(value.StringRef(), where());
+      if (FindBadXmlChar(value.StringRef())) CheckText(value.AsString(), where());
       return TextIn(arena, value.StringRef());
     case TVarType::Integer: {
       std::array<char, 24> digits{};

@@ -89,3 +89,29 @@ TEST(Variant, EqualityNeedsTheSameType) {
   EXPECT_TRUE(VarIsNullOrEmpty(Variant::Null()));
   EXPECT_FALSE(VarIsNullOrEmpty(Variant("")));
 }
+
+// Strings of up to 8 bytes live inside the variant, longer ones and arrays on the heap: copies
+// and assignments of each must keep their own value.
+TEST(Variant, CopiesAndMovesKeepTheirOwnValue) {
+  for (const Variant& original : std::initializer_list<Variant>{
+           Variant(""), Variant("12345678"), Variant("123456789"), Variant("Мероприятие номер 7"),
+           Variant(int64_t{-5}), Variant::Array({Variant("длинный текст"), Variant("b")})}) {
+    SCOPED_TRACE(original.TypeName() +
+                 (": " + VarToStr(original.IsArray() ? Variant() : original)));
+    Variant copy = original;
+    EXPECT_EQ(copy, original);
+    Variant assigned = Variant::Array({Variant("другой длинный текст")});
+    assigned = copy;
+    copy = Variant("замена, тоже длинная");
+    EXPECT_EQ(assigned, original);
+    const Variant& self = assigned;
+    assigned = self;
+    EXPECT_EQ(assigned, original);
+    Variant moved = std::move(assigned);
+    EXPECT_EQ(moved, original);
+    Variant target("ещё один длинный текст");
+    target = std::move(moved);
+    EXPECT_EQ(target, original);
+    EXPECT_EQ(target.StringRef(), original.StringRef());
+  }
+}
