@@ -2,6 +2,7 @@
 #include "host/NDataStore.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <utility>
 
@@ -451,17 +452,21 @@ void TNDataStore::RefreshKeyTables() {
 }
 
 const TNDataStore::TRecordKeys& TNDataStore::KeysOf(const std::vector<Variant>& values) {
-  fKeys.clear();
-  if (!KeyTablesCurrent()) return fKeys;  // built from the records when next needed
+  KeysOf(values, fKeys);
+  return fKeys;
+}
+
+void TNDataStore::KeysOf(const std::vector<Variant>& values, TRecordKeys& keys) const {
+  keys.clear();
+  if (!KeyTablesCurrent()) return;  // built from the records when next needed
   std::uint64_t hash = 0;
   for (int i = 0; i < fIndexDefs.Count(); ++i) {
     if (KeyHash(fIndexDefs.Items(i), values, hash)) {
-      fKeys.emplace_back(hash);
+      keys.emplace_back(hash);
     } else {
-      fKeys.emplace_back(std::nullopt);
+      keys.emplace_back(std::nullopt);
     }
   }
-  return fKeys;
 }
 
 void TNDataStore::EnterKeys(const TRecordKeys& keys, int record, bool enter) {
@@ -499,10 +504,31 @@ bool TNDataStore::PassesIndexes(const std::vector<Variant>& values, const TRecor
   return true;
 }
 
+std::vector<std::vector<Variant>> TNDataStore::RowsOf(const IXMLDOMElement& element,
+                                                      const std::string& rowTag,
+                                                      std::exception_ptr& badRow) const {
+  std::vector<std::vector<Variant>> rows;
+  rows.reserve(element.childCount());
+  try {
+    for (size_t child = 0; child < element.childCount(); ++child) {  // read without handles
+      const IXMLDOMNode& node = element.childAt(child);
+      if (node.nodeType() != NODE_ELEMENT) continue;
+      const auto& row = static_cast<const IXMLDOMElement&>(node);
+      if (row.tagName() == rowTag) rows.push_back(ValuesOf(row, static_cast<int>(rows.size()) + 1));
+    }
+  } catch (...) {
+    badRow = std::current_exception();
+  }
+  return rows;
+}
+
 // The rows are checked against the records and against each other; the new records enter the
 // key tables as they pass and join the records at the end, so that a failure leaves the records
-// as they were (and the tables to be built anew).
+// as they were (and the tables to be built anew). The rows are read first and checked in their
+// order after, the key tables' slots of a row fetched a few rows before its check: a table of
+// many rows does not stay in the cache, and a row's check would otherwise wait for memory.
 void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string& rowTag) {
+  constexpr size_t kAhead = 8;
   std::vector<TNRecord> added;
   fAdding = &added;
   struct TAddingReset {
@@ -510,20 +536,28 @@ void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string
     ~TAddingReset() { adding = nullptr; }
   } reset{fAdding};
   std::int64_t nextRowID = fNextRowID;
-  int rowNumber = 0;
   try {
     RefreshKeyTables();
-    for (size_t child = 0; child < element->childCount(); ++child) {  // read without handles
-      const IXMLDOMNode& node = element->childAt(child);
-      if (node.nodeType() != NODE_ELEMENT) continue;
-      const auto& row = static_cast<const IXMLDOMElement&>(node);
-      if (row.tagName() != rowTag) continue;
-      std::vector<Variant> values = ValuesOf(row, ++rowNumber);
-      const TRecordKeys& keys = KeysOf(values);
-      if (!PassesIndexes(values, keys, -1)) continue;
-      EnterKeys(keys, static_cast<int>(fRecords.size() + added.size()));
-      added.push_back({nextRowID++, std::move(values)});
+    std::exception_ptr badRow;  // raised once the rows before it are checked
+    std::vector<std::vector<Variant>> rows = RowsOf(*element, rowTag, badRow);
+    std::array<TRecordKeys, kAhead> ahead;  // the keys of rows r to r + kAhead - 1
+    const auto fetch = [&](size_t r) {
+      if (r >= rows.size()) return;
+      TRecordKeys& keys = ahead[r % kAhead];
+      KeysOf(rows[r], keys);
+      for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i]) fKeyTables[i].Prefetch(*keys[i]);
+    };
+    for (size_t r = 0; r < kAhead; ++r) fetch(r);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const TRecordKeys& keys = ahead[r % kAhead];
+      if (PassesIndexes(rows[r], keys, -1)) {
+        EnterKeys(keys, static_cast<int>(fRecords.size() + added.size()));
+        added.push_back({nextRowID++, std::move(rows[r])});
+      }
+      fetch(r + kAhead);
     }
+    if (badRow) std::rethrow_exception(badRow);
   } catch (...) {
     fKeyTablesValid = false;
     throw;

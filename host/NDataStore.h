@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -128,6 +129,10 @@ class TNKeyTable {
   void Clear();  // keeps the capacity
   void Insert(std::uint64_t hash, int record);
   void Erase(std::uint64_t hash, int record);
+  // Asks the processor to fetch the slot where a look-up of hash begins.
+  void Prefetch(std::uint64_t hash) const {
+    if (!fSlots.empty()) __builtin_prefetch(&fSlots[Start(static_cast<std::uint32_t>(hash))]);
+  }
   // True when found(record) is true for a record entered with hash.
   template <class TFound>
   bool AnyOf(std::uint64_t hash, TFound found) const {
@@ -229,8 +234,14 @@ class TNDataStore : public TComponent {
   // The values of a row element for the fields in use; rowNumber names it in errors.
   std::vector<Variant> ValuesOf(const IXMLDOMElement& row, int rowNumber) const;
   // The keys of values while the key tables are current (none otherwise), so that a record's
-  // keys are hashed once for its check and its entry. Valid until the next call.
+  // keys are hashed once for its check and its entry. Valid until the next call; the second
+  // form gives them in keys.
   const TRecordKeys& KeysOf(const std::vector<Variant>& values);
+  void KeysOf(const std::vector<Variant>& values, TRecordKeys& keys) const;
+  // The values of element's rowTag children, up to the first that cannot be read, whose error
+  // goes to badRow; errors number the rows from 1.
+  std::vector<std::vector<Variant>> RowsOf(const IXMLDOMElement& element, const std::string& rowTag,
+                                           std::exception_ptr& badRow) const;
   // Runs the unique indexes against the records in the key tables, less the record skip (-1
   // for none); false when the record stays out. keys: KeysOf(values) after RefreshKeyTables.
   bool PassesIndexes(const std::vector<Variant>& values, const TRecordKeys& keys, int skip);

@@ -142,6 +142,39 @@ TEST_F(NDataStoreTest, UniqueIndexRaisesItsEventOnAddAndUpdate) {
   EXPECT_THROW(store.IndexDefs().Add("NAME;NOPE"), EDataStoreError);
 }
 
+// A batch stops at its first faulty row, in the rows' order: a clash raises before a later row
+// that cannot be read, and such a row raises only after the rows before it were checked.
+TEST_F(NDataStoreTest, ABatchFailsAtItsFirstFaultyRow) {
+  store.IndexDefs().Add("NAME");
+  int events = 0;
+  TIndexViolationAction answer = TIndexViolationAction::ivaRaise;
+  store.OnIndexViolation = [&](TNIndexDef*, TIndexViolationAction& action) {
+    ++events;
+    action = answer;
+  };
+  struct Case {
+    TIndexViolationAction answer;
+    const char* message;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {TIndexViolationAction::ivaRaise,
+            "data store: the values of NAME are in the list already"},
+           {TIndexViolationAction::ivaSkip, "data store: row 3: field SUMMA: 'x' is not a number"},
+       }) {
+    SCOPED_TRACE(c.message);
+    events = 0;
+    answer = c.answer;
+    try {
+      Add(R"(<v><row NAME="a"/><row NAME="a"/><row SUMMA="x"/><row NAME="a"/></v>)");
+      FAIL() << "no error";
+    } catch (const EDataStoreError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(store.RecordCount(), 0);
+  }
+}
+
 // Random adds, batches, updates, deletes and clears with random answers to the violation event,
 // against the plain rule: a row clashes in an index when another record holds a value equal to
 // the row's in every field of it.
