@@ -158,7 +158,7 @@ std::uint64_t VariantHash(const Variant& value) {
 
 // The hash of values in the fields of index; false when one of them is null (or missing): null
 // is unknown, it equals nothing, so records without a value never collide.
-bool KeyHash(const TNIndexDef& index, const std::vector<Variant>& values, std::uint64_t& hash) {
+bool KeyHash(const TNIndexDef& index, std::span<const Variant> values, std::uint64_t& hash) {
   hash = 0;
   for (int field : index.FieldIndexes()) {
     const size_t f = static_cast<size_t>(field);
@@ -169,8 +169,7 @@ bool KeyHash(const TNIndexDef& index, const std::vector<Variant>& values, std::u
 }
 
 // Whether two records collide in index: each of its fields holds a value, equal in both.
-bool SameKey(const TNIndexDef& index, const std::vector<Variant>& a,
-             const std::vector<Variant>& b) {
+bool SameKey(const TNIndexDef& index, std::span<const Variant> a, std::span<const Variant> b) {
   for (int field : index.FieldIndexes()) {
     const size_t f = static_cast<size_t>(field);
     if (f >= a.size() || f >= b.size() || a[f].IsNull() || b[f].IsNull() || !(a[f] == b[f]))
@@ -181,18 +180,16 @@ bool SameKey(const TNIndexDef& index, const std::vector<Variant>& a,
 
 }  // namespace
 
-template <class TMake>
-void TNField::Checked(std::string_view text, TMake&& make) const {
+Variant TNField::Convert(std::string_view text) const {
   if (fDataType == TNDataType::dtString) {
     bool valid = false;
     if (fSize > 0 && text.size() > static_cast<size_t>(fSize) && Utf8Length(text, valid) > fSize)
       throw EDataStoreError("field " + fName + ": the text is longer than " +
                             std::to_string(fSize) + " characters");
-    make(text);
-    return;
+    return Variant(text);
   }
-  if (text.empty()) return make();
-  if (fDataType == TNDataType::dtDate) return make(text);
+  if (text.empty()) return Variant::Null();
+  if (fDataType == TNDataType::dtDate) return Variant(text);
   const auto quoted = [text] { return "'" + std::string(text) + "'"; };
   std::int64_t value = 0;
   if (!TryPlainDecimal(text, value) && !TryStrToInt64(std::string(text), value))
@@ -204,25 +201,7 @@ void TNField::Checked(std::string_view text, TMake&& make) const {
   if (fDataType == TNDataType::dtNumber && fSize > 0 && DigitCount(value) > fSize)
     throw EDataStoreError("field " + fName + ": " + quoted() + " has more than " +
                           std::to_string(fSize) + " digits");
-  make(value);
-}
-
-Variant TNField::Convert(std::string_view text) const {
-  Variant result = Variant::Null();
-  Checked(text, [&result](auto&&... value) {
-    if constexpr (sizeof...(value) > 0) result = Variant(std::forward<decltype(value)>(value)...);
-  });
-  return result;
-}
-
-void TNField::AppendConverted(std::string_view text, std::vector<Variant>& values) const {
-  Checked(text, [&values](auto&&... value) {
-    if constexpr (sizeof...(value) > 0) {
-      values.emplace_back(std::forward<decltype(value)>(value)...);
-    } else {
-      values.push_back(Variant::Null());
-    }
-  });
+  return Variant(value);
 }
 
 TNField& TNFields::AddField(const std::string& name, TNDataType type, int size) {
@@ -303,6 +282,11 @@ TNIndexDef& TNIndexDefs::Add(const std::string& fields) {
   return *fItems.back();
 }
 
+std::span<Variant> TNRecords::NewValues(size_t count) {
+  Blocks.push_back(std::make_unique<Variant[]>(count));
+  return {Blocks.back().get(), count};
+}
+
 TNDataStore::TNDataStore(TComponent* owner) : TComponent(owner) {}
 
 TNDataStore::~TNDataStore() = default;
@@ -341,24 +325,28 @@ void TNDataStore::Clear() {
   TakeRecords();
 }
 
-std::vector<TNRecord> TNDataStore::TakeRecords() {
-  std::vector<TNRecord> records = std::move(fRecords);
+TNRecords TNDataStore::TakeRecords() {
+  TNRecords records{std::move(fRecords), std::move(fValueBlocks)};
   fRecords.clear();
+  fValueBlocks.clear();
   for (TNKeyTable& table : fKeyTables) table.Clear();
   Changed();
   return records;
 }
 
 // The records after index change their numbers: the key tables are built anew when next needed.
+// The record's values give up their texts now and their places with their block.
 void TNDataStore::DeleteRecord(int index) {
   Record(index);
+  for (Variant& value : fRecords[static_cast<size_t>(index)].Values) value = Variant();
   fRecords.erase(fRecords.begin() + index);
   fKeyTablesValid = false;
   Changed();
 }
 
-void TNDataStore::SetRecords(std::vector<TNRecord> records) {
-  fRecords = std::move(records);
+void TNDataStore::SetRecords(TNRecords records) {
+  fRecords = std::move(records.Items);
+  fValueBlocks = std::move(records.Blocks);
   fKeyTablesValid = false;
   Changed();
 }
@@ -405,13 +393,10 @@ void TNDataStore::GetXMLData(const IXMLDOMElementPtr& element, const std::string
   }
 }
 
-std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElement& row, int rowNumber) const {
-  // Rows name the fields mostly in order, so a value is built at the end of the vector in its
-  // place; a field a row skips stays unassigned until the end, where it and the fields after
-  // the last attribute become null (Convert never gives unassigned).
-  const size_t count = static_cast<size_t>(fFields.Count());
-  std::vector<Variant> values;
-  values.reserve(count);
+// A field a row skips stays unassigned until the end, where it becomes null (Convert never
+// gives unassigned).
+void TNDataStore::ReadValues(const IXMLDOMElement& row, int rowNumber,
+                             std::span<Variant> values) const {
   int previous = -1;
   for (size_t a = 0; a < row.attributeCount(); ++a) {
     const TXmlAttributeView attribute = row.attributeAt(a);
@@ -420,22 +405,22 @@ std::vector<Variant> TNDataStore::ValuesOf(const IXMLDOMElement& row, int rowNum
     previous = index;
     const TNField& field = fFields.Items(index);
     if (!field.Utilized()) continue;
-    const size_t f = static_cast<size_t>(index);
     try {
-      if (f < values.size()) {
-        values[f] = field.Convert(attribute.value);
-      } else {
-        values.resize(f);
-        field.AppendConverted(attribute.value, values);
-      }
+      values[static_cast<size_t>(index)] = field.Convert(attribute.value);
     } catch (const EDataStoreError& e) {
       throw EDataStoreError("data store: row " + std::to_string(rowNumber) + ": " + e.Message());
     }
   }
   for (Variant& value : values)
     if (value.IsUnassigned()) value = Variant::Null();
-  while (values.size() < count) values.push_back(Variant::Null());
-  return values;
+}
+
+TNRecords TNDataStore::OneRow(const IXMLDOMElement& row, int rowNumber) const {
+  TNRecords records;
+  const std::span<Variant> values = records.NewValues(static_cast<size_t>(fFields.Count()));
+  ReadValues(row, rowNumber, values);
+  records.Items.push_back({0, values});
+  return records;
 }
 
 bool TNDataStore::KeyTablesCurrent() const {
@@ -451,12 +436,12 @@ void TNDataStore::RefreshKeyTables() {
     EnterKeys(KeysOf(fRecords[r].Values), static_cast<int>(r));
 }
 
-const TNDataStore::TRecordKeys& TNDataStore::KeysOf(const std::vector<Variant>& values) {
+const TNDataStore::TRecordKeys& TNDataStore::KeysOf(std::span<const Variant> values) {
   KeysOf(values, fKeys);
   return fKeys;
 }
 
-void TNDataStore::KeysOf(const std::vector<Variant>& values, TRecordKeys& keys) const {
+void TNDataStore::KeysOf(std::span<const Variant> values, TRecordKeys& keys) const {
   keys.clear();
   if (!KeyTablesCurrent()) return;  // built from the records when next needed
   std::uint64_t hash = 0;
@@ -480,12 +465,12 @@ void TNDataStore::EnterKeys(const TRecordKeys& keys, int record, bool enter) {
   }
 }
 
-const std::vector<Variant>& TNDataStore::NumberedValues(int record) const {
+std::span<const Variant> TNDataStore::NumberedValues(int record) const {
   const size_t r = static_cast<size_t>(record);
-  return r < fRecords.size() ? fRecords[r].Values : (*fAdding)[r - fRecords.size()].Values;
+  return r < fRecords.size() ? fRecords[r].Values : fAdding->Items[r - fRecords.size()].Values;
 }
 
-bool TNDataStore::PassesIndexes(const std::vector<Variant>& values, const TRecordKeys& keys,
+bool TNDataStore::PassesIndexes(std::span<const Variant> values, const TRecordKeys& keys,
                                 int skip) {
   for (size_t i = 0; i < keys.size(); ++i) {
     if (!keys[i]) continue;
@@ -504,17 +489,28 @@ bool TNDataStore::PassesIndexes(const std::vector<Variant>& values, const TRecor
   return true;
 }
 
-std::vector<std::vector<Variant>> TNDataStore::RowsOf(const IXMLDOMElement& element,
-                                                      const std::string& rowTag,
-                                                      std::exception_ptr& badRow) const {
-  std::vector<std::vector<Variant>> rows;
-  rows.reserve(element.childCount());
+std::vector<std::span<Variant>> TNDataStore::RowsOf(const IXMLDOMElement& element,
+                                                    const std::string& rowTag, TNRecords& into,
+                                                    std::exception_ptr& badRow) const {
+  const auto row = [&](size_t child) -> const IXMLDOMElement* {  // read without handles
+    const IXMLDOMNode& node = element.childAt(child);
+    if (node.nodeType() != NODE_ELEMENT) return nullptr;
+    const auto* candidate = static_cast<const IXMLDOMElement*>(&node);
+    return candidate->tagName() == rowTag ? candidate : nullptr;
+  };
+  size_t count = 0;
+  for (size_t child = 0; child < element.childCount(); ++child) count += row(child) ? 1 : 0;
+  const size_t fields = static_cast<size_t>(fFields.Count());
+  const std::span<Variant> block = into.NewValues(count * fields);
+  std::vector<std::span<Variant>> rows;
+  rows.reserve(count);
   try {
-    for (size_t child = 0; child < element.childCount(); ++child) {  // read without handles
-      const IXMLDOMNode& node = element.childAt(child);
-      if (node.nodeType() != NODE_ELEMENT) continue;
-      const auto& row = static_cast<const IXMLDOMElement&>(node);
-      if (row.tagName() == rowTag) rows.push_back(ValuesOf(row, static_cast<int>(rows.size()) + 1));
+    for (size_t child = 0; child < element.childCount(); ++child) {
+      if (const IXMLDOMElement* next = row(child)) {
+        const std::span<Variant> values = block.subspan(rows.size() * fields, fields);
+        ReadValues(*next, static_cast<int>(rows.size()) + 1, values);
+        rows.push_back(values);
+      }
     }
   } catch (...) {
     badRow = std::current_exception();
@@ -529,17 +525,18 @@ std::vector<std::vector<Variant>> TNDataStore::RowsOf(const IXMLDOMElement& elem
 // many rows does not stay in the cache, and a row's check would otherwise wait for memory.
 void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string& rowTag) {
   constexpr size_t kAhead = 8;
-  std::vector<TNRecord> added;
+  TNRecords added;
   fAdding = &added;
   struct TAddingReset {
-    const std::vector<TNRecord>*& adding;
+    const TNRecords*& adding;
     ~TAddingReset() { adding = nullptr; }
   } reset{fAdding};
   std::int64_t nextRowID = fNextRowID;
   try {
     RefreshKeyTables();
     std::exception_ptr badRow;  // raised once the rows before it are checked
-    std::vector<std::vector<Variant>> rows = RowsOf(*element, rowTag, badRow);
+    const std::vector<std::span<Variant>> rows = RowsOf(*element, rowTag, added, badRow);
+    added.Items.reserve(rows.size());
     std::array<TRecordKeys, kAhead> ahead;  // the keys of rows r to r + kAhead - 1
     const auto fetch = [&](size_t r) {
       if (r >= rows.size()) return;
@@ -552,8 +549,8 @@ void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string
     for (size_t r = 0; r < rows.size(); ++r) {
       const TRecordKeys& keys = ahead[r % kAhead];
       if (PassesIndexes(rows[r], keys, -1)) {
-        EnterKeys(keys, static_cast<int>(fRecords.size() + added.size()));
-        added.push_back({nextRowID++, std::move(rows[r])});
+        EnterKeys(keys, static_cast<int>(fRecords.size() + added.Items.size()));
+        added.Items.push_back({nextRowID++, rows[r]});
       }
       fetch(r + kAhead);
     }
@@ -563,38 +560,54 @@ void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string
     throw;
   }
   fNextRowID = nextRowID;
-  if (fRecords.empty()) {
-    fRecords = std::move(added);
-  } else {
-    fRecords.insert(fRecords.end(), std::make_move_iterator(added.begin()),
-                    std::make_move_iterator(added.end()));
-  }
+  AppendRecords(std::move(added));
   Changed();
 }
 
 int TNDataStore::AddXMLRow(const IXMLDOMElementPtr& row, bool checkIndexes) {
-  std::vector<Variant> values = ValuesOf(*row, RecordCount() + 1);
+  TNRecords added = OneRow(*row, RecordCount() + 1);
+  TNRecord& record = added.Items.front();
   if (checkIndexes) RefreshKeyTables();
-  const TRecordKeys& keys = KeysOf(values);
-  if (checkIndexes && !PassesIndexes(values, keys, -1)) return -1;
+  const TRecordKeys& keys = KeysOf(record.Values);
+  if (checkIndexes && !PassesIndexes(record.Values, keys, -1)) return -1;
   EnterKeys(keys, RecordCount());
-  fRecords.push_back({fNextRowID++, std::move(values)});
+  record.RowID = fNextRowID++;
+  AppendRecords(std::move(added));
   Changed(RecordCount() - 1);
   return RecordCount() - 1;
 }
 
+// The values take the places of the record's when there are as many, or else their block.
 void TNDataStore::UpdateXMLRow(int index, const IXMLDOMElementPtr& row, bool checkIndexes) {
   Record(index);
-  std::vector<Variant> values = ValuesOf(*row, index + 1);
+  TNRecords updated = OneRow(*row, index + 1);
+  const std::span<Variant> values = updated.Items.front().Values;
   if (checkIndexes) {
     RefreshKeyTables();
     if (!PassesIndexes(values, KeysOf(values), index)) return;
   }
-  std::vector<Variant>& stored = fRecords[static_cast<size_t>(index)].Values;
+  std::span<Variant>& stored = fRecords[static_cast<size_t>(index)].Values;
   EnterKeys(KeysOf(stored), index, false);
   EnterKeys(KeysOf(values), index);
-  stored = std::move(values);
+  if (stored.size() == values.size()) {
+    std::move(values.begin(), values.end(), stored.begin());
+  } else {
+    for (Variant& value : stored) value = Variant();
+    stored = values;
+    fValueBlocks.push_back(std::move(updated.Blocks.front()));
+  }
   Changed(index);
+}
+
+void TNDataStore::AppendRecords(TNRecords&& records) {
+  if (fRecords.empty()) {
+    fRecords = std::move(records.Items);
+  } else {
+    fRecords.insert(fRecords.end(), std::make_move_iterator(records.Items.begin()),
+                    std::make_move_iterator(records.Items.end()));
+  }
+  fValueBlocks.insert(fValueBlocks.end(), std::make_move_iterator(records.Blocks.begin()),
+                      std::make_move_iterator(records.Blocks.end()));
 }
 
 void TNDataStore::EndUpdate() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,15 +45,8 @@ class TNField {
   // The stored form of a row's attribute text: "" is null except for text fields; numbers must
   // be integers within the type's range and size. Raises EDataStoreError naming the field.
   Variant Convert(std::string_view text) const;
-  // Convert's result appended to values, built in its place rather than moved there.
-  void AppendConverted(std::string_view text, std::vector<Variant>& values) const;
 
  private:
-  // Checks text as Convert does and hands its stored form to make: a std::string_view, a
-  // std::int64_t, or no argument for null.
-  template <class TMake>
-  void Checked(std::string_view text, TMake&& make) const;
-
   std::string fName;
   TNDataType fDataType;
   int fSize;
@@ -166,7 +160,18 @@ using TIndexViolationEvent = std::function<void(TNIndexDef* Index, TIndexViolati
 
 struct TNRecord {
   std::int64_t RowID = 0;
-  std::vector<Variant> Values;  // by field index; missing trailing values read as null
+  // By field index; missing trailing values read as null. Held in a block of the store's.
+  std::span<Variant> Values;
+};
+
+// Records with the blocks that hold their values: the rows of one load share a block, so that
+// a grid's rows cost one allocation, not one each. A move leaves the values where they are.
+struct TNRecords {
+  std::vector<TNRecord> Items;
+  std::vector<std::unique_ptr<Variant[]>> Blocks;
+
+  // count unassigned values in a new block of these records'.
+  std::span<Variant> NewValues(size_t count);
 };
 
 class TNDataStore : public TComponent {
@@ -195,11 +200,10 @@ class TNDataStore : public TComponent {
   bool GetByRowID(std::int64_t rowID, int& index) const;
   void Clear();
   void DeleteRecord(int index);
-  // The records as they are, for putting them back with SetRecords after a failed load.
-  const std::vector<TNRecord>& Records() const { return fRecords; }
-  // Moves the records out, leaving the store empty (a Clear that hands the records back).
-  std::vector<TNRecord> TakeRecords();
-  void SetRecords(std::vector<TNRecord> records);
+  // Moves the records out, leaving the store empty (a Clear that hands the records back, for
+  // putting them back with SetRecords after a failed load).
+  TNRecords TakeRecords();
+  void SetRecords(TNRecords records);
 
   // --- XML rows: one attribute per field in use, named as the field; null values left out ---
   // Appends one rowTag element per record to element.
@@ -231,27 +235,32 @@ class TNDataStore : public TComponent {
   // Per unique index, the hash of a record's values in its fields; none when one is null.
   using TRecordKeys = std::vector<std::optional<std::uint64_t>>;
 
-  // The values of a row element for the fields in use; rowNumber names it in errors.
-  std::vector<Variant> ValuesOf(const IXMLDOMElement& row, int rowNumber) const;
+  // Reads the values of a row element for the fields in use into values (one per field,
+  // unassigned); rowNumber names it in errors.
+  void ReadValues(const IXMLDOMElement& row, int rowNumber, std::span<Variant> values) const;
+  // A record (row id 0) of row's values, in a block of its own.
+  TNRecords OneRow(const IXMLDOMElement& row, int rowNumber) const;
   // The keys of values while the key tables are current (none otherwise), so that a record's
   // keys are hashed once for its check and its entry. Valid until the next call; the second
   // form gives them in keys.
-  const TRecordKeys& KeysOf(const std::vector<Variant>& values);
-  void KeysOf(const std::vector<Variant>& values, TRecordKeys& keys) const;
-  // The values of element's rowTag children, up to the first that cannot be read, whose error
-  // goes to badRow; errors number the rows from 1.
-  std::vector<std::vector<Variant>> RowsOf(const IXMLDOMElement& element, const std::string& rowTag,
-                                           std::exception_ptr& badRow) const;
+  const TRecordKeys& KeysOf(std::span<const Variant> values);
+  void KeysOf(std::span<const Variant> values, TRecordKeys& keys) const;
+  // The values of element's rowTag children, in one block of into's, up to the first that
+  // cannot be read, whose error goes to badRow; errors number the rows from 1.
+  std::vector<std::span<Variant>> RowsOf(const IXMLDOMElement& element, const std::string& rowTag,
+                                         TNRecords& into, std::exception_ptr& badRow) const;
   // Runs the unique indexes against the records in the key tables, less the record skip (-1
   // for none); false when the record stays out. keys: KeysOf(values) after RefreshKeyTables.
-  bool PassesIndexes(const std::vector<Variant>& values, const TRecordKeys& keys, int skip);
+  bool PassesIndexes(std::span<const Variant> values, const TRecordKeys& keys, int skip);
   // The key tables, rebuilt from the records when stale.
   bool KeyTablesCurrent() const;
   void RefreshKeyTables();
   // Enters (or erases) record, holding keys, in every key table.
   void EnterKeys(const TRecordKeys& keys, int record, bool enter = true);
+  // Moves records, and their blocks, after the store's.
+  void AppendRecords(TNRecords&& records);
   // The values of a record by number: the records, then those AddXMLRows is adding.
-  const std::vector<Variant>& NumberedValues(int record) const;
+  std::span<const Variant> NumberedValues(int record) const;
   // Tells the data sets, now or at the last EndUpdate; focus is a record they should show.
   void Changed(int focus = -1);
 
@@ -263,13 +272,14 @@ class TNDataStore : public TComponent {
   int fPacketSize = 0;
   bool fUseHeaders = false;
   std::vector<TNRecord> fRecords;
+  std::vector<std::unique_ptr<Variant[]>> fValueBlocks;  // what the records' values are held in
   // Per unique index, the records holding a value in each of its fields; valid for the index
   // defs of fKeyTablesGeneration.
   std::vector<TNKeyTable> fKeyTables;
   bool fKeyTablesValid = false;
   int fKeyTablesGeneration = 0;
-  TRecordKeys fKeys;                               // what KeysOf gave last
-  const std::vector<TNRecord>* fAdding = nullptr;  // AddXMLRows's new records, while it runs
+  TRecordKeys fKeys;                   // what KeysOf gave last
+  const TNRecords* fAdding = nullptr;  // AddXMLRows's new records, while it runs
   std::int64_t fNextRowID = 1;
   int fUpdateCount = 0;
   bool fPendingChange = false;

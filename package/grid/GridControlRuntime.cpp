@@ -277,7 +277,7 @@ void TframeGridControl::GetValue(const IXMLDOMElementPtr& Element) {
 void TframeGridControl::SetValue(const IXMLDOMElementPtr& Element) {
   if (!Element) return;
   TNDataStoreUpdate update(*DataStore);
-  std::vector<TNRecord> saved = DataStore->TakeRecords();
+  TNRecords saved = DataStore->TakeRecords();
   try {
     DataStore->AddXMLRows(Element, "row");
   } catch (const EDataStoreError& e) {

@@ -142,6 +142,16 @@ TEST_F(NDataStoreTest, UniqueIndexRaisesItsEventOnAddAndUpdate) {
   EXPECT_THROW(store.IndexDefs().Add("NAME;NOPE"), EDataStoreError);
 }
 
+// Records read before a field was added read it as null until an update gives it a value.
+TEST_F(NDataStoreTest, AFieldAddedLaterReadsNullUntilAnUpdateGivesIt) {
+  Add(R"(<v><row NAME="a"/><row NAME="b"/><row NAME="c"/></v>)");
+  store.Fields().AddField("LATE", TNDataType::dtString, 0).SetUtilized(true);
+  EXPECT_TRUE(store.GetValue(0, 4).IsNull());
+  store.UpdateXMLRow(0, Row(R"(<row NAME="d" LATE="z"/>)"), true);
+  store.DeleteRecord(1);
+  EXPECT_EQ(Xml(), R"(<v><row NAME="d" LATE="z"/><row NAME="c"/></v>)");
+}
+
 // A batch stops at its first faulty row, in the rows' order: a clash raises before a later row
 // that cannot be read, and such a row raises only after the rows before it were checked.
 TEST_F(NDataStoreTest, ABatchFailsAtItsFirstFaultyRow) {
