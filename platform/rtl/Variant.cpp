@@ -43,18 +43,12 @@ Variant& Variant::operator=(const Variant& other) {
   return *this;
 }
 
-Variant& Variant::operator=(Variant&& other) noexcept {
-  if (this == &other) return *this;
-  Release();
-  fType = std::exchange(other.fType, TVarType::Unassigned);
-  fSize = other.fSize;
-  fPayload = other.fPayload;
-  return *this;
-}
-
 void Variant::Release() noexcept {
-  if (fType == TVarType::String && fSize > kInlineSize) delete[] fPayload.heap;
-  if (fType == TVarType::Array) delete fPayload.elements;
+  if (fType == TVarType::Array) {
+    delete fPayload.elements;
+  } else {
+    delete[] fPayload.heap;
+  }
 }
 
 Variant Variant::Null() {

@@ -31,8 +31,18 @@ class Variant {
     other.fType = TVarType::Unassigned;
   }
   Variant& operator=(const Variant& other);
-  Variant& operator=(Variant&& other) noexcept;
-  ~Variant() { Release(); }
+  Variant& operator=(Variant&& other) noexcept {
+    if (this == &other) return *this;
+    if (OwnsHeap()) Release();
+    fType = other.fType;
+    fSize = other.fSize;
+    fPayload = other.fPayload;
+    other.fType = TVarType::Unassigned;
+    return *this;
+  }
+  ~Variant() {
+    if (OwnsHeap()) Release();
+  }
 
   static Variant Null();
   static Variant Array(std::vector<Variant> elements);
@@ -65,7 +75,10 @@ class Variant {
 
  private:
   static constexpr uint32_t kInlineSize = sizeof(int64_t);
-  void Release() noexcept;
+  bool OwnsHeap() const {
+    return (fType == TVarType::String && fSize > kInlineSize) || fType == TVarType::Array;
+  }
+  void Release() noexcept;  // frees the heap block: OwnsHeap() only
 
   TVarType fType = TVarType::Unassigned;
   uint32_t fSize = 0;  // a string's length in bytes
