@@ -492,25 +492,23 @@ bool TNDataStore::PassesIndexes(std::span<const Variant> values, const TRecordKe
 std::vector<std::span<Variant>> TNDataStore::RowsOf(const IXMLDOMElement& element,
                                                     const std::string& rowTag, TNRecords& into,
                                                     std::exception_ptr& badRow) const {
-  const auto row = [&](size_t child) -> const IXMLDOMElement* {  // read without handles
+  std::vector<const IXMLDOMElement*> found;
+  found.reserve(element.childCount());
+  for (size_t child = 0; child < element.childCount(); ++child) {  // read without handles
     const IXMLDOMNode& node = element.childAt(child);
-    if (node.nodeType() != NODE_ELEMENT) return nullptr;
-    const auto* candidate = static_cast<const IXMLDOMElement*>(&node);
-    return candidate->tagName() == rowTag ? candidate : nullptr;
-  };
-  size_t count = 0;
-  for (size_t child = 0; child < element.childCount(); ++child) count += row(child) ? 1 : 0;
+    if (node.nodeType() != NODE_ELEMENT) continue;
+    const auto& row = static_cast<const IXMLDOMElement&>(node);
+    if (row.tagName() == rowTag) found.push_back(&row);
+  }
   const size_t fields = static_cast<size_t>(fFields.Count());
-  const std::span<Variant> block = into.NewValues(count * fields);
+  const std::span<Variant> block = into.NewValues(found.size() * fields);
   std::vector<std::span<Variant>> rows;
-  rows.reserve(count);
+  rows.reserve(found.size());
   try {
-    for (size_t child = 0; child < element.childCount(); ++child) {
-      if (const IXMLDOMElement* next = row(child)) {
-        const std::span<Variant> values = block.subspan(rows.size() * fields, fields);
-        ReadValues(*next, static_cast<int>(rows.size()) + 1, values);
-        rows.push_back(values);
-      }
+    for (const IXMLDOMElement* row : found) {
+      const std::span<Variant> values = block.subspan(rows.size() * fields, fields);
+      ReadValues(*row, static_cast<int>(rows.size()) + 1, values);
+      rows.push_back(values);
     }
   } catch (...) {
     badRow = std::current_exception();
