@@ -18,11 +18,23 @@ namespace {
                               value.TypeName() + ") into type (" + target + ")");
 }
 
+uint32_t TextSize(std::string_view value) {
+  if (value.size() > UINT32_MAX) throw std::length_error("a variant's text is longer than 4 GiB");
+  return static_cast<uint32_t>(value.size());
+}
+
 }  // namespace
 
-Variant::Variant(std::string_view value) : fType(TVarType::String) {
-  if (value.size() > UINT32_MAX) throw std::length_error("a variant's text is longer than 4 GiB");
-  fSize = static_cast<uint32_t>(value.size());
+Variant::Variant(std::string&& value) : fType(TVarType::String), fSize(TextSize(value)) {
+  if (fSize <= kInlineSize) {
+    std::copy(value.begin(), value.end(), fPayload.chars);
+  } else {
+    fPayload.adopted = new std::string(std::move(value));
+    fAdopted = true;
+  }
+}
+
+Variant::Variant(std::string_view value) : fType(TVarType::String), fSize(TextSize(value)) {
   char* chars = fPayload.chars;
   if (fSize > kInlineSize) chars = fPayload.heap = new char[fSize];
   std::copy(value.begin(), value.end(), chars);
@@ -32,7 +44,7 @@ Variant::Variant(const Variant& other) : fType(other.fType), fSize(other.fSize) 
   fPayload = other.fPayload;
   if (fType == TVarType::String && fSize > kInlineSize) {
     fPayload.heap = new char[fSize];
-    std::copy_n(other.fPayload.heap, fSize, fPayload.heap);
+    std::copy_n(other.StringRef().data(), fSize, fPayload.heap);
   } else if (fType == TVarType::Array) {
     fPayload.elements = new std::vector<Variant>(*other.fPayload.elements);
   }
@@ -46,6 +58,8 @@ Variant& Variant::operator=(const Variant& other) {
 void Variant::Release() noexcept {
   if (fType == TVarType::Array) {
     delete fPayload.elements;
+  } else if (fAdopted) {
+    delete fPayload.adopted;
   } else {
     delete[] fPayload.heap;
   }

@@ -12,12 +12,14 @@
 enum class TVarType : std::uint8_t { Unassigned, Null, String, Integer, Boolean, Array };
 
 // 16 bytes: the type, a string's length and one word that holds the integer, the Boolean, a
-// string of up to 8 bytes, or the heap block of a longer string or of an array. The data store
+// string of up to 8 bytes, or the heap block of a longer string or of an array. A longer string
+// moved in is kept as the std::string it came as, so that its text is not copied. The data store
 // keeps a variant per field of every record, so the size is what a loaded grid's memory is made of.
 class Variant {
  public:
   Variant() = default;  // unassigned
   Variant(const std::string& value) : Variant(std::string_view(value)) {}
+  Variant(std::string&& value);
   explicit Variant(std::string_view value);
   Variant(const char* value) : Variant(std::string_view(value ? value : "")) {}
   Variant(int value) : Variant(static_cast<int64_t>(value)) {}
@@ -26,7 +28,8 @@ class Variant {
   Variant(void*) = delete;
 
   Variant(const Variant& other);
-  Variant(Variant&& other) noexcept : fType(other.fType), fSize(other.fSize) {
+  Variant(Variant&& other) noexcept
+      : fType(other.fType), fAdopted(other.fAdopted), fSize(other.fSize) {
     fPayload = other.fPayload;
     other.fType = TVarType::Unassigned;
   }
@@ -35,6 +38,7 @@ class Variant {
     if (this == &other) return *this;
     if (OwnsHeap()) Release();
     fType = other.fType;
+    fAdopted = other.fAdopted;
     fSize = other.fSize;
     fPayload = other.fPayload;
     other.fType = TVarType::Unassigned;
@@ -64,7 +68,8 @@ class Variant {
   // The text of a string variant without a copy; other types give "".
   std::string_view StringRef() const {
     if (fType != TVarType::String) return {};
-    return {fSize <= kInlineSize ? fPayload.chars : fPayload.heap, fSize};
+    if (fSize <= kInlineSize) return {fPayload.chars, fSize};
+    return {fAdopted ? fPayload.adopted->data() : fPayload.heap, fSize};
   }
 
   // The type's name in error messages: "Empty", "Null", "String", "Integer", "Boolean", "Array".
@@ -81,12 +86,14 @@ class Variant {
   void Release() noexcept;  // frees the heap block: OwnsHeap() only
 
   TVarType fType = TVarType::Unassigned;
-  uint32_t fSize = 0;  // a string's length in bytes
+  bool fAdopted = false;  // a longer string is held in fPayload.adopted
+  uint32_t fSize = 0;     // a string's length in bytes
   union {
     int64_t integer;
     bool boolean;
     char chars[kInlineSize];  // a string of up to kInlineSize bytes
     char* heap;               // a longer string, new[]-allocated
+    std::string* adopted;     // a longer string moved in
     std::vector<Variant>* elements;
   } fPayload{0};
 };

@@ -90,12 +90,13 @@ TEST(Variant, EqualityNeedsTheSameType) {
   EXPECT_FALSE(VarIsNullOrEmpty(Variant("")));
 }
 
-// Strings of up to 8 bytes live inside the variant, longer ones and arrays on the heap: copies
-// and assignments of each must keep their own value.
+// Strings of up to 8 bytes live inside the variant, longer ones and arrays on the heap (a string
+// moved in as it came): copies and assignments of each must keep their own value.
 TEST(Variant, CopiesAndMovesKeepTheirOwnValue) {
   for (const Variant& original : std::initializer_list<Variant>{
            Variant(""), Variant("12345678"), Variant("123456789"), Variant("Мероприятие номер 7"),
-           Variant(int64_t{-5}), Variant::Array({Variant("длинный текст"), Variant("b")})}) {
+           Variant(std::string("перенесённая строка")), Variant(int64_t{-5}),
+           Variant::Array({Variant("длинный текст"), Variant("b")})}) {
     SCOPED_TRACE(original.TypeName() +
                  (": " + VarToStr(original.IsArray() ? Variant() : original)));
     Variant copy = original;
