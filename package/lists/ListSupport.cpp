@@ -122,7 +122,7 @@ uint32_t TTextIds::Hash(std::string_view text) {
 
 size_t TTextIds::SlotOf(std::string_view text, uint32_t hash) const {
   const size_t mask = fSlots.size() - 1;
-  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+  for (size_t slot = Start(hash);; slot = (slot + 1) & mask) {
     const TSlot& probe = fSlots[slot];
     if (probe.id < 0 ||
         (probe.hash == hash && SameKey(fTexts[static_cast<size_t>(probe.id)], text)))

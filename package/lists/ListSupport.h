@@ -46,7 +46,7 @@ class TTextIds {
   bool Cached() const { return fSlots.size() < kCachedSlots; }
   // Starts fetching the slot where Find(text) begins.
   void Prefetch(std::string_view text) const {
-    __builtin_prefetch(&fSlots[Hash(text) & (fSlots.size() - 1)]);
+    if (!fSlots.empty()) __builtin_prefetch(&fSlots[Start(Hash(text))]);
   }
   int Count() const { return static_cast<int>(fTexts.size()); }
 
@@ -57,6 +57,8 @@ class TTextIds {
   };
   static constexpr size_t kCachedSlots = size_t{1} << 15;  // 256 KiB of slots
   static uint32_t Hash(std::string_view text);
+  // The slot where the probe for hash begins (the slots are a power of two).
+  size_t Start(uint32_t hash) const { return hash & (fSlots.size() - 1); }
   // The slot holding text, else the empty slot where it would go.
   size_t SlotOf(std::string_view text, uint32_t hash) const;
   void Rehash(size_t slots);
