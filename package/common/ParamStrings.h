@@ -62,6 +62,28 @@ inline size_t FindNear(std::string_view text, char c, size_t pos,
   return pos < end ? text.substr(0, end).find(c, pos) : std::string_view::npos;
 }
 
+// How many times c occurs in text: with SSE2 sixteen bytes at a time, the matches summed per byte
+// over at most 255 blocks before they are added up.
+inline size_t CountOf(std::string_view text, char c) {
+  size_t count = 0;
+  size_t pos = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  while (text.size() - pos >= 16) {
+    __m128i sums = _mm_setzero_si128();
+    for (int block = 0; block < 255 && text.size() - pos >= 16; ++block, pos += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, wanted));  // a match is -1
+    }
+    const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si32(halves)) +
+             static_cast<size_t>(_mm_extract_epi16(halves, 4));
+  }
+#endif
+  for (; pos < text.size(); ++pos) count += text[pos] == c;
+  return count;
+}
+
 // The entries StrToList would list, in order, each as a view into text: entry(view) per entry.
 // One pass: the separator ends an entry as a CR does, so "x,\n" is one break (CR LF) and a
 // break at the very end adds no empty entry. Entries are handed on trimmed.

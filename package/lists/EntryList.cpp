@@ -1,26 +1,26 @@
 // The entries of a list's VALUES in one text buffer.
 #include "package/lists/EntryList.h"
 
-#include <limits>
 #include <stdexcept>
 
 #include "package/common/ParamStrings.h"
 
 void TEntryList::Clear() {
   fText.clear();
+  fCopies.clear();
   fSpans.clear();
+  fNamesLength = 0;
 }
 
-// The entries take no more than the text and a "=" per entry, at most one per byte and one
-// more; room never written to is never touched.
+// A piece per "," and one more; line breaks may cut more, which then grow the spans.
 void TEntryList::ReserveFor(std::string_view values) {
-  fText.reserve(fText.size() + 2 * values.size() + 1);
+  fSpans.reserve(fSpans.size() + CountOf(values, ',') + 1);
 }
 
 void TEntryList::SetText(std::string_view values) {
   Clear();
   ReserveFor(values);
-  Append(values);
+  fText.assign(values);
 }
 
 bool TEntryList::Holds(std::string_view piece) const {
@@ -29,23 +29,24 @@ bool TEntryList::Holds(std::string_view piece) const {
   return at >= begin && at - begin <= fText.size() && piece.size() <= fText.size() - (at - begin);
 }
 
-void TEntryList::AddSpan(size_t start, size_t length, size_t separator) {
-  if (length >= std::numeric_limits<uint32_t>::max())
-    throw std::length_error("a VALUES entry of " + std::to_string(length) + " bytes");
+void TEntryList::AddSpan(uint32_t in, size_t start, size_t length, size_t separator) {
+  if (start + length >= kCopied)
+    throw std::length_error("VALUES entries of " + std::to_string(start + length) + " bytes");
   const auto last = static_cast<uint32_t>(length);
-  fSpans.push_back(
-      {start, last, separator == std::string::npos ? last : static_cast<uint32_t>(separator)});
+  const uint32_t name = separator == std::string::npos ? last : static_cast<uint32_t>(separator);
+  fSpans.push_back({in | static_cast<uint32_t>(start), last, name});
+  if (name != last) fNamesLength += name;
 }
 
 void TEntryList::Add(std::string_view entry) {
   const size_t separator = FindNear(entry, '=', 0);
   if (Holds(entry)) {
-    AddSpan(static_cast<size_t>(entry.data() - fText.data()), entry.size(), separator);
+    AddSpan(0, static_cast<size_t>(entry.data() - fText.data()), entry.size(), separator);
     return;
   }
-  const size_t start = fText.size();
-  Append(entry);
-  AddSpan(start, entry.size(), separator);
+  const size_t start = fCopies.size();
+  fCopies += entry;
+  AddSpan(kCopied, start, entry.size(), separator);
 }
 
 void TEntryList::Add(std::string_view key, std::string_view caption) {
@@ -55,11 +56,9 @@ void TEntryList::Add(std::string_view key, std::string_view caption) {
     if (end < fText.size() && fText[end] == '=' && caption.data() == fText.data() + end + 1)
       return Add(std::string_view(key.data(), key.size() + 1 + caption.size()));
   }
-  const size_t start = fText.size();
-  Append(key);
-  fText.push_back('=');
-  Append(caption);
+  const size_t start = fCopies.size();
+  fCopies.append(key).append(1, '=').append(caption);
   const size_t separator = key.find('=');
-  AddSpan(start, key.size() + 1 + caption.size(),
+  AddSpan(kCopied, start, key.size() + 1 + caption.size(),
           separator == std::string_view::npos ? key.size() : separator);
 }

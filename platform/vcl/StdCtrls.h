@@ -372,8 +372,8 @@ class TCustomListBox : public TWinControl {
     TListItem(std::string_view text, TObject* object) : text(text), object(object) {}
     std::string text;
     TObject* object = nullptr;  // borrowed: item objects belong to whoever put them there
-    bool selected = false;
     TCheckBoxState state = TCheckBoxState::cbUnchecked;
+    bool selected = false;  // beside the state: a line takes 48 bytes
     bool enabled = true;
   };
   TListItem& Item(int index) {

@@ -122,6 +122,21 @@ TEST(FindNear, AgreesWithFind) {
   }
 }
 
+// Counted sixteen bytes at a time, the per-byte sums added up every 255 blocks: texts of
+// every density around a block's end and past the 255th block, so that a sum that wraps or a
+// tail left out shows.
+TEST(CountOf, AgreesWithCount) {
+  for (const size_t n :
+       std::initializer_list<size_t>{0, 1, 15, 16, 17, 31, 4079, 4080, 4081, 9000}) {
+    for (const size_t every : {1, 2, 3, 16}) {
+      std::string text(n, '\xAC');
+      for (size_t i = 0; i < n; i += every) text[i] = ',';
+      EXPECT_EQ(CountOf(text, ','), static_cast<size_t>(std::count(text.begin(), text.end(), ',')))
+          << n << " bytes, a comma every " << every;
+    }
+  }
+}
+
 TEST(IsStringTrue, OnlyOneAndUpperCaseTrue) {
   for (const auto& [text, want] :
        std::initializer_list<std::pair<const char*, bool>>{{"1", true},
