@@ -100,7 +100,7 @@ void TCheckListEditor::LoadList() {
   }
   const TKeySet defaults(fDefaultKeys);
   const bool anyDefaults = !fDefaultKeys.empty();
-  list->ReserveItems(fValuesList.Count());
+  list->ReserveItems(fValuesList.Count(), fValuesList.ShownLength());
   const int count = fValuesList.Count();
   for (int i = 0; i < count; ++i) {
     defaults.PrefetchAhead(i, count, [this](int entry) { return KeyAt(entry); });

@@ -65,7 +65,7 @@ void TframCheckListMoving::LoadList() {
   fValuesList.SetText(AttributeTextView(fElemParams, "VALUES"));
   ForEachKeyValue(fValuesList.Text(),
                   [this](std::string_view k, std::string_view v) { GetLineCountItr(k, v); });
-  ReserveLines(fValuesList.Count(), fValuesList.NamesLength());
+  ReserveLines(fValuesList.Count(), fValuesList.NamesLength(), fValuesList.ShownLength());
   fLineCount = fValuesList.Count();
   fLineIndex.SetEntries(&fValuesList);
   IXMLDOMNodeListPtr children = fElemParams->childNodes();

@@ -10,6 +10,7 @@ void TEntryList::Clear() {
   fCopies.clear();
   fSpans.clear();
   fNamesLength = 0;
+  fShownLength = 0;
 }
 
 // A piece per "," and one more; line breaks may cut more, which then grow the spans.
@@ -35,7 +36,12 @@ void TEntryList::AddSpan(uint32_t in, size_t start, size_t length, size_t separa
   const auto last = static_cast<uint32_t>(length);
   const uint32_t name = separator == std::string::npos ? last : static_cast<uint32_t>(separator);
   fSpans.push_back({in | static_cast<uint32_t>(start), last, name});
-  if (name != last) fNamesLength += name;
+  if (name != last) {
+    fNamesLength += name;
+    fShownLength += last - name - 1;
+  } else {
+    fShownLength += last;
+  }
 }
 
 void TEntryList::Add(std::string_view entry) {

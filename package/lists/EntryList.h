@@ -25,8 +25,9 @@ class TEntryList {
   // Adds key "=" caption.
   void Add(std::string_view key, std::string_view caption);
   int Count() const { return static_cast<int>(fSpans.size()); }
-  // The length of every entry's key together.
+  // The length of every entry's key together, and of what Shown gives of every entry.
   size_t NamesLength() const { return fNamesLength; }
+  size_t ShownLength() const { return fShownLength; }
   // The whole entry, its key and its caption; an index out of range raises std::out_of_range.
   std::string_view Entry(int i) const {
     const TSpan& span = fSpans.at(static_cast<size_t>(i));
@@ -70,4 +71,5 @@ class TEntryList {
   std::string fCopies;  // the entries that are not pieces of fText
   std::vector<TSpan> fSpans;
   size_t fNamesLength = 0;
+  size_t fShownLength = 0;
 };

@@ -46,7 +46,7 @@ void TframeListMoving::LoadList() {
     FValuesList.SetText(AttributeTextView(FElemParams, "VALUES"));
     ForEachListEntry(FValuesList.Text(), ',',
                      [this](std::string_view entry) { FValuesList.Add(entry); });
-    ReserveLines(FValuesList.Count(), FValuesList.NamesLength());
+    ReserveLines(FValuesList.Count(), FValuesList.NamesLength(), FValuesList.ShownLength());
     int longest = Utf8Length(FMaxLenStr);
     for (int i = 0; i < FValuesList.Count(); ++i) {
       const std::string_view key = FValuesList.NameOf(i);

@@ -204,7 +204,8 @@ int TLineIndex::CaptionId(const TCustomListBox& list, std::string_view caption) 
       const int id = static_cast<int>(fCaptionIdOfText.size());
       const int line = static_cast<const TCheckItemObject*>(list.ItemObject(i))->Number;
       fCaptionIds.at(static_cast<size_t>(line)) =
-          fCaptionIdOfText.try_emplace(AnsiUpperCase(list.ItemText(i)), id).first->second;
+          fCaptionIdOfText.try_emplace(AnsiUpperCase(std::string(list.ItemText(i))), id)
+              .first->second;
     }
     fCaptionsBuilt = true;
   }

@@ -75,9 +75,10 @@ class TOrderedListFrame : public TFrame {
     return parent ? AttributeText(parent, "caption") : std::string();
   }
 
-  // Room for lines more lines in the list and its index, their keys taking keyBytes.
-  void ReserveLines(int lines, size_t keyBytes) {
-    fList->ReserveItems(fList->Count() + lines);
+  // Room for lines more lines in the list and its index, their keys taking keyBytes and their
+  // captions captionBytes.
+  void ReserveLines(int lines, size_t keyBytes, size_t captionBytes) {
+    fList->ReserveItems(fList->Count() + lines, captionBytes);
     fLineIndex.ReserveLines(lines, keyBytes);
   }
   // Adds a line of that caption with its object (owned by the frame) attached, and its key

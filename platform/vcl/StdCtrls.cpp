@@ -2,8 +2,10 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
@@ -537,11 +539,11 @@ int TListBoxStrings::Count() const {
 }
 
 const std::string& TListBoxStrings::Get(int index) const {
-  return fOwner.Item(index).text;
+  return fOwner.TextString(fOwner.Item(index));
 }
 
 void TListBoxStrings::Put(int index, const std::string& text) {
-  fOwner.Item(index).text = text;
+  fOwner.PutText(fOwner.Item(index), text);
   fOwner.LinesChanged();
 }
 
@@ -559,7 +561,7 @@ void TListBoxStrings::Insert(int index, const std::string& text) {
 }
 
 void TListBoxStrings::InsertObject(int index, const std::string& text, TObject* object) {
-  fOwner.InsertItem(index, {text, object});
+  fOwner.InsertItem(index, fOwner.NewItem(text, object));
 }
 
 int TListBoxStrings::Add(const std::string& text) {
@@ -571,14 +573,13 @@ int TListBoxStrings::AddObject(const std::string& text, TObject* object) {
 }
 
 void TListBoxStrings::Delete(int index) {
-  fOwner.CheckIndex(index);
-  fOwner.fItems.erase(fOwner.fItems.begin() + index);
+  fOwner.DeleteItem(index);
   fOwner.LinesChanged();
   fOwner.SetTopIndex(fOwner.fTopIndex);
 }
 
 void TListBoxStrings::Clear() {
-  fOwner.fItems.clear();
+  fOwner.ClearItems();
   fOwner.LinesChanged();
   fOwner.fTopIndex = 0;
 }
@@ -613,10 +614,61 @@ void TCustomListBox::RaiseIndexError(int index) const {
 }
 
 int TCustomListBox::AddItem(std::string_view text, TObject* object) {
-  if (fSorted) return InsertItem(SortedPosition(text), {text, object});
-  fItems.emplace_back(text, object);
+  if (fSorted) return InsertItem(SortedPosition(text), NewItem(text, object));
+  fItems.push_back(NewItem(text, object));
   LinesChanged();
   return Count() - 1;
+}
+
+TCustomListBox::TListItem TCustomListBox::NewItem(std::string_view text, TObject* object) {
+  const size_t start = fTexts.size();
+  if (start + text.size() > std::numeric_limits<uint32_t>::max())
+    throw EStringListError(DisplayName() + ": the lines' texts exceed 4 GiB");
+  fTexts.append(text);
+  return {static_cast<uint32_t>(start), static_cast<uint32_t>(text.size()), object};
+}
+
+const std::string& TCustomListBox::TextString(const TListItem& item) const {
+  if (!item.own) item.own = std::make_unique<std::string>(TextOf(item));
+  return *item.own;
+}
+
+void TCustomListBox::PutText(TListItem& item, const std::string& text) {
+  if (item.own) {
+    *item.own = text;
+  } else {
+    item.own = std::make_unique<std::string>(text);
+  }
+  fDroppedText += std::exchange(item.length, 0);
+  CompactTexts();
+}
+
+void TCustomListBox::DeleteItem(int index) {
+  CheckIndex(index);
+  fDroppedText += fItems[static_cast<size_t>(index)].length;
+  fItems.erase(fItems.begin() + index);
+  CompactTexts();
+}
+
+void TCustomListBox::ClearItems() {
+  fItems.clear();
+  fTexts = std::string();
+  fDroppedText = 0;
+}
+
+void TCustomListBox::CompactTexts() {
+  if (fItems.empty()) return ClearItems();
+  if (fDroppedText <= fTexts.size() / 2) return;
+  std::string texts;
+  texts.reserve(fTexts.size() - fDroppedText);
+  for (TListItem& item : fItems) {
+    if (item.length == 0) continue;
+    const size_t start = texts.size();
+    texts.append(fTexts, item.start, item.length);
+    item.start = static_cast<uint32_t>(start);
+  }
+  fTexts = std::move(texts);
+  fDroppedText = 0;
 }
 
 int TCustomListBox::InsertItem(int index, TListItem item) {
@@ -672,9 +724,10 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
 }
 
 int TCustomListBox::SortedPosition(std::string_view text) const {
-  auto it = std::upper_bound(
-      fItems.begin(), fItems.end(), text,
-      [](std::string_view t, const TListItem& item) { return CompareText(t, item.text) < 0; });
+  auto it = std::upper_bound(fItems.begin(), fItems.end(), text,
+                             [this](std::string_view t, const TListItem& item) {
+                               return CompareText(t, TextOf(item)) < 0;
+                             });
   return static_cast<int>(it - fItems.begin());
 }
 
@@ -682,8 +735,8 @@ void TCustomListBox::SetSorted(bool value) {
   fSorted = value;
   if (!fSorted) return;
   LinesChanged();
-  std::stable_sort(fItems.begin(), fItems.end(), [](const TListItem& a, const TListItem& b) {
-    return CompareText(a.text, b.text) < 0;
+  std::stable_sort(fItems.begin(), fItems.end(), [this](const TListItem& a, const TListItem& b) {
+    return CompareText(TextOf(a), TextOf(b)) < 0;
   });
 }
 
@@ -776,7 +829,7 @@ void TCustomListBox::UserSelect(int index) {
 }
 
 void TCustomListBox::DescribeItem(const TListItem& item, TItemState& out) const {
-  out.text = item.text;
+  out.text = TextOf(item);
   if (fMultiSelect) out.selected = item.selected;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -336,12 +337,16 @@ class TCustomListBox : public TWinControl {
   void SetBorderStyle(TBorderStyle value) { fBorderStyle = value; }
   int Count() const { return static_cast<int>(fItems.size()); }
   // Adds a line of that text, at the end or, sorted, in its place: what Items().AddObject
-  // does, the text made in place. Gives its index.
+  // does, the text appended to the lines' block. Gives its index.
   int AddItem(std::string_view text, TObject* object);
-  // Room for count lines, so that adding them moves none.
-  void ReserveItems(int count) { fItems.reserve(static_cast<size_t>(std::max(count, 0))); }
-  // The text and the object of line index, as Items() gives them, without a virtual call.
-  const std::string& ItemText(int index) const { return Item(index).text; }
+  // Room for count lines whose texts take textBytes, so that adding them moves none.
+  void ReserveItems(int count, size_t textBytes = 0) {
+    fItems.reserve(static_cast<size_t>(std::max(count, 0)));
+    fTexts.reserve(fTexts.size() + textBytes);
+  }
+  // The text and the object of line index, as Items() gives them, without a virtual call (the
+  // text as a view: no string is made of it).
+  std::string_view ItemText(int index) const { return TextOf(Item(index)); }
   TObject* ItemObject(int index) const { return Item(index).object; }
   // Changes whenever a line is added, removed or moved, or given another text or object: what
   // was read of the lines' order stands while it is the same.
@@ -368,14 +373,24 @@ class TCustomListBox : public TWinControl {
 
  protected:
   friend class TListBoxStrings;
+  // A line's text is length bytes from start in the list box's block of texts (fTexts), so that
+  // adding a line allocates nothing of its own; a text given as a string (Put) or read as one
+  // (Get, which hands out a string) is the line's own string from then on. 32 bytes a line.
   struct TListItem {
-    TListItem(std::string_view text, TObject* object) : text(text), object(object) {}
-    std::string text;
+    TListItem(uint32_t start, uint32_t length, TObject* object)
+        : object(object), start(start), length(length) {}
+    mutable std::unique_ptr<std::string> own;
     TObject* object = nullptr;  // borrowed: item objects belong to whoever put them there
+    uint32_t start = 0;
+    uint32_t length = 0;  // 0 once the text is own and the span dropped
     TCheckBoxState state = TCheckBoxState::cbUnchecked;
-    bool selected = false;  // beside the state: a line takes 48 bytes
+    bool selected = false;
     bool enabled = true;
   };
+  std::string_view TextOf(const TListItem& item) const {
+    if (item.own) return *item.own;
+    return {fTexts.data() + item.start, item.length};
+  }
   TListItem& Item(int index) {
     CheckIndex(index);
     return fItems[static_cast<size_t>(index)];
@@ -389,6 +404,8 @@ class TCustomListBox : public TWinControl {
   }
   [[noreturn]] void RaiseIndexError(int index) const;
   int InsertItem(int index, TListItem item);
+  // A line of that text (appended to the block) and object, not yet in the list.
+  TListItem NewItem(std::string_view text, TObject* object);
   // A press on a line selects it, as the list does before a drag starts from it.
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   // Up, Down, Home, End, Page Up and Page Down select another line and fire OnClick.
@@ -399,7 +416,17 @@ class TCustomListBox : public TWinControl {
  private:
   int SortedPosition(std::string_view text) const;
   void LinesChanged() { ++fLinesVersion; }
+  // The line's text as a string, made once from its span.
+  const std::string& TextString(const TListItem& item) const;
+  void PutText(TListItem& item, const std::string& text);
+  void DeleteItem(int index);
+  void ClearItems();
+  // Copies the live spans into a new block once the dropped ones take more than half of it, so
+  // that lines added and removed in turn do not grow it without end.
+  void CompactTexts();
   std::vector<TListItem> fItems;
+  std::string fTexts;       // the lines' texts, one after the other
+  size_t fDroppedText = 0;  // the bytes of fTexts no line spans any more
   uint64_t fLinesVersion = 0;
   TListBoxStrings fStrings{*this};
   bool fMultiSelect = false;

@@ -302,6 +302,57 @@ TEST(ListBox, LinesKeepTheirObjectsSelectionAndChecksThroughEdits) {
   EXPECT_THROW(list.UserToggleCheck(-1), EStringListError);
 }
 
+// The lines' texts share one block that drops and compacts the texts of lines replaced or
+// removed: a long run of random edits, reads in between, reads as a string list does, the
+// block compacted many times over.
+TEST(ListBox, LinesReadAsAStringListThroughEveryEdit) {
+  TListBox list(nullptr);
+  TStringList reference;
+  std::mt19937 random(7);
+  const auto text = [&] {
+    return std::string(random() % 40, static_cast<char>('a' + random() % 26));
+  };
+  for (int step = 0; step < 5000; ++step) {
+    const int count = reference.Count();
+    const int at = count ? static_cast<int>(random() % static_cast<unsigned>(count)) : 0;
+    switch (count < 4 ? 0 : random() % 6) {
+      case 0: {
+        const std::string added = text();
+        list.Items().Add(added);
+        reference.Add(added);
+        break;
+      }
+      case 1: {
+        const std::string inserted = text();
+        list.Items().Insert(at, inserted);
+        reference.Insert(at, inserted);
+        break;
+      }
+      case 2: {
+        const std::string put = text();
+        list.Items().Put(at, put);
+        reference.Put(at, put);
+        break;
+      }
+      case 3:
+      case 4:
+        list.Items().Delete(at);
+        reference.Delete(at);
+        break;
+      default:
+        ASSERT_EQ(list.Items()[at], reference[at]) << "step " << step;
+        list.Items().Move(at, count - 1);
+        reference.Move(at, count - 1);
+    }
+    ASSERT_EQ(list.Items().Count(), reference.Count()) << "step " << step;
+    if (reference.Count() > 0) {
+      ASSERT_EQ(list.ItemText(reference.Count() - 1), reference[reference.Count() - 1])
+          << "step " << step;
+    }
+  }
+  EXPECT_EQ(list.Items().ToVector(), reference.ToVector());
+}
+
 // Every edit of the lines themselves changes LinesVersion, so that an order read before is read
 // again.
 TEST(ListBox, EveryEditOfTheLinesChangesTheirVersion) {
