@@ -46,8 +46,7 @@ class TEntryList {
   // What a list shows of entry i: its caption, or the whole entry when it has no "=".
   std::string_view Shown(int i) const {
     const TSpan& span = fSpans.at(static_cast<size_t>(i));
-    if (span.separator == span.length) return {TextOf(span), span.length};
-    return {TextOf(span) + span.separator + 1, span.length - span.separator - 1};
+    return span.separator == span.length ? Entry(i) : ValueOf(i);
   }
 
  private:

@@ -672,7 +672,10 @@ void TCustomListBox::CompactTexts() {
 }
 
 int TCustomListBox::InsertItem(int index, TListItem item) {
-  if (index != Count()) CheckIndex(index);  // one past the last line adds
+  if (index < 0 || index > Count()) {  // one past the last line adds
+    fDroppedText += item.length;       // its text stays in the block until compacted
+    RaiseIndexError(index);
+  }
   fItems.insert(fItems.begin() + index, std::move(item));
   LinesChanged();
   return index;
