@@ -352,6 +352,77 @@ std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text) {
   return std::nullopt;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// What judging a value by blocks gives.
+enum class TPlainValue { kPlain, kEscaped, kUndecided };
+
+__m128i Repeated(int c) {
+  return _mm_set1_epi8(static_cast<char>(c));
+}
+
+// The bytes of a block in [low, low + span], unsigned: x - low wraps above span otherwise.
+__m128i BytesWithin(__m128i block, int low, int span) {
+  const __m128i shifted = _mm_sub_epi8(block, Repeated(low));
+  return _mm_cmpeq_epi8(_mm_min_epu8(shifted, Repeated(span)), shifted);
+}
+
+// Leads of two-byte sequences, but the overlong C0 and C1.
+__m128i TwoByteLeads(__m128i block) {
+  return BytesWithin(block, 0xC2, 0xDF - 0xC2);
+}
+
+// A value of sixteen bytes or more, by blocks of sixteen (the last one overlapping the one before
+// it), without a branch per block: the characters an attribute value escapes (markup, the quote,
+// every control), and whether the high bytes make two-byte sequences, each byte's predecessor
+// read from the text itself. Other sequences are left undecided, to be judged character by
+// character.
+TPlainValue JudgeValue(std::string_view text) {
+  const char* const data = text.data();
+  const auto load = [data](size_t offset) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
+  };
+  __m128i escaped = _mm_setzero_si128(), unsure = _mm_setzero_si128();
+  const auto judge = [&](__m128i block, __m128i afterLead) {
+    // '<' and '>' differ in bit 1 alone, '"' and '&' in bit 2 alone.
+    const __m128i markup =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(block, Repeated(2)), Repeated('>')),
+                     _mm_cmpeq_epi8(_mm_or_si128(block, Repeated(4)), Repeated('&')));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, Repeated(0x1F)), block);
+    escaped = _mm_or_si128(escaped, _mm_or_si128(markup, control));
+    const __m128i lead = TwoByteLeads(block);
+    const __m128i continuation = BytesWithin(block, 0x80, 0xBF - 0x80);
+    const __m128i high = _mm_cmplt_epi8(block, _mm_setzero_si128());
+    unsure =
+        _mm_or_si128(unsure, _mm_or_si128(_mm_andnot_si128(_mm_or_si128(lead, continuation), high),
+                                          _mm_xor_si128(continuation, afterLead)));
+  };
+  judge(load(0), _mm_slli_si128(TwoByteLeads(load(0)), 1));
+  for (size_t offset = 16; offset < text.size(); offset += 16) {
+    const size_t at = std::min(offset, text.size() - 16);
+    judge(load(at), TwoByteLeads(load(at - 1)));
+  }
+  const auto last = static_cast<unsigned char>(text.back());
+  if (_mm_movemask_epi8(escaped) != 0) return TPlainValue::kEscaped;
+  const bool sequences = _mm_movemask_epi8(unsure) == 0 && !(last >= 0xC2 && last <= 0xDF);
+  return sequences ? TPlainValue::kPlain : TPlainValue::kUndecided;
+}
+#endif
+
+}  // namespace
+
+bool IsPlainXmlAttributeValue(std::string_view text) {
+#if defined(__SSE2__)
+  if (text.size() >= 16) {
+    const TPlainValue judged = JudgeValue(text);
+    if (judged != TPlainValue::kUndecided) return judged == TPlainValue::kPlain;
+  }
+#endif
+  const char* const end = text.data() + text.size();
+  return FindEscaped(text.data(), end, kEscapedInAttribute) == end && !FindBadXmlChar(text);
+}
+
 size_t XmlNameLength(const char* text) {
   if (!IsNameStart(static_cast<unsigned char>(text[0]))) return 0;
   size_t length = 1;

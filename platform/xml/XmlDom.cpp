@@ -40,12 +40,17 @@ void CheckData(DOMNodeType type, const std::string& text, const std::string& whe
 
 }  // namespace
 
-TXmlText TXmlText::InArena(TXmlArena* arena, std::string_view text) {
-  if (text.size() <= static_cast<size_t>(kShortLength)) return TXmlText(text);
+// The mark is made with the text, not set on it after: a byte written into a text that is then
+// moved whole would stall the move.
+TXmlText TXmlText::InArena(TXmlArena* arena, std::string_view text, bool plain) {
+  TXmlText held;
+  if (text.size() <= static_cast<size_t>(kShortLength)) {
+    held.Copy(text, plain ? kPlainBit : '\0');
+    return held;
+  }
   char* const block = static_cast<char*>(XmlAllocate(arena, text.size(), 1));
   XmlCopyBytes(block, text.data(), text.size());
-  TXmlText held;
-  held.Set(block, text.size() | kInArena);
+  held.Set(block, text.size() | kInArena | (plain ? kPlainFlag : 0));
   return held;
 }
 
@@ -359,7 +364,7 @@ void IXMLDOMNode::WriteXml(TXmlWriter& out) const {
       case NODE_ELEMENT:
         out.PutStartTag(node->fName.view());
         for (const TAttribute& attribute : node->fAttributes)
-          out.PutAttribute(attribute.name.view(), attribute.value.view());
+          out.PutAttribute(attribute.name.view(), attribute.value.view(), attribute.value.plain());
         out.Put(node->fChildren.empty() ? std::string_view("/>") : std::string_view(">"));
         break;
       case NODE_TEXT:
@@ -618,30 +623,34 @@ namespace {
   throw EXmlError(where + ": '" + std::string(name) + "' is not a valid XML name");
 }
 
-// A text in arena, or on the heap when there is none.
-TXmlText TextIn(TXmlArena* arena, std::string_view text) {
-  return arena ? TXmlText::InArena(arena, text) : TXmlText(text);
+// A text in arena (plain as InArena makes it), or on the heap when there is none.
+TXmlText TextIn(TXmlArena* arena, std::string_view text, bool plain = false) {
+  return arena ? TXmlText::InArena(arena, text, plain) : TXmlText(text);
 }
 
 // The text of a value for an attribute, long texts in arena if there is one; integers are
 // written where the text stays, without a string between. where() names the attribute in
 // errors: the message is built only for a failure (rows of a grid set thousands of attributes).
+// Texts that need no escapes are made plain (TXmlText::plain).
 template <class Where>
 TXmlText AttributeValueText(const Variant& value, TXmlArena* arena, Where where) {
   switch (value.Type()) {
     case TVarType::String:
       // Only strings can hold a character XML refuses: other types give ASCII digits and letters.
+      // The check of a value with nothing to escape is also the search for escapes.
+      if (IsPlainXmlAttributeValue(value.StringRef()))
+        return TextIn(arena, value.StringRef(), true);
       if (FindBadXmlChar(value.StringRef())) CheckText(value.AsString(), where());
       return TextIn(arena, value.StringRef());
     case TVarType::Integer: {
       std::array<char, 24> digits{};
       const auto end = std::to_chars(digits.begin(), digits.end(), value.AsInteger()).ptr;
-      return TextIn(arena,
-                    std::string_view(digits.data(), static_cast<size_t>(end - digits.data())));
+      return TextIn(
+          arena, std::string_view(digits.data(), static_cast<size_t>(end - digits.data())), true);
     }
     case TVarType::Boolean:
     case TVarType::Unassigned:
-      return TextIn(arena, value.AsString());
+      return TextIn(arena, value.AsString(), true);
     case TVarType::Null:
     case TVarType::Array:
       break;

@@ -227,8 +227,9 @@ class TXmlText {
     return viewing;
   }
   // A text longer than a short one is copied into a block of arena (a reusing one), which its
-  // holder gives back with FreeIn: the destructor does not know the arena.
-  static TXmlText InArena(TXmlArena* arena, std::string_view text);
+  // holder gives back with FreeIn: the destructor does not know the arena. plain marks it so
+  // (plain()): the caller knows that IsPlainXmlAttributeValue accepts it.
+  static TXmlText InArena(TXmlArena* arena, std::string_view text, bool plain);
   // Gives back the block of a text made by InArena, leaving this empty; nothing for other texts.
   void FreeIn(TXmlArena* arena) {
     if (Mode() == kArenaMode) FreeBlock(arena);
@@ -256,12 +257,11 @@ class TXmlText {
   }
 
   std::string_view view() const {
-    const char mode = Mode();
-    if (mode == kViewMode) return {Data(), Size()};
-    if (mode == kShortMode)
-      return {fBytes.data(), static_cast<size_t>(fBytes[kTag] & kShortLength)};
-    if (mode == kAdoptedMode) return *Adopted();
-    return {Data(), Size() & kSizeMask};
+    const char tag = fBytes[kTag];
+    if (tag == kViewMode) return {Data(), Size()};
+    if (IsShort(tag)) return {fBytes.data(), static_cast<size_t>(tag & kShortLength)};
+    if (tag == kAdoptedMode) return *Adopted();
+    return {Data(), Size() & kSizeMask};  // copied or in an arena
   }
   std::string str() const { return std::string(view()); }
   bool empty() const { return Size() == 0; }
@@ -271,21 +271,27 @@ class TXmlText {
     std::uint64_t a[2], b[2];
     std::memcpy(a, fBytes.data(), sizeof a);
     std::memcpy(b, other.fBytes.data(), sizeof b);
-    return a[0] == b[0] && a[1] == b[1];
+    return a[0] == b[0] && ((a[1] ^ b[1]) & ~kPlainFlag) == 0;
   }
+  // True for a short text or a text in an arena made as plain (InArena): one that
+  // IsPlainXmlAttributeValue accepts, written without the search for escapes. A copy of a short
+  // text keeps the mark; a changed text is a new one, made without it.
+  bool plain() const { return (fBytes[kTag] & (kOwnsBit | kPlainBit)) == kPlainBit; }
 
  private:
   // The last byte (the size's highest on little-endian machines) tells what the bytes hold: a
   // pointer and a size for a view (0) or characters of its own (new[], kCopiedMode), a pointer to
   // an adopted string (kAdoptedMode; the string stays put when this moves), a short text's
   // characters and its length (kShortMode), or a pointer and a size for characters in an arena's
-  // block (kArenaMode), which the holder frees.
+  // block (kArenaMode), which the holder frees. The short and the arena tags may carry kPlainBit.
   static_assert(sizeof(size_t) == 8 && sizeof(const char*) == 8 &&
                 std::endian::native == std::endian::little);
   static constexpr size_t kTag = 15;
   static constexpr char kViewMode = 0, kCopiedMode = '\x80', kAdoptedMode = '\xFF';
   static constexpr char kShortMode = '\x20', kArenaMode = '\x40';
   static constexpr char kOwnsBit = '\x80';  // set in the copied and the adopted tags only
+  static constexpr char kPlainBit = 0x10;   // plain(), in the short and the arena tags only
+  static constexpr std::uint64_t kPlainFlag = std::uint64_t{0x10} << 56;  // the bit in a word
   static constexpr char kShortLength = 0x0F;
   static constexpr size_t kSizeMask = ~size_t{0} >> 8;
   static constexpr size_t kCopied = size_t{0x80} << 56;
@@ -295,9 +301,12 @@ class TXmlText {
 
   void Release();
   void FreeBlock(TXmlArena* arena);
+  // The short tags are 0x20 to 0x3F: the mode, the plain bit and the length.
+  static bool IsShort(char tag) { return (tag & ~(kPlainBit | kShortLength)) == kShortMode; }
   char Mode() const {
     const char tag = fBytes[kTag];
-    return (tag & ~kShortLength) == kShortMode ? kShortMode : tag;
+    if (IsShort(tag)) return kShortMode;
+    return tag == (kArenaMode | kPlainBit) ? kArenaMode : tag;
   }
   const char* Data() const {
     const char* data = nullptr;
@@ -316,11 +325,12 @@ class TXmlText {
     std::memcpy(fBytes.data(), &data, sizeof data);
     std::memcpy(fBytes.data() + sizeof data, &size, sizeof size);
   }
-  void Copy(std::string_view text) {
+  // mark: kPlainBit for a short text made plain, otherwise 0.
+  void Copy(std::string_view text, char mark = 0) {
     if (text.empty()) return;
     if (text.size() <= static_cast<size_t>(kShortLength)) {
       XmlCopyBytes(fBytes.data(), text.data(), text.size());
-      fBytes[kTag] = static_cast<char>(kShortMode | static_cast<char>(text.size()));
+      fBytes[kTag] = static_cast<char>(kShortMode | mark | static_cast<char>(text.size()));
       return;
     }
     char* copy = new char[text.size()];

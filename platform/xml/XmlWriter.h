@@ -40,15 +40,16 @@ class TXmlWriter {
     *fNext++ = '<';
     fNext = Copy(fNext, name);
   }
-  // ' name="value"', the value escaped (WriteEscapedAttribute).
-  void PutAttribute(std::string_view name, std::string_view value) {
+  // ' name="value"', the value escaped (WriteEscapedAttribute), or as it stands when plain (a
+  // value IsPlainXmlAttributeValue accepts).
+  void PutAttribute(std::string_view name, std::string_view value, bool plain) {
     if (value.size() >= kEscapedPiece) return PutLongAttribute(name, value);
-    Room(name.size() + value.size() * kXmlEscapedGrowth + 4);
+    Room(name.size() + value.size() * (plain ? 1 : kXmlEscapedGrowth) + 4);
     *fNext++ = ' ';
     fNext = Copy(fNext, name);
     *fNext++ = '=';
     *fNext++ = '"';
-    fNext = WriteEscapedAttribute(fNext, value);
+    fNext = plain ? Copy(fNext, value) : WriteEscapedAttribute(fNext, value);
     *fNext++ = '"';
     Spill();
   }

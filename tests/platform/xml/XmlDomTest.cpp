@@ -153,6 +153,70 @@ TEST(XmlAttributes, SetManyAtOnceIsSetAttributeOfEach) {
   }
 }
 
+// A value set as an attribute is checked and searched for escapes in one pass. It is refused as
+// text is (the check of createTextNode), or written with & < > " TAB LF CR as references. Each
+// character that is escaped or refused stands at the edges of the blocks of sixteen bytes the
+// pass reads, among two-byte letters that cross those edges too.
+TEST(XmlAttributes, ValuesCheckedInOnePassAreRefusedOrEscapedAsEachAlone) {
+  // What follows the "where: " of an error.
+  const auto reason = [](const EXmlError& e) { return e.Message().substr(e.Message().find(": ")); };
+  const auto written = [&](const std::string& value) {
+    try {
+      IXMLDOMElementPtr element = CreateXmlDocument()->createElement("e");
+      element->setAttribute("v", Variant(value));
+      return element->xml();
+    } catch (const EXmlError& e) {
+      return "refused" + reason(e);
+    }
+  };
+  const auto expected = [&](const std::string& value) {
+    try {
+      CreateXmlDocument()->createTextNode(value);
+    } catch (const EXmlError& e) {
+      return "refused" + reason(e);
+    }
+    std::string escaped;
+    for (const char c : value) {
+      const char* const references[] = {"&amp;", "&lt;",  "&gt;", "&quot;",
+                                        "&#9;",  "&#10;", "&#13;"};
+      const size_t special = std::string_view("&<>\"\t\n\r").find(c);
+      escaped += special == std::string_view::npos ? std::string(1, c) : references[special];
+    }
+    return "<e v=\"" + escaped + "\"/>";
+  };
+  const std::vector<std::string> pieces = {"",
+                                           "&",
+                                           "<",
+                                           ">",
+                                           "\"",
+                                           "'",
+                                           "\t",
+                                           "\n",
+                                           "\r",
+                                           "\x01",
+                                           "\x7F",
+                                           "\xC3",
+                                           "\x80",
+                                           "\xC0\x80",
+                                           "\xC1\xBF",
+                                           "\xE2\x80\x94",
+                                           "\xED\xA0\x80",
+                                           "\xEF\xBF\xBE",
+                                           "\xF0\x9F\x98\x80"};
+  std::string letters;
+  while (letters.size() < 64) letters += "жx";
+  for (size_t length : {0, 1, 14, 15, 16, 17, 30, 31, 32, 33, 47, 48, 63}) {
+    for (const std::string& piece : pieces) {
+      for (size_t at : {size_t{0}, size_t{1}, size_t{14}, size_t{15}, size_t{16}, length}) {
+        if (at > length) continue;
+        const std::string value = letters.substr(0, at) + piece + letters.substr(0, length - at);
+        SCOPED_TRACE(testing::PrintToString(value));
+        EXPECT_EQ(written(value), expected(value));
+      }
+    }
+  }
+}
+
 // Names and values of every short length keep every byte, set, read and written.
 TEST(XmlAttributes, TextsOfEveryShortLengthKeepEveryByte) {
   IXMLDOMElementPtr element = CreateXmlDocument()->createElement("e");
