@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <type_traits>
+#include <numeric>
 #include <utility>
 
 #include "platform/rtl/Strings.h"
@@ -585,7 +585,10 @@ void TListBoxStrings::Clear() {
 }
 
 void TListBoxStrings::Exchange(int index1, int index2) {
-  std::swap(fOwner.Item(index1), fOwner.Item(index2));
+  fOwner.CheckIndex(index1);
+  fOwner.CheckIndex(index2);
+  fOwner.MakeSlots();
+  std::swap(fOwner.fSlots[static_cast<size_t>(index1)], fOwner.fSlots[static_cast<size_t>(index2)]);
   fOwner.LinesChanged();
 }
 
@@ -593,10 +596,11 @@ void TListBoxStrings::Move(int curIndex, int newIndex) {
   if (curIndex == newIndex) return;
   fOwner.CheckIndex(curIndex);
   fOwner.CheckIndex(newIndex);
-  auto& items = fOwner.fItems;
-  TCustomListBox::TListItem item = std::move(items[curIndex]);
-  items.erase(items.begin() + curIndex);
-  items.insert(items.begin() + newIndex, std::move(item));
+  fOwner.MakeSlots();
+  auto& slots = fOwner.fSlots;
+  const uint32_t slot = slots[static_cast<size_t>(curIndex)];
+  slots.erase(slots.begin() + curIndex);
+  slots.insert(slots.begin() + newIndex, slot);
   fOwner.LinesChanged();
 }
 
@@ -615,6 +619,7 @@ void TCustomListBox::RaiseIndexError(int index) const {
 
 int TCustomListBox::AddItem(std::string_view text, TObject* object) {
   if (fSorted) return InsertItem(SortedPosition(text), NewItem(text, object));
+  if (!fSlots.empty()) fSlots.push_back(static_cast<uint32_t>(fItems.size()));
   fItems.push_back(NewItem(text, object));
   LinesChanged();
   return Count() - 1;
@@ -645,13 +650,19 @@ void TCustomListBox::PutText(TListItem& item, const std::string& text) {
 
 void TCustomListBox::DeleteItem(int index) {
   CheckIndex(index);
-  fDroppedText += fItems[static_cast<size_t>(index)].length;
-  fItems.erase(fItems.begin() + index);
+  const size_t slot = SlotOf(index);
+  fDroppedText += fItems[slot].length;
+  fItems.erase(fItems.begin() + static_cast<std::ptrdiff_t>(slot));
+  if (!fSlots.empty()) {
+    fSlots.erase(fSlots.begin() + index);
+    for (uint32_t& later : fSlots) later -= later > slot ? 1 : 0;
+  }
   CompactTexts();
 }
 
 void TCustomListBox::ClearItems() {
   fItems.clear();
+  fSlots.clear();
   fTexts = std::string();
   fDroppedText = 0;
 }
@@ -676,9 +687,17 @@ int TCustomListBox::InsertItem(int index, TListItem item) {
     fDroppedText += item.length;       // its text stays in the block until compacted
     RaiseIndexError(index);
   }
-  fItems.insert(fItems.begin() + index, std::move(item));
+  if (index != Count()) MakeSlots();
+  if (!fSlots.empty()) fSlots.insert(fSlots.begin() + index, static_cast<uint32_t>(fItems.size()));
+  fItems.push_back(std::move(item));
   LinesChanged();
   return index;
+}
+
+void TCustomListBox::MakeSlots() {
+  if (!fSlots.empty()) return;
+  fSlots.resize(fItems.size());
+  std::iota(fSlots.begin(), fSlots.end(), 0u);
 }
 
 void TCustomListBox::ReorderItems(const std::vector<int>& order) {
@@ -686,8 +705,8 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
   if (order.size() != count)
     throw EStringListError(DisplayName() + ": a reorder names " + std::to_string(order.size()) +
                            " lines of " + std::to_string(count));
-  // The loops read the size, the order and the lines through locals: a byte store may alias any
-  // of them, which would have every step read them anew.
+  // The loop reads the order and the marks through locals: a byte store may alias either, which
+  // would have every step read them anew.
   const int* const from = order.data();
   std::vector<char> marks(count, 0);  // bytes: no bit shifts and masks per line
   char* const named = marks.data();
@@ -701,51 +720,43 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
   }
   if (std::is_sorted(order.begin(), order.end())) return;  // every line in its place
   LinesChanged();
-  // In place, one cycle of the permutation after the other: each line moves once, and a long
-  // list needs no second array of lines. A line's mark goes back to 0 once it is placed. A line
-  // is constructed from the one it replaces, whose text is gone: cheaper than an assignment,
-  // which must keep what the target holds.
-  TListItem* const items = fItems.data();
-  static_assert(std::is_nothrow_move_constructible_v<TListItem>, "a line is never left destroyed");
-  const auto moveInto = [](TListItem& target, TListItem& source) {
-    std::destroy_at(&target);
-    std::construct_at(&target, std::move(source));
-  };
-  for (size_t start = 0; start < count; ++start) {
-    if (!named[start] || from[start] == static_cast<int>(start)) continue;  // in its place
-    TListItem first = std::move(items[start]);
-    size_t place = start;
-    for (auto next = static_cast<size_t>(from[place]); next != start;
-         next = static_cast<size_t>(from[place])) {
-      moveInto(items[place], items[next]);
-      named[place] = 0;
-      place = next;
-    }
-    moveInto(items[place], first);
-    named[place] = 0;
+  // Only the slots move: the lines stay where they are.
+  std::vector<uint32_t> slots(count);
+  if (fSlots.empty()) {
+    for (size_t i = 0; i < count; ++i) slots[i] = static_cast<uint32_t>(from[i]);
+  } else {
+    const uint32_t* const present = fSlots.data();
+    for (size_t i = 0; i < count; ++i) slots[i] = present[from[i]];
   }
+  fSlots.swap(slots);
 }
 
 int TCustomListBox::SortedPosition(std::string_view text) const {
-  auto it = std::upper_bound(fItems.begin(), fItems.end(), text,
-                             [this](std::string_view t, const TListItem& item) {
-                               return CompareText(t, TextOf(item)) < 0;
-                             });
-  return static_cast<int>(it - fItems.begin());
+  int low = 0;  // the first line after text
+  for (int high = Count(); low < high;) {
+    const int middle = low + (high - low) / 2;
+    if (CompareText(text, TextOf(fItems[SlotOf(middle)])) < 0) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
 }
 
 void TCustomListBox::SetSorted(bool value) {
   fSorted = value;
   if (!fSorted) return;
   LinesChanged();
-  std::stable_sort(fItems.begin(), fItems.end(), [this](const TListItem& a, const TListItem& b) {
-    return CompareText(TextOf(a), TextOf(b)) < 0;
+  MakeSlots();
+  std::stable_sort(fSlots.begin(), fSlots.end(), [this](uint32_t a, uint32_t b) {
+    return CompareText(TextOf(fItems[a]), TextOf(fItems[b])) < 0;
   });
 }
 
 int TCustomListBox::ItemIndex() const {
   for (int i = 0; i < Count(); ++i) {
-    if (fItems[i].selected) return i;
+    if (fItems[SlotOf(i)].selected) return i;
   }
   return -1;
 }
@@ -756,7 +767,9 @@ void TCustomListBox::SetItemIndex(int index) {
 }
 
 void TCustomListBox::SelectOnly(int index) {
-  for (int i = 0; i < Count(); ++i) fItems[i].selected = i == index;
+  // Every line but the one at index is cleared, in whatever order the slots stand.
+  const size_t selected = index < 0 || index >= Count() ? fItems.size() : SlotOf(index);
+  for (size_t slot = 0; slot < fItems.size(); ++slot) fItems[slot].selected = slot == selected;
 }
 
 void TCustomListBox::SetMultiSelect(bool value) {
@@ -842,7 +855,7 @@ void TCustomListBox::DescribeState(TComponentState& out) const {
                          DragMode() == TDragMode::dmAutomatic ? "dmAutomatic" : "dmManual");
   out.itemIndex = ItemIndex();
   std::vector<TItemState> items(fItems.size());
-  for (size_t i = 0; i < fItems.size(); ++i) DescribeItem(fItems[i], items[i]);
+  for (int i = 0; i < Count(); ++i) DescribeItem(fItems[SlotOf(i)], items[static_cast<size_t>(i)]);
   out.items = std::move(items);
 }
 

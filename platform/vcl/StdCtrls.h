@@ -393,11 +393,11 @@ class TCustomListBox : public TWinControl {
   }
   TListItem& Item(int index) {
     CheckIndex(index);
-    return fItems[static_cast<size_t>(index)];
+    return fItems[SlotOf(index)];
   }
   const TListItem& Item(int index) const {
     CheckIndex(index);
-    return fItems[static_cast<size_t>(index)];
+    return fItems[SlotOf(index)];
   }
   void CheckIndex(int index) const {
     if (index < 0 || index >= Count()) RaiseIndexError(index);
@@ -416,6 +416,12 @@ class TCustomListBox : public TWinControl {
  private:
   int SortedPosition(std::string_view text) const;
   void LinesChanged() { ++fLinesVersion; }
+  // The slot in fItems of the line at index.
+  size_t SlotOf(int index) const {
+    return fSlots.empty() ? static_cast<size_t>(index) : fSlots[static_cast<size_t>(index)];
+  }
+  // The slots made, one per line, before lines first change places.
+  void MakeSlots();
   // The line's text as a string, made once from its span.
   const std::string& TextString(const TListItem& item) const;
   void PutText(TListItem& item, const std::string& text);
@@ -424,7 +430,11 @@ class TCustomListBox : public TWinControl {
   // Copies the live spans into a new block once the dropped ones take more than half of it, so
   // that lines added and removed in turn do not grow it without end.
   void CompactTexts();
+  // The lines in the order added, each staying in its slot while the lines change places, and
+  // per index the slot of the line standing there, none while every line stands in its own:
+  // moving and reordering lines moves slot numbers, not lines.
   std::vector<TListItem> fItems;
+  std::vector<uint32_t> fSlots;
   std::string fTexts;       // the lines' texts, one after the other
   size_t fDroppedText = 0;  // the bytes of fTexts no line spans any more
   uint64_t fLinesVersion = 0;

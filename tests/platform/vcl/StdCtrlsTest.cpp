@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
@@ -351,6 +352,83 @@ TEST(ListBox, LinesReadAsAStringListThroughEveryEdit) {
     }
   }
   EXPECT_EQ(list.Items().ToVector(), reference.ToVector());
+}
+
+// Random edits of a check list's lines against a plain vector of (text, checked): the lines,
+// their states and the selection stay with each other however they were moved.
+TEST(ListBox, RandomEditsKeepEveryLineWithItsState) {
+  std::mt19937 random(5);
+  const auto pick = [&](size_t n) { return static_cast<int>(random() % n); };
+  TCheckListBox list(nullptr);
+  std::vector<std::pair<std::string, bool>> model;
+  int selected = -1;  // in the model
+  for (int step = 0; step < 3000; ++step) {
+    const int count = static_cast<int>(model.size());
+    const int at = count ? pick(static_cast<size_t>(count)) : 0;
+    const int other = count ? pick(static_cast<size_t>(count)) : 0;
+    const std::string text = std::to_string(step);
+    switch (count ? pick(8) : 0) {
+      case 0:
+        list.Items().Add(text);
+        model.emplace_back(text, false);
+        break;
+      case 1:
+        list.Items().Insert(at, text);
+        model.insert(model.begin() + at, {text, false});
+        if (selected >= at) ++selected;
+        break;
+      case 2:
+        list.Items().Delete(at);
+        model.erase(model.begin() + at);
+        selected = selected == at ? -1 : selected - (selected > at ? 1 : 0);
+        break;
+      case 3:
+        list.Items().Move(at, other);
+        if (selected == at) {
+          selected = other;
+        } else if (selected > at && selected <= other) {
+          --selected;
+        } else if (selected < at && selected >= other) {
+          ++selected;
+        }
+        std::rotate(at < other ? model.begin() + at : model.begin() + other,
+                    at < other ? model.begin() + at + 1 : model.begin() + at,
+                    at < other ? model.begin() + other + 1 : model.begin() + at + 1);
+        break;
+      case 4:
+        list.Items().Exchange(at, other);
+        std::swap(model[static_cast<size_t>(at)], model[static_cast<size_t>(other)]);
+        selected = selected == at ? other : selected == other ? at : selected;
+        break;
+      case 5: {
+        std::vector<int> order(model.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        list.ReorderItems(order);
+        std::vector<std::pair<std::string, bool>> moved;
+        for (const int from : order) moved.push_back(model[static_cast<size_t>(from)]);
+        model = std::move(moved);
+        if (selected >= 0)
+          selected =
+              static_cast<int>(std::find(order.begin(), order.end(), selected) - order.begin());
+        break;
+      }
+      case 6:
+        list.SetChecked(at, !model[static_cast<size_t>(at)].second);
+        model[static_cast<size_t>(at)].second ^= true;
+        break;
+      default:
+        list.SetItemIndex(at);
+        selected = at;
+        break;
+    }
+    ASSERT_EQ(list.Count(), static_cast<int>(model.size()));
+    ASSERT_EQ(list.ItemIndex(), selected) << step;
+    for (int i = 0; i < list.Count(); ++i) {
+      ASSERT_EQ(list.Items()[i], model[static_cast<size_t>(i)].first) << step;
+      ASSERT_EQ(list.Checked(i), model[static_cast<size_t>(i)].second) << step;
+    }
+  }
 }
 
 // Every edit of the lines themselves changes LinesVersion, so that an order read before is read
