@@ -150,15 +150,10 @@ void TframCheckListMoving::SetValue(std::string_view Value) {
     return;
   }
   TLinePlacement placement(*chkList, fLineIndex);
-  std::vector<signed char> states;  // -1: no state given
   ForEachKeyValue(Value, [&](std::string_view key, std::string_view state) {
-    SetValueItr(placement, states, key, state);
+    SetValueItr(placement, key, state);
   });
-  const std::vector<int>& lines = placement.Finish();
-  for (size_t i = 0; i < lines.size() && !states.empty(); ++i) {
-    const signed char state = states[static_cast<size_t>(lines[i])];
-    if (state >= 0) chkList->SetChecked(static_cast<int>(i), state == 1);
-  }
+  placement.Finish();
   Changed();
 }
 
@@ -167,14 +162,11 @@ std::string_view TframCheckListMoving::FallbackCaption(std::string_view Key) {
   return entryCaption && !entryCaption->empty() ? *entryCaption : Key;
 }
 
-void TframCheckListMoving::SetMovedItr(TLinePlacement& Placement, std::vector<signed char>& States,
-                                       std::string_view Key, signed char State) {
+void TframCheckListMoving::SetMovedItr(TLinePlacement& Placement, std::string_view Key,
+                                       bool Checked) {
   int line = Placement.FindByKey(Key);
   if (line < 0) line = Placement.FindByCaption(FallbackCaption(Key));
-  if (line >= 0) {
-    if (States.empty()) States.assign(static_cast<size_t>(chkList->Count()), -1);
-    States[static_cast<size_t>(line)] = State;
-  }
+  if (line >= 0) chkList->SetChecked(Placement.StandingIndex(line), Checked);
   Placement.TakeNext(line);
 }
 

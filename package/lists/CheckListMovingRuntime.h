@@ -56,21 +56,19 @@ class TframCheckListMoving
   // key, else the first whose caption is the key's caption in the values list or the key
   // itself, letter case ignored) takes the piece's state and moves to the position. Resolving
   // by the lines' own keys first keeps lines of equal or empty captions reachable. The line
-  // standing at the position is tried first, in place: while nothing has moved its state is set
-  // on the list at once, as the list's lines stand in the present order until the placing ends;
-  // the states of lines found otherwise wait in States, by line number, sized on first use.
-  void SetValueItr(TLinePlacement& Placement, std::vector<signed char>& States,
-                   std::string_view Key, std::string_view State) {
+  // standing at the position is tried first, in place. Either way the state is set on the list
+  // at once, where the line stands: the list's lines keep their places until the placing ends,
+  // and the reorder takes the states with the lines.
+  void SetValueItr(TLinePlacement& Placement, std::string_view Key, std::string_view State) {
     const bool checked = State.size() == 1 && State[0] == '1';
     if (Placement.TakeStanding(Key) >= 0) {
       chkList->SetChecked(Placement.NextPosition() - 1, checked);
     } else {
-      SetMovedItr(Placement, States, Key, checked ? 1 : 0);
+      SetMovedItr(Placement, Key, checked);
     }
   }
-  // SetValueItr for a piece whose line does not stand at the next position; State is 1 or 0.
-  void SetMovedItr(TLinePlacement& Placement, std::vector<signed char>& States,
-                   std::string_view Key, signed char State);
+  // SetValueItr for a piece whose line does not stand at the next position.
+  void SetMovedItr(TLinePlacement& Placement, std::string_view Key, bool Checked);
   void moveAllSelected();
   int getLastChecked(const TCheckListBox& List) const;
   void setCheckedAll(bool Checked);

@@ -312,6 +312,12 @@ class TLinePlacement {
   }
   // The position the next piece takes.
   int NextPosition() const { return fPosition; }
+  // The index in the list of the line (its number): the lines stand where they stood when
+  // placing began until Finish reorders them.
+  int StandingIndex(int line) {
+    if (!fStarted) Start();
+    return fStartIndex[static_cast<size_t>(line)];
+  }
   // The first line, by its number, in the present order with that key / caption; -1 for none.
   // The lines next to the one found last in the start order are tried before the key index,
   // when no other line carries their keys: a value in reverse costs no look-up.
