@@ -128,13 +128,14 @@ std::string TframCheckListMoving::GetValue() const {
   std::string value(ValueLength(3), '\0');  // ",", "=" and the state
   char* const begin = value.data();
   char* out = begin;
-  const std::vector<int>& order = LineOrder();
-  for (int i = 0; i < chkList->Count(); ++i) {
+  const int* line = LineOrder().data();  // as many as the list's lines (ValueLength)
+  const TLineIndex::TKeys keys = fLineIndex.Keys();
+  chkList->ForEachChecked([&](bool checked) {
     if (out != begin) *out++ = ',';
-    out = AppendKey(out, order[static_cast<size_t>(i)]);
+    out = CopyText(out, keys[*line++]);
     *out++ = '=';
-    *out++ = chkList->Checked(i) ? '1' : '0';
-  }
+    *out++ = checked ? '1' : '0';
+  });
   value.resize(static_cast<size_t>(out - begin));
   return value;
 }

@@ -81,9 +81,10 @@ Variant TframeListMoving::GetValue() const {
   std::string value(ValueLength(1), '\0');  // ","
   char* const begin = value.data();
   char* out = begin;
+  const TLineIndex::TKeys keys = fLineIndex.Keys();
   for (const int line : LineOrder()) {
     if (out != begin) *out++ = ',';  // an empty first key adds no piece
-    out = AppendKey(out, line);
+    out = CopyText(out, keys[line]);
   }
   value.resize(static_cast<size_t>(out - begin));
   return Variant(std::move(value));

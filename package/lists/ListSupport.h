@@ -185,6 +185,22 @@ class TLineIndex {
   // The length of every line's key together: the lines only change places once added.
   size_t KeysLength() const { return fKeyText.size(); }
 
+  // The keys by line number for a pass over many lines, read through two pointers kept in
+  // locals: valid until a line is added, for the numbers of lines added (as Order gives them).
+  class TKeys {
+   public:
+    std::string_view operator[](int line) const {
+      const size_t start = fStarts[line];
+      return {fText + start, fStarts[line + 1] - start};
+    }
+
+   private:
+    friend class TLineIndex;
+    TKeys(const char* text, const size_t* starts) : fText(text), fStarts(starts) {}
+    const char* fText;
+    const size_t* fStarts;
+  };
+  TKeys Keys() const { return TKeys(fKeyText.data(), fKeyStarts.data()); }
   // The key of the line numbered line.
   std::string_view Key(int line) const {
     const size_t end = fKeyStarts.at(static_cast<size_t>(line) + 1);

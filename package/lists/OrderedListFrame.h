@@ -91,9 +91,6 @@ class TOrderedListFrame : public TFrame {
   }
   // The line numbers of the list in its present order.
   const std::vector<int>& LineOrder() const { return fLineIndex.Order(*fList); }
-  // Copies the key of the line numbered Line to out, which has room for it; gives the end of the
-  // copy.
-  char* AppendKey(char* out, int Line) const { return CopyText(out, fLineIndex.Key(Line)); }
   // The length of every line's key together, separator bytes per line added: the room of a value.
   // The lines are those of fLineIndex, only ever moved; a count that differs is refused, as the
   // room would not fit.

@@ -18,6 +18,11 @@ class TCheckListBox : public TCustomListBox {
   }
   TCheckBoxState State(int index) const { return Item(index).state; }
   void SetState(int index, TCheckBoxState state) { Item(index).state = state; }
+  // Calls checked(state) with whether each line is checked, in the lines' order.
+  template <class TChecked>
+  void ForEachChecked(TChecked&& checked) const {
+    ForEachItem([&](const TListItem& item) { checked(item.state == TCheckBoxState::cbChecked); });
+  }
   bool ItemEnabled(int index) const { return Item(index).enabled; }
   void SetItemEnabled(int index, bool value) { Item(index).enabled = value; }
   bool AllowGrayed() const { return fAllowGrayed; }

@@ -399,6 +399,18 @@ class TCustomListBox : public TWinControl {
     CheckIndex(index);
     return fItems[SlotOf(index)];
   }
+  // Calls visit(item) for each line in its order, the lines and their slots read through locals.
+  template <class TVisit>
+  void ForEachItem(TVisit&& visit) const {
+    const TListItem* const items = fItems.data();
+    const size_t count = fItems.size();
+    if (fSlots.empty()) {
+      for (size_t i = 0; i < count; ++i) visit(items[i]);
+      return;
+    }
+    const uint32_t* const slots = fSlots.data();
+    for (size_t i = 0; i < count; ++i) visit(items[slots[i]]);
+  }
   void CheckIndex(int index) const {
     if (index < 0 || index >= Count()) RaiseIndexError(index);
   }
