@@ -121,12 +121,15 @@ Variant TCheckListEditor::GetValue() {
   char* const begin = value.data();
   char* out = begin;
   bool first = true;
-  for (int i = 0; i < list->Count(); ++i) {
-    if (!list->Checked(i)) continue;
-    if (!first) *out++ = ',';
-    out = CopyText(out, KeyAt(i));
-    first = false;
-  }
+  int line = 0;
+  list->ForEachChecked([&](bool checked) {
+    if (checked) {
+      if (!first) *out++ = ',';
+      out = CopyText(out, KeyAt(line));
+      first = false;
+    }
+    ++line;
+  });
   value.resize(static_cast<size_t>(out - begin));
   return Variant(std::move(value));
 }
@@ -202,8 +205,7 @@ void TCheckListEditor::SetReadOnly(bool Value) {
 }
 
 void TCheckListEditor::setCheckedAll(bool Value) {
-  TCheckListBox* list = List("setCheckedAll");
-  for (int i = 0; i < list->Count(); ++i) list->SetChecked(i, Value);
+  List("setCheckedAll")->SetAllChecked(Value);
 }
 
 void TCheckListEditor::Changed() {

@@ -192,7 +192,7 @@ int TframCheckListMoving::getLastChecked(const TCheckListBox& List) const {
 }
 
 void TframCheckListMoving::setCheckedAll(bool Checked) {
-  for (int i = 0; i < chkList->Count(); ++i) chkList->SetChecked(i, Checked);
+  chkList->SetAllChecked(Checked);
   Changed();
 }
 

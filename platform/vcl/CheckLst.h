@@ -18,6 +18,11 @@ class TCheckListBox : public TCustomListBox {
   }
   TCheckBoxState State(int index) const { return Item(index).state; }
   void SetState(int index, TCheckBoxState state) { Item(index).state = state; }
+  // Checks or unchecks every line.
+  void SetAllChecked(bool value) {
+    const TCheckBoxState state = value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
+    ForEachItem([state](TListItem& item) { item.state = state; });
+  }
   // Calls checked(state) with whether each line is checked, in the lines' order.
   template <class TChecked>
   void ForEachChecked(TChecked&& checked) const {

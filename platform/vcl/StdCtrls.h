@@ -402,14 +402,11 @@ class TCustomListBox : public TWinControl {
   // Calls visit(item) for each line in its order, the lines and their slots read through locals.
   template <class TVisit>
   void ForEachItem(TVisit&& visit) const {
-    const TListItem* const items = fItems.data();
-    const size_t count = fItems.size();
-    if (fSlots.empty()) {
-      for (size_t i = 0; i < count; ++i) visit(items[i]);
-      return;
-    }
-    const uint32_t* const slots = fSlots.data();
-    for (size_t i = 0; i < count; ++i) visit(items[slots[i]]);
+    VisitItems(*this, visit);
+  }
+  template <class TVisit>
+  void ForEachItem(TVisit&& visit) {
+    VisitItems(*this, visit);
   }
   void CheckIndex(int index) const {
     if (index < 0 || index >= Count()) RaiseIndexError(index);
@@ -442,6 +439,18 @@ class TCustomListBox : public TWinControl {
   // Copies the live spans into a new block once the dropped ones take more than half of it, so
   // that lines added and removed in turn do not grow it without end.
   void CompactTexts();
+  // ForEachItem of a list box or a constant one.
+  template <class TSelf, class TVisit>
+  static void VisitItems(TSelf& self, TVisit& visit) {
+    auto* const items = self.fItems.data();
+    const size_t count = self.fItems.size();
+    if (self.fSlots.empty()) {
+      for (size_t i = 0; i < count; ++i) visit(items[i]);
+      return;
+    }
+    const uint32_t* const slots = self.fSlots.data();
+    for (size_t i = 0; i < count; ++i) visit(items[slots[i]]);
+  }
   // The lines in the order added, each staying in its slot while the lines change places, and
   // per index the slot of the line standing there, none while every line stands in its own:
   // moving and reordering lines moves slot numbers, not lines.
