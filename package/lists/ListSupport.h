@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -264,6 +265,33 @@ class TLineIndex {
 // no more bytes than longest, a character taking at least one.
 int LongerLength(int longest, std::string_view text);
 
+// For an item of text beginning at pos and ending within the 8 bytes there: its end (the ",")
+// and its first "=" (npos for none), both from one word read; false (and nothing set) when
+// fewer than 8 bytes follow pos or none of them is a ",".
+inline bool CutShortItem(std::string_view text, size_t pos, size_t& end, size_t& equals) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (text.size() - pos < sizeof(uint64_t)) return false;
+    constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    uint64_t word;
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    // The high bit of each byte equal to c; a byte above a true one may be marked too, so only
+    // the lowest mark counts.
+    const auto marks = [word](char c) {
+      const uint64_t diff = word ^ (kOnes * static_cast<unsigned char>(c));
+      return (diff - kOnes) & ~diff & kHigh;
+    };
+    const uint64_t commas = marks(',');
+    if (commas == 0) return false;
+    const int comma = std::countr_zero(commas);
+    const uint64_t before = marks('=') & ((uint64_t{1} << comma) - 1);
+    end = pos + static_cast<size_t>(comma) / 8;
+    equals = before == 0 ? std::string_view::npos
+                         : pos + static_cast<size_t>(std::countr_zero(before)) / 8;
+    return true;
+  }
+  return false;
+}
+
 // Calls pair(name, value) for each item of text exactly as DoIterations(text, ..., ',', '=')
 // calls its iterator (line breaks after the first "," read as blanks), with views valid for the
 // call and no callable object per item.
@@ -278,16 +306,20 @@ void ForEachKeyValue(std::string_view text, TPair&& pair) {
                                           text.find('\n', first) != std::string_view::npos);
   std::string blanked;  // an item after the first that holds line breaks, with blanks for them
   for (size_t pos = 0;;) {
-    const size_t end = std::min(FindNear(text, ',', pos), text.size());
-    std::string_view item = text.substr(pos, end - pos);
+    size_t end = 0;
+    size_t equals = 0;
+    if (!CutShortItem(text, pos, end, equals)) {
+      end = std::min(FindNear(text, ',', pos), text.size());
+      // Searched in text, where a word can be read past a short item; blanks replace only line
+      // breaks, so the place holds in blanked too.
+      equals = FindNear(text, '=', pos, end);
+    }
+    std::string_view item(text.data() + pos, end - pos);
     if (breaks && pos > 0 && std::any_of(item.begin(), item.end(), isBreak)) {
       blanked.assign(item);
       std::replace_if(blanked.begin(), blanked.end(), isBreak, ' ');
       item = blanked;
     }
-    // Searched in text, where a word can be read past a short item; blanks replace only line
-    // breaks, so the place holds in blanked too.
-    const size_t equals = FindNear(text, '=', pos, end);
     if (equals == std::string_view::npos) {
       pair(item, std::string_view());
     } else {

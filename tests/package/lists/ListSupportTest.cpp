@@ -19,9 +19,24 @@ namespace {
 using TPairs = std::vector<std::pair<std::string, std::string>>;
 
 TEST(ListSupport, ForEachKeyValueWalksTheTextAsDoIterations) {
-  for (const char* text : {"", "a=1,b,c=x=y", ",", "a,", "=x, b = 2 ,", "a\r\n=1,b\n=2,\rc=3\n",
-                           "a=1\n,b=2", "first\nline,second\r\nline,third"}) {
-    SCOPED_TRACE(text);
+  std::vector<std::string> texts = {"",
+                                    "a=1,b,c=x=y",
+                                    ",",
+                                    "a,",
+                                    "=x, b = 2 ,",
+                                    "a\r\n=1,b\n=2,\rc=3\n",
+                                    "a=1\n,b=2",
+                                    "first\nline,second\r\nline,third"};
+  // Short items, several in one word, "=" before and after a ",", long ones, line breaks.
+  std::mt19937 random(11);
+  const std::string letters = "ab=,=,\n ";
+  for (int i = 0; i < 300; ++i) {
+    std::string text(random() % 30, ' ');
+    for (char& c : text) c = letters[random() % letters.size()];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
     TPairs expected;
     DoIterations(
         text, [&](const std::string& k, const std::string& v, int) { expected.emplace_back(k, v); },
