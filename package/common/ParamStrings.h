@@ -28,22 +28,27 @@ using TIterator =
 // Splits text at separator into a new plain string list: line breaks also split, entries are
 // trimmed of blanks and control characters, entries starting with "=" are dropped.
 std::unique_ptr<TStringList> StrToList(const std::string& text, char separator);
+// The high bit of each byte of word that equals c. A borrow runs only upwards from a byte that
+// matches, so a byte above a true match may be flagged too: only the lowest flag is exact.
+inline uint64_t BytesEqualTo(uint64_t word, char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const uint64_t diff = word ^ (kOnes * static_cast<unsigned char>(c));
+  return (diff - kOnes) & ~diff & kHigh;
+}
+
 // The first c in text at or after pos and before end, npos for none. Entries and keys are
 // short: the first bytes are looked at in place (eight as one word, then up to 64 sixteen at a
 // time with SSE2; a read may reach past end where text holds it, a match there not taken), only
-// the rest searched by the library. In the word a borrow runs only upwards from a byte that
-// matches, so the lowest flag is exact.
+// the rest searched by the library.
 inline size_t FindNear(std::string_view text, char c, size_t pos,
                        size_t end = std::string_view::npos) {
   end = std::min(end, text.size());
   const auto within = [end](size_t at) { return at < end ? at : std::string_view::npos; };
   if constexpr (std::endian::native == std::endian::little) {
     if (pos < end && text.size() - pos >= sizeof(uint64_t)) {
-      constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
       uint64_t word;
       std::memcpy(&word, text.data() + pos, sizeof word);
-      const uint64_t diff = word ^ (kOnes * static_cast<unsigned char>(c));
-      if (const uint64_t found = (diff - kOnes) & ~diff & kHigh)
+      if (const uint64_t found = BytesEqualTo(word, c))
         return within(pos + static_cast<size_t>(std::countr_zero(found)) / 8);
       pos += sizeof word;
     }

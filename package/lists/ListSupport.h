@@ -271,19 +271,13 @@ int LongerLength(int longest, std::string_view text);
 inline bool CutShortItem(std::string_view text, size_t pos, size_t& end, size_t& equals) {
   if constexpr (std::endian::native == std::endian::little) {
     if (text.size() - pos < sizeof(uint64_t)) return false;
-    constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
     uint64_t word;
     std::memcpy(&word, text.data() + pos, sizeof word);
-    // The high bit of each byte equal to c; a byte above a true one may be marked too, so only
-    // the lowest mark counts.
-    const auto marks = [word](char c) {
-      const uint64_t diff = word ^ (kOnes * static_cast<unsigned char>(c));
-      return (diff - kOnes) & ~diff & kHigh;
-    };
-    const uint64_t commas = marks(',');
+    // Only the lowest flag of each is exact (BytesEqualTo), and only the lowest ones are read.
+    const uint64_t commas = BytesEqualTo(word, ',');
     if (commas == 0) return false;
     const int comma = std::countr_zero(commas);
-    const uint64_t before = marks('=') & ((uint64_t{1} << comma) - 1);
+    const uint64_t before = BytesEqualTo(word, '=') & ((uint64_t{1} << comma) - 1);
     end = pos + static_cast<size_t>(comma) / 8;
     equals = before == 0 ? std::string_view::npos
                          : pos + static_cast<size_t>(std::countr_zero(before)) / 8;
