@@ -204,12 +204,11 @@ int TLineIndex::CaptionId(const TCustomListBox& list, std::string_view caption) 
       const int id = static_cast<int>(fCaptionIdOfText.size());
       const int line = static_cast<const TCheckItemObject*>(list.ItemObject(i))->Number;
       fCaptionIds.at(static_cast<size_t>(line)) =
-          fCaptionIdOfText.try_emplace(AnsiUpperCase(std::string(list.ItemText(i))), id)
-              .first->second;
+          fCaptionIdOfText.try_emplace(AnsiUpperCase(list.ItemText(i)), id).first->second;
     }
     fCaptionsBuilt = true;
   }
-  auto it = fCaptionIdOfText.find(AnsiUpperCase(std::string(caption)));
+  auto it = fCaptionIdOfText.find(AnsiUpperCase(caption));
   return it == fCaptionIdOfText.end() ? -1 : it->second;
 }
 
@@ -217,11 +216,10 @@ std::optional<std::string_view> TLineIndex::EntryCaption(std::string_view key) {
   if (!fEntriesBuilt) {
     fEntryCaptionOfKey.clear();
     for (int i = 0; fEntries && i < fEntries->Count(); ++i)
-      fEntryCaptionOfKey.emplace(AnsiUpperCase(std::string(fEntries->NameOf(i))),
-                                 fEntries->ValueOf(i));
+      fEntryCaptionOfKey.emplace(AnsiUpperCase(fEntries->NameOf(i)), fEntries->ValueOf(i));
     fEntriesBuilt = true;
   }
-  auto it = fEntryCaptionOfKey.find(AnsiUpperCase(std::string(key)));
+  auto it = fEntryCaptionOfKey.find(AnsiUpperCase(key));
   if (it == fEntryCaptionOfKey.end()) return std::nullopt;
   return it->second;
 }

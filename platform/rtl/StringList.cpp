@@ -511,7 +511,7 @@ void TStringList::Changing() {
 // ---------------------------------------------------------------- THashedStringList
 
 std::string THashedStringList::Key(std::string_view text) const {
-  return CaseSensitive() ? std::string(text) : AnsiUpperCase(std::string(text));
+  return CaseSensitive() ? std::string(text) : AnsiUpperCase(text);
 }
 
 void THashedStringList::Refresh(Index& index, bool byName) const {

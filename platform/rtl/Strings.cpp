@@ -72,7 +72,7 @@ size_t OffsetOfCodePoint(std::string_view s, int index0) {
 }
 
 template <typename Map>
-std::string MapCodePoints(const std::string& s, Map map) {
+std::string MapCodePoints(std::string_view s, Map map) {
   std::string result;
   result.reserve(s.size());
   size_t pos = 0;
@@ -377,8 +377,8 @@ std::string TrimRight(const std::string& s) {
   return s.substr(0, end);
 }
 
-std::string UpperCase(const std::string& s) {
-  std::string result = s;
+std::string UpperCase(std::string_view s) {
+  std::string result(s);
   for (char& c : result) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -417,14 +417,14 @@ char32_t LowerCaseChar(char32_t c) {
   return c;
 }
 
-std::string AnsiUpperCase(const std::string& s) {
+std::string AnsiUpperCase(std::string_view s) {
   // ASCII text (keys, mostly) maps byte by byte.
   if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return UpperCase(s);
   return MapCodePoints(s, UpperCaseChar);
 }
 
-std::string AnsiLowerCase(const std::string& s) {
+std::string AnsiLowerCase(std::string_view s) {
   return MapCodePoints(s, LowerCaseChar);
 }
 
@@ -477,7 +477,7 @@ bool EndsWith(std::string_view s, std::string_view suffix, bool ignoreCase) {
 }
 
 bool ContainsText(std::string_view s, std::string_view part) {
-  return AnsiUpperCase(std::string(s)).find(AnsiUpperCase(std::string(part))) != std::string::npos;
+  return AnsiUpperCase(s).find(AnsiUpperCase(part)) != std::string::npos;
 }
 
 std::string IntToStr(int value) {

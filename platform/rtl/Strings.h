@@ -28,10 +28,10 @@ std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
 
 // --- case: UpperCase/LowerCase map ASCII only; the Ansi forms also map Latin-1 and Cyrillic ---
-std::string UpperCase(const std::string& s);
+std::string UpperCase(std::string_view s);
 std::string LowerCase(const std::string& s);
-std::string AnsiUpperCase(const std::string& s);
-std::string AnsiLowerCase(const std::string& s);
+std::string AnsiUpperCase(std::string_view s);
+std::string AnsiLowerCase(std::string_view s);
 char32_t UpperCaseChar(char32_t c);
 char32_t LowerCaseChar(char32_t c);
 
