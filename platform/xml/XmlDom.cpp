@@ -362,10 +362,14 @@ void IXMLDOMNode::WriteXml(TXmlWriter& out) const {
   const auto enter = [&out](const IXMLDOMNode* node) {
     switch (node->fType) {
       case NODE_ELEMENT:
-        out.PutStartTag(node->fName.view());
+        out.PutStartTag(node->fName);
         for (const TAttribute& attribute : node->fAttributes)
-          out.PutAttribute(attribute.name.view(), attribute.value.view(), attribute.value.plain());
-        out.Put(node->fChildren.empty() ? std::string_view("/>") : std::string_view(">"));
+          out.PutAttribute(attribute.name, attribute.value);
+        if (node->fChildren.empty()) {
+          out.Put("/>");
+        } else {
+          out.Put('>');
+        }
         break;
       case NODE_TEXT:
         out.PutText(node->fValue.view());
@@ -393,9 +397,7 @@ void IXMLDOMNode::WriteXml(TXmlWriter& out) const {
   };
   const auto leave = [&out](const IXMLDOMNode* node) {
     if (node->fType == NODE_ELEMENT && !node->fChildren.empty()) {
-      out.Put("</");
-      out.Put(node->fName.view());
-      out.Put('>');
+      out.PutEndTag(node->fName);
     }
   };
   Walk(this, enter, leave);

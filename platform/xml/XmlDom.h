@@ -265,6 +265,24 @@ class TXmlText {
   }
   std::string str() const { return std::string(view()); }
   bool empty() const { return Size() == 0; }
+  // The length of view(), a short text's from its tag alone.
+  size_t length() const {
+    const char tag = fBytes[kTag];
+    return IsShort(tag) ? static_cast<size_t>(tag & kShortLength) : view().size();
+  }
+  // Writes the text at out and returns the end of it. out has room for kCopySlack bytes more
+  // than the text: a short text is copied as its sixteen bytes, whatever its length, and the
+  // bytes past its end are left for what is written next.
+  static constexpr size_t kCopySlack = 16;
+  char* CopyTo(char* out) const {
+    const char tag = fBytes[kTag];
+    if (IsShort(tag)) {
+      std::memcpy(out, fBytes.data(), sizeof fBytes);
+      return out + (tag & kShortLength);
+    }
+    const std::string_view text = view();
+    return XmlCopyBytes(out, text.data(), text.size());
+  }
   // Short texts (names) compare as they are held, their unused bytes being zero; others by view.
   bool operator==(const TXmlText& other) const {
     if (Mode() != kShortMode || other.Mode() != kShortMode) return view() == other.view();

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "platform/xml/XmlBytes.h"
 #include "platform/xml/XmlChars.h"
+#include "platform/xml/XmlDom.h"
 
 // Pieces are written straight into the room of the string or buffer (a piece's room is made
 // once, then filled without further checks); Finish ends the text.
@@ -34,22 +36,41 @@ class TXmlWriter {
     fNext = Copy(fNext, text);
     Spill();
   }
+  // Markup of a few bytes: copied as a whole, its size known here.
+  template <size_t kSize>
+  void Put(const char (&markup)[kSize]) {
+    Room(kSize - 1);
+    std::memcpy(fNext, markup, kSize - 1);
+    fNext += kSize - 1;
+    Spill();
+  }
   // An element's start tag up to its end: "<name".
-  void PutStartTag(std::string_view name) {
-    Room(name.size() + 1);
+  void PutStartTag(const TXmlText& name) {
+    Room(name.length() + 1 + TXmlText::kCopySlack);
     *fNext++ = '<';
-    fNext = Copy(fNext, name);
+    fNext = name.CopyTo(fNext);
+  }
+  // An element's end tag: "</name>".
+  void PutEndTag(const TXmlText& name) {
+    Room(name.length() + 3 + TXmlText::kCopySlack);
+    *fNext++ = '<';
+    *fNext++ = '/';
+    fNext = name.CopyTo(fNext);
+    *fNext++ = '>';
+    Spill();
   }
   // ' name="value"', the value escaped (WriteEscapedAttribute), or as it stands when plain (a
-  // value IsPlainXmlAttributeValue accepts).
-  void PutAttribute(std::string_view name, std::string_view value, bool plain) {
-    if (value.size() >= kEscapedPiece) return PutLongAttribute(name, value);
-    Room(name.size() + value.size() * (plain ? 1 : kXmlEscapedGrowth) + 4);
+  // value IsPlainXmlAttributeValue accepts, TXmlText::plain).
+  void PutAttribute(const TXmlText& name, const TXmlText& value) {
+    const bool plain = value.plain();
+    const size_t size = value.length();
+    if (size >= kEscapedPiece) return PutLongAttribute(name.view(), value.view());
+    Room(name.length() + size * (plain ? 1 : kXmlEscapedGrowth) + 4 + TXmlText::kCopySlack);
     *fNext++ = ' ';
-    fNext = Copy(fNext, name);
+    fNext = name.CopyTo(fNext);
     *fNext++ = '=';
     *fNext++ = '"';
-    fNext = plain ? Copy(fNext, value) : WriteEscapedAttribute(fNext, value);
+    fNext = plain ? value.CopyTo(fNext) : WriteEscapedAttribute(fNext, value.view());
     *fNext++ = '"';
     Spill();
   }
