@@ -355,9 +355,6 @@ std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text) {
 namespace {
 
 #if defined(__SSE2__)
-// What judging a value by blocks gives.
-enum class TPlainValue { kPlain, kEscaped, kUndecided };
-
 __m128i Repeated(int c) {
   return _mm_set1_epi8(static_cast<char>(c));
 }
@@ -375,15 +372,15 @@ __m128i TwoByteLeads(__m128i block) {
 
 // A value of sixteen bytes or more, by blocks of sixteen (the last one overlapping the one before
 // it), without a branch per block: the characters an attribute value escapes (markup, the quote,
-// every control), and whether the high bytes make two-byte sequences, each byte's predecessor
-// read from the text itself. Other sequences are left undecided, to be judged character by
-// character.
-TPlainValue JudgeValue(std::string_view text) {
+// every control), the controls XML refuses, and whether the high bytes make two-byte sequences,
+// each byte's predecessor read from the text itself. Other sequences are left unchecked, to be
+// judged character by character.
+TXmlAttributeValueKind JudgeValue(std::string_view text) {
   const char* const data = text.data();
   const auto load = [data](size_t offset) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
   };
-  __m128i escaped = _mm_setzero_si128(), unsure = _mm_setzero_si128();
+  __m128i escaped = _mm_setzero_si128(), unsure = _mm_setzero_si128(), bad = _mm_setzero_si128();
   const auto judge = [&](__m128i block, __m128i afterLead) {
     // '<' and '>' differ in bit 1 alone, '"' and '&' in bit 2 alone.
     const __m128i markup =
@@ -391,6 +388,11 @@ TPlainValue JudgeValue(std::string_view text) {
                      _mm_cmpeq_epi8(_mm_or_si128(block, Repeated(4)), Repeated('&')));
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, Repeated(0x1F)), block);
     escaped = _mm_or_si128(escaped, _mm_or_si128(markup, control));
+    // TAB, LF and CR are the controls XML allows.
+    const __m128i allowed = _mm_or_si128(
+        _mm_cmpeq_epi8(block, Repeated('\t')),
+        _mm_or_si128(_mm_cmpeq_epi8(block, Repeated('\n')), _mm_cmpeq_epi8(block, Repeated('\r'))));
+    bad = _mm_or_si128(bad, _mm_andnot_si128(allowed, control));
     const __m128i lead = TwoByteLeads(block);
     const __m128i continuation = BytesWithin(block, 0x80, 0xBF - 0x80);
     const __m128i high = _mm_cmplt_epi8(block, _mm_setzero_si128());
@@ -404,23 +406,23 @@ TPlainValue JudgeValue(std::string_view text) {
     judge(load(at), TwoByteLeads(load(at - 1)));
   }
   const auto last = static_cast<unsigned char>(text.back());
-  if (_mm_movemask_epi8(escaped) != 0) return TPlainValue::kEscaped;
   const bool sequences = _mm_movemask_epi8(unsure) == 0 && !(last >= 0xC2 && last <= 0xDF);
-  return sequences ? TPlainValue::kPlain : TPlainValue::kUndecided;
+  if (!sequences || _mm_movemask_epi8(bad) != 0) return TXmlAttributeValueKind::kUnchecked;
+  return _mm_movemask_epi8(escaped) != 0 ? TXmlAttributeValueKind::kEscapes
+                                         : TXmlAttributeValueKind::kPlain;
 }
 #endif
 
 }  // namespace
 
-bool IsPlainXmlAttributeValue(std::string_view text) {
+TXmlAttributeValueKind JudgeXmlAttributeValue(std::string_view text) {
 #if defined(__SSE2__)
-  if (text.size() >= 16) {
-    const TPlainValue judged = JudgeValue(text);
-    if (judged != TPlainValue::kUndecided) return judged == TPlainValue::kPlain;
-  }
+  if (text.size() >= 16) return JudgeValue(text);
 #endif
   const char* const end = text.data() + text.size();
-  return FindEscaped(text.data(), end, kEscapedInAttribute) == end && !FindBadXmlChar(text);
+  return FindEscaped(text.data(), end, kEscapedInAttribute) == end && !FindBadXmlChar(text)
+             ? TXmlAttributeValueKind::kPlain
+             : TXmlAttributeValueKind::kUnchecked;
 }
 
 size_t XmlNameLength(const char* text) {

@@ -17,10 +17,13 @@ struct TXmlCharIssue {
 // controls, U+FFFE, U+FFFF); nothing when the whole text is acceptable.
 std::optional<TXmlCharIssue> FindBadXmlChar(std::string_view text);
 
-// True when text holds XML characters only and none that an attribute value escapes (see
-// WriteEscapedAttribute): it is written as it stands. One pass that does FindBadXmlChar's check
-// and the escapes' search at once, for values checked when set and written later.
-bool IsPlainXmlAttributeValue(std::string_view text);
+// What an attribute value holds, found in one pass that does FindBadXmlChar's check and the
+// escapes' search at once, for values checked when set and written later: XML characters only
+// and none that an attribute value escapes (see WriteEscapedAttribute), written as it stands
+// (kPlain); XML characters only, some of them escaped (kEscapes); or not known (kUnchecked):
+// FindBadXmlChar tells whether it holds a character XML refuses.
+enum class TXmlAttributeValueKind { kPlain, kEscapes, kUnchecked };
+TXmlAttributeValueKind JudgeXmlAttributeValue(std::string_view text);
 
 // True for an XML name: a letter, '_' or ':' first, then also digits, '-' and '.'; any non-ASCII
 // character counts as a letter (so Cyrillic names are names).

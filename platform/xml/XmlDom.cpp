@@ -640,9 +640,15 @@ TXmlText AttributeValueText(const Variant& value, TXmlArena* arena, Where where)
     case TVarType::String:
       // Only strings can hold a character XML refuses: other types give ASCII digits and letters.
       // The check of a value with nothing to escape is also the search for escapes.
-      if (IsPlainXmlAttributeValue(value.StringRef()))
-        return TextIn(arena, value.StringRef(), true);
-      if (FindBadXmlChar(value.StringRef())) CheckText(value.AsString(), where());
+      switch (JudgeXmlAttributeValue(value.StringRef())) {
+        case TXmlAttributeValueKind::kPlain:
+          return TextIn(arena, value.StringRef(), true);
+        case TXmlAttributeValueKind::kUnchecked:
+          if (FindBadXmlChar(value.StringRef())) CheckText(value.AsString(), where());
+          break;
+        case TXmlAttributeValueKind::kEscapes:
+          break;
+      }
       return TextIn(arena, value.StringRef());
     case TVarType::Integer: {
       std::array<char, 24> digits{};

@@ -228,7 +228,7 @@ class TXmlText {
   }
   // A text longer than a short one is copied into a block of arena (a reusing one), which its
   // holder gives back with FreeIn: the destructor does not know the arena. plain marks it so
-  // (plain()): the caller knows that IsPlainXmlAttributeValue accepts it.
+  // (plain()): the caller knows that JudgeXmlAttributeValue finds it plain.
   static TXmlText InArena(TXmlArena* arena, std::string_view text, bool plain);
   // Gives back the block of a text made by InArena, leaving this empty; nothing for other texts.
   void FreeIn(TXmlArena* arena) {
@@ -292,7 +292,7 @@ class TXmlText {
     return a[0] == b[0] && ((a[1] ^ b[1]) & ~kPlainFlag) == 0;
   }
   // True for a short text or a text in an arena made as plain (InArena): one that
-  // IsPlainXmlAttributeValue accepts, written without the search for escapes. A copy of a short
+  // JudgeXmlAttributeValue finds plain, written without the search for escapes. A copy of a short
   // text keeps the mark; a changed text is a new one, made without it.
   bool plain() const { return (fBytes[kTag] & (kOwnsBit | kPlainBit)) == kPlainBit; }
 

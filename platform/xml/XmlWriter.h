@@ -60,7 +60,7 @@ class TXmlWriter {
     Spill();
   }
   // ' name="value"', the value escaped (WriteEscapedAttribute), or as it stands when plain (a
-  // value IsPlainXmlAttributeValue accepts, TXmlText::plain).
+  // value JudgeXmlAttributeValue finds plain, TXmlText::plain).
   void PutAttribute(const TXmlText& name, const TXmlText& value) {
     const bool plain = value.plain();
     const size_t size = value.length();

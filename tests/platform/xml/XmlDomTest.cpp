@@ -184,25 +184,11 @@ TEST(XmlAttributes, ValuesCheckedInOnePassAreRefusedOrEscapedAsEachAlone) {
     }
     return "<e v=\"" + escaped + "\"/>";
   };
-  const std::vector<std::string> pieces = {"",
-                                           "&",
-                                           "<",
-                                           ">",
-                                           "\"",
-                                           "'",
-                                           "\t",
-                                           "\n",
-                                           "\r",
-                                           "\x01",
-                                           "\x7F",
-                                           "\xC3",
-                                           "\x80",
-                                           "\xC0\x80",
-                                           "\xC1\xBF",
-                                           "\xE2\x80\x94",
-                                           "\xED\xA0\x80",
-                                           "\xEF\xBF\xBE",
-                                           "\xF0\x9F\x98\x80"};
+  const std::vector<std::string> pieces = {
+      "", "&", "<", ">", "\"", "'", "\t", "\n", "\r", "\x01", "\x7F", "\xC3", "\x80", "\xC0\x80",
+      "\xC1\xBF", "\xE2\x80\x94", "\xED\xA0\x80", "\xEF\xBF\xBE", "\xF0\x9F\x98\x80",
+      // a character escaped beside one refused
+      "&\x01", "\x0B<", "\"\x08\x0C\x0E", "&\xC3", ">\xEF\xBF\xBE", "\t&\r\n"};
   std::string letters;
   while (letters.size() < 64) letters += "жx";
   for (size_t length : {0, 1, 14, 15, 16, 17, 30, 31, 32, 33, 47, 48, 63}) {
