@@ -327,11 +327,11 @@ size_t IXMLDOMNode::UnescapedSize() const {
   Walk(
       this,
       [&size](const IXMLDOMNode* node) {
-        size += node->fName.view().size() + node->fValue.view().size();
+        size += node->fName.length() + node->fValue.length();
         if (node->fType == NODE_ELEMENT) {
-          size += node->fName.view().size() + std::string_view("<></>").size();
+          size += node->fName.length() + std::string_view("<></>").size();
           for (const TAttribute& attribute : node->fAttributes)
-            size += attribute.name.view().size() + attribute.value.view().size() +
+            size += attribute.name.length() + attribute.value.length() +
                     std::string_view(" =\"\"").size();
         } else if (node->fType != NODE_TEXT) {
           size += std::string_view("<![CDATA[]]>").size();  // the most markup of the others
@@ -651,10 +651,12 @@ TXmlText AttributeValueText(const Variant& value, TXmlArena* arena, Where where)
       }
       return TextIn(arena, value.StringRef());
     case TVarType::Integer: {
+      // Zeros after the digits, so that up to 15 of them are a short text as they stand.
       std::array<char, 24> digits{};
       const auto end = std::to_chars(digits.begin(), digits.end(), value.AsInteger()).ptr;
-      return TextIn(
-          arena, std::string_view(digits.data(), static_cast<size_t>(end - digits.data())), true);
+      const auto size = static_cast<size_t>(end - digits.data());
+      if (size <= TXmlText::kShortMax) return TXmlText::ShortPlain(digits.data(), size);
+      return TextIn(arena, std::string_view(digits.data(), size), true);
     }
     case TVarType::Boolean:
     case TVarType::Unassigned:

@@ -230,6 +230,15 @@ class TXmlText {
   // holder gives back with FreeIn: the destructor does not know the arena. plain marks it so
   // (plain()): the caller knows that JudgeXmlAttributeValue finds it plain.
   static TXmlText InArena(TXmlArena* arena, std::string_view text, bool plain);
+  // A short text made plain from the sixteen bytes at bytes, of which those from size on are zero
+  // (size at most kShortMax): taken as they stand, without a copy of size bytes.
+  static constexpr size_t kShortMax = 15;
+  static TXmlText ShortPlain(const char* bytes, size_t size) {
+    TXmlText held;
+    std::memcpy(held.fBytes.data(), bytes, sizeof held.fBytes);
+    held.fBytes[kTag] = static_cast<char>(kShortMode | kPlainBit | static_cast<char>(size));
+    return held;
+  }
   // Gives back the block of a text made by InArena, leaving this empty; nothing for other texts.
   void FreeIn(TXmlArena* arena) {
     if (Mode() == kArenaMode) FreeBlock(arena);
@@ -310,7 +319,7 @@ class TXmlText {
   static constexpr char kOwnsBit = '\x80';  // set in the copied and the adopted tags only
   static constexpr char kPlainBit = 0x10;   // plain(), in the short and the arena tags only
   static constexpr std::uint64_t kPlainFlag = std::uint64_t{0x10} << 56;  // the bit in a word
-  static constexpr char kShortLength = 0x0F;
+  static constexpr char kShortLength = static_cast<char>(kShortMax);
   static constexpr size_t kSizeMask = ~size_t{0} >> 8;
   static constexpr size_t kCopied = size_t{0x80} << 56;
   static constexpr size_t kInArena = size_t{0x40} << 56;
