@@ -46,11 +46,38 @@ TXmlText TXmlText::InArena(TXmlArena* arena, std::string_view text, bool plain) 
   TXmlText held;
   if (text.size() <= static_cast<size_t>(kShortLength)) {
     held.Copy(text, plain ? kPlainBit : '\0');
-    return held;
+  } else {
+    held.SetInArena(arena, text, plain);
   }
+  return held;
+}
+
+void TXmlText::SetInArena(TXmlArena* arena, std::string_view text, bool plain) {
   char* const block = static_cast<char*>(XmlAllocate(arena, text.size(), 1));
   XmlCopyBytes(block, text.data(), text.size());
-  held.Set(block, text.size() | kInArena | (plain ? kPlainFlag : 0));
+  Set(block, text.size() | kInArena | (plain ? kPlainFlag : 0));
+}
+
+// The digits are written where the text stays: written into a buffer and then copied as sixteen
+// bytes, they would be read back before they were stored.
+TXmlText TXmlText::PlainDecimal(std::int64_t value, TXmlArena* arena) {
+  TXmlText held;
+  char* const bytes = held.fBytes.data();
+  const std::to_chars_result shortDigits = std::to_chars(bytes, bytes + kShortLength, value);
+  if (shortDigits.ec == std::errc()) {
+    held.fBytes[kTag] =
+        static_cast<char>(kShortMode | kPlainBit | static_cast<char>(shortDigits.ptr - bytes));
+  } else {
+    std::array<char, 24> digits{};
+    const char* const end = std::to_chars(digits.begin(), digits.end(), value).ptr;
+    const std::string_view text(digits.data(), static_cast<size_t>(end - digits.data()));
+    held.fBytes = {};
+    if (arena) {
+      held.SetInArena(arena, text, true);
+    } else {
+      held.Copy(text);
+    }
+  }
   return held;
 }
 
@@ -650,14 +677,8 @@ TXmlText AttributeValueText(const Variant& value, TXmlArena* arena, Where where)
           break;
       }
       return TextIn(arena, value.StringRef());
-    case TVarType::Integer: {
-      // Zeros after the digits, so that up to 15 of them are a short text as they stand.
-      std::array<char, 24> digits{};
-      const auto end = std::to_chars(digits.begin(), digits.end(), value.AsInteger()).ptr;
-      const auto size = static_cast<size_t>(end - digits.data());
-      if (size <= TXmlText::kShortMax) return TXmlText::ShortPlain(digits.data(), size);
-      return TextIn(arena, std::string_view(digits.data(), size), true);
-    }
+    case TVarType::Integer:
+      return TXmlText::PlainDecimal(value.AsInteger(), arena);
     case TVarType::Boolean:
     case TVarType::Unassigned:
       return TextIn(arena, value.AsString(), true);

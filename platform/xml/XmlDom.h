@@ -230,15 +230,9 @@ class TXmlText {
   // holder gives back with FreeIn: the destructor does not know the arena. plain marks it so
   // (plain()): the caller knows that JudgeXmlAttributeValue finds it plain.
   static TXmlText InArena(TXmlArena* arena, std::string_view text, bool plain);
-  // A short text made plain from the sixteen bytes at bytes, of which those from size on are zero
-  // (size at most kShortMax): taken as they stand, without a copy of size bytes.
-  static constexpr size_t kShortMax = 15;
-  static TXmlText ShortPlain(const char* bytes, size_t size) {
-    TXmlText held;
-    std::memcpy(held.fBytes.data(), bytes, sizeof held.fBytes);
-    held.fBytes[kTag] = static_cast<char>(kShortMode | kPlainBit | static_cast<char>(size));
-    return held;
-  }
+  // The decimal digits of value, made plain; as InArena makes a longer text. Up to 15 digits are
+  // written straight into the text's own bytes.
+  static TXmlText PlainDecimal(std::int64_t value, TXmlArena* arena);
   // Gives back the block of a text made by InArena, leaving this empty; nothing for other texts.
   void FreeIn(TXmlArena* arena) {
     if (Mode() == kArenaMode) FreeBlock(arena);
@@ -319,7 +313,7 @@ class TXmlText {
   static constexpr char kOwnsBit = '\x80';  // set in the copied and the adopted tags only
   static constexpr char kPlainBit = 0x10;   // plain(), in the short and the arena tags only
   static constexpr std::uint64_t kPlainFlag = std::uint64_t{0x10} << 56;  // the bit in a word
-  static constexpr char kShortLength = static_cast<char>(kShortMax);
+  static constexpr char kShortLength = 0x0F;
   static constexpr size_t kSizeMask = ~size_t{0} >> 8;
   static constexpr size_t kCopied = size_t{0x80} << 56;
   static constexpr size_t kInArena = size_t{0x40} << 56;
@@ -328,6 +322,8 @@ class TXmlText {
 
   void Release();
   void FreeBlock(TXmlArena* arena);
+  // Holds a copy of text (longer than a short text) in a block of arena.
+  void SetInArena(TXmlArena* arena, std::string_view text, bool plain);
   // The short tags are 0x20 to 0x3F: the mode, the plain bit and the length.
   static bool IsShort(char tag) { return (tag & ~(kPlainBit | kShortLength)) == kShortMode; }
   char Mode() const {
