@@ -51,6 +51,8 @@ TEST(XmlAttributes, SetWritesVariantsAsText) {
     for (const Case& c : std::initializer_list<Case>{
              {"string", Variant("Бюджет"), "Бюджет"},
              {"integer", Variant(42), "42"},
+             {"15 digits", Variant(int64_t{999999999999999}), "999999999999999"},
+             {"16 characters", Variant(int64_t{-999999999999999}), "-999999999999999"},
              {"negative 64-bit", Variant(int64_t{-9007199254740993}), "-9007199254740993"},
              {"64-bit extreme", Variant(std::numeric_limits<int64_t>::min()),
               "-9223372036854775808"},
