@@ -385,18 +385,23 @@ void IXMLDOMNode::save(std::ostream& out) const {
   writer.Finish();
 }
 
+// A call of its own rather than a part of the walk, so that the copies of its texts are compiled
+// into it.
+[[gnu::noinline]] void IXMLDOMNode::WriteStartTag(TXmlWriter& out) const {
+  out.PutStartTag(fName);
+  for (const TAttribute& attribute : fAttributes) out.PutAttribute(attribute.name, attribute.value);
+  if (fChildren.empty()) {
+    out.Put("/>");
+  } else {
+    out.Put('>');
+  }
+}
+
 void IXMLDOMNode::WriteXml(TXmlWriter& out) const {
   const auto enter = [&out](const IXMLDOMNode* node) {
     switch (node->fType) {
       case NODE_ELEMENT:
-        out.PutStartTag(node->fName);
-        for (const TAttribute& attribute : node->fAttributes)
-          out.PutAttribute(attribute.name, attribute.value);
-        if (node->fChildren.empty()) {
-          out.Put("/>");
-        } else {
-          out.Put('>');
-        }
+        node->WriteStartTag(out);
         break;
       case NODE_TEXT:
         out.PutText(node->fValue.view());

@@ -259,7 +259,8 @@ class TXmlText {
     if ((fBytes[kTag] & kOwnsBit) != 0) Release();
   }
 
-  std::string_view view() const {
+  // Inline at every read: the walks read it for every name and value.
+  [[gnu::always_inline]] std::string_view view() const {
     const char tag = fBytes[kTag];
     if (tag == kViewMode) return {Data(), Size()};
     if (IsShort(tag)) return {fBytes.data(), static_cast<size_t>(tag & kShortLength)};
@@ -268,23 +269,23 @@ class TXmlText {
   }
   std::string str() const { return std::string(view()); }
   bool empty() const { return Size() == 0; }
-  // The length of view(), a short text's from its tag alone.
+  // The size of view(), without finding where the text is.
   size_t length() const {
     const char tag = fBytes[kTag];
-    return IsShort(tag) ? static_cast<size_t>(tag & kShortLength) : view().size();
+    if (tag == kViewMode) return Size();
+    if (IsShort(tag)) return static_cast<size_t>(tag & kShortLength);
+    if (tag == kAdoptedMode) return Adopted()->size();
+    return Size() & kSizeMask;  // copied or in an arena
   }
-  // Writes the text at out and returns the end of it. out has room for kCopySlack bytes more
-  // than the text: a short text is copied as its sixteen bytes, whatever its length, and the
-  // bytes past its end are left for what is written next.
+  // A text of up to 15 bytes, held in its own sixteen bytes.
+  bool isShort() const { return IsShort(fBytes[kTag]); }
+  // Writes a short text at out as its sixteen bytes, whatever its length, and returns the end of
+  // the text: out has room for kCopySlack bytes, and those past the text are left for what is
+  // written next.
   static constexpr size_t kCopySlack = 16;
-  char* CopyTo(char* out) const {
-    const char tag = fBytes[kTag];
-    if (IsShort(tag)) {
-      std::memcpy(out, fBytes.data(), sizeof fBytes);
-      return out + (tag & kShortLength);
-    }
-    const std::string_view text = view();
-    return XmlCopyBytes(out, text.data(), text.size());
+  char* CopyShortTo(char* out) const {
+    std::memcpy(out, fBytes.data(), sizeof fBytes);
+    return out + (fBytes[kTag] & kShortLength);
   }
   // Short texts (names) compare as they are held, their unused bytes being zero; others by view.
   bool operator==(const TXmlText& other) const {
@@ -527,6 +528,7 @@ class IXMLDOMNode {
   void Renumber(size_t from);
   void Adopt(IXMLDOMDocument* document);
   void WriteXml(TXmlWriter& out) const;
+  void WriteStartTag(TXmlWriter& out) const;
   size_t UnescapedSize() const;
   // Frees a node that neither a parent nor a handle holds, with its subtree but for the nodes
   // handles hold, which become detached tops.

@@ -46,31 +46,54 @@ class TXmlWriter {
   }
   // An element's start tag up to its end: "<name".
   void PutStartTag(const TXmlText& name) {
-    Room(name.length() + 1 + TXmlText::kCopySlack);
+    if (!name.isShort()) return PutStartTag(name.view());
+    Room(1 + TXmlText::kCopySlack);
     *fNext++ = '<';
-    fNext = name.CopyTo(fNext);
+    fNext = name.CopyShortTo(fNext);
+  }
+  void PutStartTag(std::string_view name) {
+    Room(name.size() + 1);
+    *fNext++ = '<';
+    fNext = Copy(fNext, name);
   }
   // An element's end tag: "</name>".
   void PutEndTag(const TXmlText& name) {
-    Room(name.length() + 3 + TXmlText::kCopySlack);
+    if (!name.isShort()) return PutEndTag(name.view());
+    Room(3 + TXmlText::kCopySlack);
     *fNext++ = '<';
     *fNext++ = '/';
-    fNext = name.CopyTo(fNext);
+    fNext = name.CopyShortTo(fNext);
     *fNext++ = '>';
     Spill();
   }
+  void PutEndTag(std::string_view name) {
+    Put("</");
+    Put(name);
+    Put('>');
+  }
   // ' name="value"', the value escaped (WriteEscapedAttribute), or as it stands when plain (a
-  // value JudgeXmlAttributeValue finds plain, TXmlText::plain).
+  // value JudgeXmlAttributeValue finds plain, TXmlText::plain). A short name with a short plain
+  // value (a row's names and numbers) takes a path of its own, with no byte count.
   void PutAttribute(const TXmlText& name, const TXmlText& value) {
-    const bool plain = value.plain();
-    const size_t size = value.length();
-    if (size >= kEscapedPiece) return PutLongAttribute(name.view(), value.view());
-    Room(name.length() + size * (plain ? 1 : kXmlEscapedGrowth) + 4 + TXmlText::kCopySlack);
+    if (!name.isShort() || !value.isShort() || !value.plain())
+      return PutAttribute(name.view(), value.view(), value.plain());
+    Room(4 + 2 * TXmlText::kCopySlack);
     *fNext++ = ' ';
-    fNext = name.CopyTo(fNext);
+    fNext = name.CopyShortTo(fNext);
     *fNext++ = '=';
     *fNext++ = '"';
-    fNext = plain ? value.CopyTo(fNext) : WriteEscapedAttribute(fNext, value.view());
+    fNext = value.CopyShortTo(fNext);
+    *fNext++ = '"';
+    Spill();
+  }
+  void PutAttribute(std::string_view name, std::string_view value, bool plain) {
+    if (value.size() >= kEscapedPiece) return PutLongAttribute(name, value);
+    Room(name.size() + value.size() * (plain ? 1 : kXmlEscapedGrowth) + 4);
+    *fNext++ = ' ';
+    fNext = Copy(fNext, name);
+    *fNext++ = '=';
+    *fNext++ = '"';
+    fNext = plain ? Copy(fNext, value) : WriteEscapedAttribute(fNext, value);
     *fNext++ = '"';
     Spill();
   }
