@@ -97,7 +97,7 @@ void TframeListMoving::SetValue(const Variant& Value) {
   if (listBox->Count() > 0) {
     TLinePlacement placement(*listBox, fLineIndex);
     std::string converted;
-    ForEachListEntry(ValueText(Value, converted), ',', [&](std::string_view key) {
+    ForEachListPiece(ValueText(Value, converted), [&](std::string_view key) {
       if (placement.TakeStanding(key) >= 0) return;
       int line = placement.FindByKey(key);
       if (line < 0) {

@@ -265,6 +265,51 @@ class TLineIndex {
 // no more bytes than longest, a character taking at least one.
 int LongerLength(int longest, std::string_view text);
 
+// The bytes of text a block of ForEachSeparated covers, and the room past a block's separators
+// that FindSeparators may write into.
+constexpr size_t kSeparatorBlock = 1024;
+constexpr size_t kSeparatorSlack = 16;
+// The places of separator in block (at most kSeparatorBlock bytes), from its start, written to
+// ends, which has room for kSeparatorBlock + kSeparatorSlack; gives how many there are. 64 bytes
+// are compared a step, and the places of a step are written sixteen at a time whatever their
+// number, so that neither the search nor the writing takes a branch per separator.
+size_t FindSeparators(std::string_view block, char separator, uint32_t* ends);
+
+// Calls item(pos, end) for each item of text cut at separator, in order: end is the separator's
+// place, or text.size() for the last item (an empty text is one empty item). The separators of
+// a block of text are found before its items are handed on, so that finding an item's end never
+// waits for the end of the item before it.
+template <class TItem>
+void ForEachSeparated(std::string_view text, char separator, TItem&& item) {
+  uint32_t ends[kSeparatorBlock + kSeparatorSlack];
+  size_t pos = 0;
+  for (size_t block = 0; block < text.size(); block += kSeparatorBlock) {
+    const size_t count = FindSeparators(text.substr(block, kSeparatorBlock), separator, ends);
+    for (size_t k = 0; k < count; ++k) {
+      const size_t end = block + ends[k];
+      item(pos, end);
+      pos = end + 1;
+    }
+  }
+  item(pos, text.size());
+}
+
+// The entries ForEachListEntry(text, ',', entry) gives, in order: a value's pieces. A text
+// without line breaks is cut by ForEachSeparated.
+template <class TEntry>
+void ForEachListPiece(std::string_view text, TEntry&& entry) {
+  if (text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos)
+    return ForEachListEntry(text, ',', entry);
+  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  ForEachSeparated(text, ',', [&](size_t first, size_t last) {
+    if (first == text.size()) return;  // the end of text, or a "," ending it
+    while (first < last && isBlank(text[first])) ++first;
+    while (last > first && isBlank(text[last - 1])) --last;
+    if (first == last || text[first] != '=')
+      entry(std::string_view(text.data() + first, last - first));
+  });
+}
+
 // For an item of text beginning at pos and ending within the 8 bytes there: its end (the ",")
 // and its first "=" (npos for none), both from one word read; false (and nothing set) when
 // fewer than 8 bytes follow pos or none of them is a ",".

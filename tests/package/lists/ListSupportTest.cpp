@@ -49,6 +49,34 @@ TEST(ListSupport, ForEachKeyValueWalksTheTextAsDoIterations) {
   }
 }
 
+// A value's pieces as the ordered list reads them, cut from separators found a block at a time:
+// the same entries as ForEachListEntry, texts longer than a block and separators at a block's
+// edges included.
+TEST(ListSupport, ForEachListPieceGivesTheEntriesOfForEachListEntry) {
+  std::vector<std::string> texts = {"", ",", "a,", ",a", " a , =b ,c,, ", "=", "a\r\nb,\nc"};
+  for (const size_t at : {kSeparatorBlock - 1, kSeparatorBlock, kSeparatorBlock + 1}) {
+    std::string text(2 * kSeparatorBlock + 3, 'k');
+    text[at] = ',';
+    texts.push_back(text);
+  }
+  std::mt19937 random(12);
+  for (int i = 0; i < 200; ++i) {
+    // Mostly separators and key bytes; some texts hold a line break, some are a few blocks long.
+    const std::string letters = i % 10 == 0 ? "k,= \n" : "kK,= ";
+    std::string text(random() % (i % 4 == 0 ? 3 * kSeparatorBlock : 40), ' ');
+    for (char& c : text) c = letters[random() % letters.size()];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    std::vector<std::string> expected;
+    ForEachListEntry(text, ',', [&](std::string_view entry) { expected.emplace_back(entry); });
+    std::vector<std::string> pieces;
+    ForEachListPiece(text, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    EXPECT_EQ(pieces, expected);
+  }
+}
+
 TEST(ListSupport, LongerLengthCountsCharactersAsUtf8Length) {
   std::vector<std::string> texts = {
       "",         "abc",         "Строка номер 1234",  "Ёж",           "12345678Ж",
