@@ -228,7 +228,40 @@ void TLineIndex::BuildKeys() {
   for (const int id : fKeyIds) ++lines[static_cast<size_t>(id)];
   fOwnKeys.resize(count);
   for (size_t i = 0; i < count; ++i) fOwnKeys[i] = lines[static_cast<size_t>(fKeyIds[i])] == 1;
+  // The keys several lines carry numbered apart, so that grouping lines by key costs what those
+  // lines do, not what the list does; lines receives each key's group.
+  fKeyGroups.assign(count, -1);
+  fSharedLines.clear();
+  fSharedKeyCount = 0;
+  std::fill(lines.begin(), lines.end(), -1);
+  for (size_t i = 0; i < count; ++i) {
+    if (fOwnKeys[i]) continue;
+    int& group = lines[static_cast<size_t>(fKeyIds[i])];
+    if (group < 0) group = fSharedKeyCount++;
+    fKeyGroups[i] = group;
+    fSharedLines.push_back(static_cast<int>(i));
+  }
   fKeysBuilt = true;
+}
+
+const std::vector<int>& TLineIndex::KeyGroups() {
+  if (!fKeysBuilt) BuildKeys();
+  return fKeyGroups;
+}
+
+int TLineIndex::SharedKeyCount() {
+  if (!fKeysBuilt) BuildKeys();
+  return fSharedKeyCount;
+}
+
+const std::vector<int>& TLineIndex::SharedLines() {
+  if (!fKeysBuilt) BuildKeys();
+  return fSharedLines;
+}
+
+int TLineIndex::KeyGroup(int id) {
+  if (!fKeysBuilt) BuildKeys();
+  return fKeyGroups[static_cast<size_t>(fLineOfKey.at(static_cast<size_t>(id)))];
 }
 
 const std::vector<char>& TLineIndex::OwnKeys() {
@@ -289,6 +322,7 @@ TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
     : fList(list),
       fIndex(index),
       fKeyOf(index.KeyIds()),
+      fKeyGroupOf(index.KeyGroups()),
       fOrder(index.Order(list)),
       fCount(list.Count()),
       fOwnKey(index.OwnKeys()) {}
@@ -318,23 +352,20 @@ bool TLinePlacement::FirstStandingOfKey(int line) {
   return true;
 }
 
-template <class TMember>
 void TLinePlacement::Group(TGroups& groups, int count, const std::vector<int>& idOf,
-                           TMember&& member) {
+                           const std::vector<int>& lines) {
   const auto size = static_cast<size_t>(count);
   groups.start.assign(size, 0);
   groups.head.assign(size, -1);
   groups.tail.assign(size, -1);
-  for (const int line : fOrder)
-    if (member(line)) ++groups.start[static_cast<size_t>(idOf[static_cast<size_t>(line)])];
+  for (const int line : lines) ++groups.start[static_cast<size_t>(idOf[static_cast<size_t>(line)])];
   int offset = 0;
   for (int& start : groups.start) offset += std::exchange(start, offset);
   groups.end = groups.start;
   groups.members.resize(static_cast<size_t>(offset));
-  for (const int line : fOrder)
-    if (member(line))
-      groups.members[static_cast<size_t>(
-          groups.end[static_cast<size_t>(idOf[static_cast<size_t>(line)])]++)] = line;
+  for (const int line : lines)
+    groups.members[static_cast<size_t>(
+        groups.end[static_cast<size_t>(idOf[static_cast<size_t>(line)])]++)] = line;
 }
 
 int TLinePlacement::First(TGroups& groups, int group) {
@@ -381,9 +412,14 @@ int TLinePlacement::FindUnguessed(std::string_view key) {
   // Only the lines of keys that several lines carry are grouped.
   int line = fIndex.OwnLine(id);
   if (line < 0) {
-    GroupOnce(fByKey, fKeysGrouped, fIndex.KeyCount(), fKeyOf,
-              [this](int shared) { return !fOwnKey[static_cast<size_t>(shared)]; });
-    line = First(fByKey, id);
+    if (!fKeysGrouped) {
+      std::vector<int> shared = fIndex.SharedLines();
+      std::sort(shared.begin(), shared.end(), [this](int a, int b) {
+        return fStartIndex[static_cast<size_t>(a)] < fStartIndex[static_cast<size_t>(b)];
+      });
+      GroupOnce(fByKey, fKeysGrouped, fIndex.SharedKeyCount(), fKeyGroupOf, shared);
+    }
+    line = First(fByKey, fIndex.KeyGroup(id));
   }
   if (line >= 0) fGuess.Found(fStartIndex[static_cast<size_t>(line)]);
   return line;
@@ -393,22 +429,32 @@ int TLinePlacement::FindByCaption(std::string_view caption) {
   if (!fStarted) Start();
   const int id = fIndex.CaptionId(fList, caption);
   if (id < 0) return -1;
-  GroupOnce(fByCaption, fCaptionsGrouped, fIndex.CaptionCount(), fIndex.CaptionIds(),
-            [](int) { return true; });
+  GroupOnce(fByCaption, fCaptionsGrouped, fIndex.CaptionCount(), fIndex.CaptionIds(), fOrder);
   return First(fByCaption, id);
 }
 
-template <class TMember>
 void TLinePlacement::GroupOnce(TGroups& groups, bool& grouped, int count,
-                               const std::vector<int>& idOf, TMember&& member) {
+                               const std::vector<int>& idOf, const std::vector<int>& lines) {
   if (grouped) return;
-  Group(groups, count, idOf, member);
-  for (int stamp = 0; stamp < fPlacingCount; ++stamp) {
-    const int line = fPlacings[static_cast<size_t>(stamp)];
-    if (fStamp[static_cast<size_t>(line)] == stamp && member(line))
-      Enqueue(groups, idOf[static_cast<size_t>(line)], line, static_cast<int>(stamp));
-  }
+  Group(groups, count, idOf, lines);
   grouped = true;
+  // The grouped lines placed so far join their queues in the order of their placings: found
+  // among the placings, or, when the lines are few beside them, sorted by their stamps.
+  const auto stampOf = [this](int line) { return fStamp[static_cast<size_t>(line)]; };
+  if (2 * lines.size() >= static_cast<size_t>(fPlacingCount)) {
+    for (int stamp = 0; stamp < fPlacingCount; ++stamp) {
+      const int line = fPlacings[static_cast<size_t>(stamp)];
+      if (stampOf(line) == stamp && idOf[static_cast<size_t>(line)] >= 0)
+        Enqueue(groups, idOf[static_cast<size_t>(line)], line, stamp);
+    }
+    return;
+  }
+  std::vector<int> placed;
+  for (const int line : lines)
+    if (stampOf(line) != -1) placed.push_back(line);
+  std::sort(placed.begin(), placed.end(), [&](int a, int b) { return stampOf(a) < stampOf(b); });
+  for (const int line : placed)
+    Enqueue(groups, idOf[static_cast<size_t>(line)], line, stampOf(line));
 }
 
 const std::vector<int>& TLinePlacement::Finish() {

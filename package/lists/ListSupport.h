@@ -220,6 +220,13 @@ class TLineIndex {
   const std::vector<int>& KeyIds();
   // Per line number, whether no other line carries its key.
   const std::vector<char>& OwnKeys();
+  // Per line number, the number of its key among the keys several lines carry (a key group),
+  // -1 for a key of its own; how many such keys there are; the lines carrying them, by number.
+  const std::vector<int>& KeyGroups();
+  int SharedKeyCount();
+  const std::vector<int>& SharedLines();
+  // The key group of the key numbered id, -1 when one line alone carries it.
+  int KeyGroup(int id);
   int KeyCount();
   // The line carrying the key numbered id when no other line does, else -1.
   int OwnLine(int id);
@@ -250,10 +257,13 @@ class TLineIndex {
   const TEntryList* fEntries = nullptr;
   void BuildKeys();
   bool fKeysBuilt = false;
-  TTextIds fKeyIdOfText;        // views into fKeyText
-  std::vector<int> fKeyIds;     // by line number
-  std::vector<char> fOwnKeys;   // by line number
-  std::vector<int> fLineOfKey;  // by key number: the first line, by number, carrying it
+  TTextIds fKeyIdOfText;          // views into fKeyText
+  std::vector<int> fKeyIds;       // by line number
+  std::vector<char> fOwnKeys;     // by line number
+  std::vector<int> fLineOfKey;    // by key number: the first line, by number, carrying it
+  std::vector<int> fKeyGroups;    // by line number
+  std::vector<int> fSharedLines;  // ascending
+  int fSharedKeyCount = 0;
   bool fCaptionsBuilt = false;
   TTextMap<int> fCaptionIdOfText;  // upper-cased captions
   std::vector<int> fCaptionIds;    // by line number
@@ -465,14 +475,12 @@ class TLinePlacement {
   // Before Start, for a line whose key other lines carry too: whether no line taken standing
   // carries it; when so, notes that one now does.
   bool FirstStandingOfKey(int line);
-  // Groups the lines for which member(line) holds by their ids (per line number), count of
-  // them.
-  template <class TMember>
-  void Group(TGroups& groups, int count, const std::vector<int>& idOf, TMember&& member);
-  // Groups on first use, with the queues of the placings made so far; grouped tells.
-  template <class TMember>
+  // Groups lines, given in the start order, by their ids (idOf, per line number), count of them.
+  void Group(TGroups& groups, int count, const std::vector<int>& idOf,
+             const std::vector<int>& lines);
+  // Groups lines on first use, with the queues of the placings made so far; grouped tells.
   void GroupOnce(TGroups& groups, bool& grouped, int count, const std::vector<int>& idOf,
-                 TMember&& member);
+                 const std::vector<int>& lines);
   int First(TGroups& groups, int group);
   void Enqueue(TGroups& groups, int group, int line, int stamp);
   // The line takes the next placing.
@@ -481,7 +489,7 @@ class TLinePlacement {
     fStamp[static_cast<size_t>(line)] = stamp;
     fPlacings[static_cast<size_t>(stamp)] = line;
     if (fKeysGrouped && !fOwnKey[static_cast<size_t>(line)])
-      Enqueue(fByKey, fKeyOf[static_cast<size_t>(line)], line, stamp);
+      Enqueue(fByKey, fKeyGroupOf[static_cast<size_t>(line)], line, stamp);
     if (fCaptionsGrouped)
       Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line, stamp);
   }
@@ -497,7 +505,8 @@ class TLinePlacement {
   };
   TCustomListBox& fList;
   TLineIndex& fIndex;
-  const std::vector<int>& fKeyOf;  // the index's, by line number
+  const std::vector<int>& fKeyOf;       // the index's, by line number
+  const std::vector<int>& fKeyGroupOf;  // the index's, by line number
   // The index's: line numbers in the order when placing began, the start order, which stands
   // until Finish gives the index the new one.
   const std::vector<int>& fOrder;
