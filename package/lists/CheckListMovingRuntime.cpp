@@ -2,6 +2,7 @@
 #include "package/lists/CheckListMovingRuntime.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -130,13 +131,14 @@ std::string TframCheckListMoving::GetValue() const {
   char* out = begin;
   const int* line = LineOrder().data();  // as many as the list's lines (ValueLength)
   const TLineIndex::TKeys keys = fLineIndex.Keys();
+  // Every line gives a piece: each is written with the "," after it, the last one's dropped.
+  constexpr char kEnds[2][3] = {{'=', '0', ','}, {'=', '1', ','}};
   chkList->ForEachChecked([&](bool checked) {
-    if (out != begin) *out++ = ',';
     out = CopyText(out, keys[*line++]);
-    *out++ = '=';
-    *out++ = checked ? '1' : '0';
+    std::memcpy(out, kEnds[checked ? 1 : 0], sizeof kEnds[0]);
+    out += sizeof kEnds[0];
   });
-  value.resize(static_cast<size_t>(out - begin));
+  value.resize(out == begin ? 0 : static_cast<size_t>(out - begin) - 1);
   return value;
 }
 
