@@ -2,6 +2,8 @@
 #include "package/lists/CheckListEditor.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "package/common/ParamStrings.h"
@@ -18,6 +20,48 @@ constexpr const char* kUnitName = "client/RuntimeDesign/CheckListRunTime";
 namespace {
 
 const char* const kAllKeys = "-ALL-";
+
+// A key of up to seven bytes is compared as one word: its bytes and the "," after it, from the
+// lowest byte up, the rest zero (a key holds no ","). kLongKey stands for every longer key,
+// compared byte by byte after; kSharedKey for the key of a line that another line carries too,
+// which only the key index finds. Neither is the word of a short key, whose top byte is zero or
+// ",".
+constexpr size_t kShortKeyBytes = 7;
+constexpr uint64_t kLongKey = uint64_t{0xFE} << 56;
+constexpr uint64_t kSharedKey = ~uint64_t{0};
+
+uint64_t KeyCode(std::string_view key) {
+  if (key.size() > kShortKeyBytes) return kLongKey;
+  uint64_t code = uint64_t{','} << (8 * key.size());
+  for (size_t i = 0; i < key.size(); ++i)
+    code |= uint64_t{static_cast<unsigned char>(key[i])} << (8 * i);
+  return code;
+}
+
+// A piece of a value: where it ends (at its "," or at the text's end) and its KeyCode.
+struct TPiece {
+  size_t end;
+  uint64_t code;
+};
+
+// The piece of text starting at start. Most pieces are short keys: their "," is in the word
+// read at start, which cut after that "," is the piece's code.
+TPiece CutPiece(std::string_view text, size_t start) {
+  size_t from = start;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (text.size() - start >= sizeof(uint64_t)) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + start, sizeof word);
+      if (const uint64_t commas = BytesEqualTo(word, ',')) {
+        const uint64_t throughFirst = commas ^ (commas - 1);  // the bits up to the first ","
+        return {start + static_cast<size_t>(std::countr_zero(commas)) / 8, word & throughFirst};
+      }
+      from += sizeof word;  // a long piece
+    }
+  }
+  const size_t end = std::min(FindNear(text, ',', from), text.size());
+  return {end, KeyCode(text.substr(start, end - start))};
+}
 
 TMenuItem* AddMenuItem(TPopupMenu* menu, const char* name, const char* caption,
                        TNotifyEvent onClick) {
@@ -80,6 +124,7 @@ void TCheckListEditor::LoadList() {
                    [this](std::string_view entry) { fValuesList.Add(entry); });
   fKeyIds.Clear();
   fFirstLineOfKey.clear();
+  fLineCodes.clear();
   fKeysLength = 0;
   TCheckListBox* list = List("LoadList");
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
@@ -155,39 +200,48 @@ void TCheckListEditor::SetValue(const Variant& Value) {
   Changed();
 }
 
-void TCheckListEditor::CheckNamedLines(TCheckListBox& list, std::string_view text) {
-  if (fKeyIds.Count() == 0 && list.Count() > 0) {
-    fKeyIds.Reserve(static_cast<size_t>(list.Count()));
-    fNextLineOfKey.assign(static_cast<size_t>(list.Count()), -1);
-    for (int i = list.Count() - 1; i >= 0; --i) {
-      const auto key = static_cast<size_t>(fKeyIds.Add(KeyAt(i)));
-      if (key == fFirstLineOfKey.size()) fFirstLineOfKey.push_back(-1);
-      fNextLineOfKey[static_cast<size_t>(i)] = std::exchange(fFirstLineOfKey[key], i);
-    }
-    fOwnKey.assign(static_cast<size_t>(list.Count()), 0);
-    for (const int line : fFirstLineOfKey)
-      fOwnKey[static_cast<size_t>(line)] = fNextLineOfKey[static_cast<size_t>(line)] < 0;
+void TCheckListEditor::IndexKeys(const TCheckListBox& list) {
+  const auto count = static_cast<size_t>(list.Count());
+  if (fLineCodes.size() == count) return;
+  fKeyIds.Clear();
+  fFirstLineOfKey.clear();
+  fKeyIds.Reserve(count);
+  fNextLineOfKey.assign(count, -1);
+  for (int i = list.Count() - 1; i >= 0; --i) {
+    const auto key = static_cast<size_t>(fKeyIds.Add(KeyAt(i)));
+    if (key == fFirstLineOfKey.size()) fFirstLineOfKey.push_back(-1);
+    fNextLineOfKey[static_cast<size_t>(i)] = std::exchange(fFirstLineOfKey[key], i);
   }
+  fLineCodes.assign(count, kSharedKey);
+  for (const int line : fFirstLineOfKey)
+    if (fNextLineOfKey[static_cast<size_t>(line)] < 0)
+      fLineCodes[static_cast<size_t>(line)] = KeyCode(KeyAt(line));
+}
+
+void TCheckListEditor::CheckNamedLines(TCheckListBox& list, std::string_view text) {
+  IndexKeys(list);
   setCheckedAll(false);
   if (text.empty()) return;
+  const uint64_t* const codes = fLineCodes.data();
   TNeighbourGuess guess;
   for (size_t start = 0;;) {
-    const size_t comma = std::min(FindNear(text, ',', start), text.size());
-    const std::string_view piece = text.substr(start, comma - start);
+    const TPiece piece = CutPiece(text, start);
+    const std::string_view key = text.substr(start, piece.end - start);
     const int own = guess.Try(list.Count(), [&](int line) {
-      return fOwnKey[static_cast<size_t>(line)] && SameKey(KeyAt(line), piece);
+      return codes[static_cast<size_t>(line)] == piece.code &&
+             (piece.code != kLongKey || SameKey(KeyAt(line), key));
     });
     if (own >= 0) {
       list.SetChecked(own, true);
     } else {
-      const int key = fKeyIds.Find(piece);
-      for (int line = key < 0 ? -1 : fFirstLineOfKey[static_cast<size_t>(key)]; line >= 0;
+      const int id = fKeyIds.Find(key);
+      for (int line = id < 0 ? -1 : fFirstLineOfKey[static_cast<size_t>(id)]; line >= 0;
            line = fNextLineOfKey[static_cast<size_t>(line)])
         list.SetChecked(line, true);
-      if (key >= 0) guess.Found(fFirstLineOfKey[static_cast<size_t>(key)]);
+      if (id >= 0) guess.Found(fFirstLineOfKey[static_cast<size_t>(id)]);
     }
-    if (comma == text.size()) break;
-    start = comma + 1;
+    if (piece.end == text.size()) break;
+    start = piece.end + 1;
   }
 }
 

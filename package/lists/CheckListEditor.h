@@ -3,6 +3,7 @@
 // and optional item elements) that the ordered list editors share.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,15 +50,19 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
 
   // Ticks exactly the lines of list whose keys are pieces of the comma-separated text.
   void CheckNamedLines(TCheckListBox& list, std::string_view text);
+  // Makes the key index and the line codes for the list's lines, unless made for as many.
+  void IndexKeys(const TCheckListBox& list);
 
   TEntryList fValuesList;  // key=caption per VALUES entry
   // The lines' keys (views into fValuesList) and per key its lines, first line and next line of
-  // the same key by line, -1 ending; built by the first value set after loading.
+  // the same key by line, -1 ending; made by IndexKeys.
   TTextIds fKeyIds;
   std::vector<int> fFirstLineOfKey;
   std::vector<int> fNextLineOfKey;
-  std::vector<char> fOwnKey;  // by line: no other line carries its key
-  std::string fDefaultKeys;   // DEF_VALUE as written
+  // By line, what a value's piece is compared with before the key index is asked: the key
+  // itself packed in a word when it is short and no other line carries it (see the unit).
+  std::vector<uint64_t> fLineCodes;
+  std::string fDefaultKeys;  // DEF_VALUE as written
   bool fAllChecked = false;
   IXMLDOMElementPtr fElemParams;
   int fLineCount = -1;

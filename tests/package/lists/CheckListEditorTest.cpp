@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "package/lists/ListEditorTest.h"
 #include "platform/vcl/Menus.h"
 
@@ -120,6 +125,50 @@ TEST(CheckListEditor, ValuesInTurnReachEveryLineOfAKey) {
                                                                   {"2", "A,B*,C,D"}}) {
     t.editor().SetValue(Variant(value));
     EXPECT_EQ(Lines(List(t)), lines) << value;
+  }
+}
+
+// Keys of every length about the eight bytes a short key is compared in, keys that begin
+// others, a key two lines carry and an empty one: values of known and unknown pieces, in any
+// order and repeated, tick exactly the lines they name, and the value read back (after some
+// lines ticked by hand) lists the ticked lines' keys in order.
+TEST(CheckListEditor, ValuesOfAnyKeysTickExactlyTheLinesNamed) {
+  const std::vector<std::string> keys = {
+      "1",    "12", "123456",   "1234567", "12345678",         "123456789",        "",
+      "ключ", "12", "abcdefgh", "abcdefg", "1234567890123456", "12345678901234567"};
+  const std::vector<std::string> unknown = {"123", "1234567890", " 1", "abcdefgX", "ключи", "K"};
+  const auto join = [](const std::vector<std::string>& pieces) {
+    std::string text;
+    for (const std::string& piece : pieces) text += (&piece == pieces.data() ? "" : ",") + piece;
+    return text;
+  };
+  std::vector<std::string> entries;
+  for (const std::string& key : keys) entries.push_back(key.empty() ? "Empty" : key + "=" + key);
+  TListEditor t(CheckList("", "<params VALUES=\"" + join(entries) + "\"/>"));
+  TCheckListBox& list = List(t);
+  std::mt19937 random(9);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> pieces(random() % 12);
+    for (std::string& piece : pieces) {
+      const std::vector<std::string>& from = random() % 4 ? keys : unknown;
+      piece = from[random() % from.size()];
+    }
+    const std::string value = join(pieces);
+    SCOPED_TRACE(value);
+    t.editor().SetValue(Variant(value));
+    for (int i = 0; i < list.Count(); ++i) {
+      const std::string& key = keys[static_cast<size_t>(i)];
+      const bool named = !value.empty() && std::count(pieces.begin(), pieces.end(), key) > 0;
+      ASSERT_EQ(list.Checked(i), named) << "line " << i;
+    }
+    for (int flips = static_cast<int>(random() % 3); flips > 0; --flips) {
+      const int line = static_cast<int>(random() % keys.size());
+      list.SetChecked(line, !list.Checked(line));
+    }
+    std::vector<std::string> checked;
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.Checked(i)) checked.push_back(keys[static_cast<size_t>(i)]);
+    ASSERT_EQ(t.value(), join(checked));
   }
 }
 
