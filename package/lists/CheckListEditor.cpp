@@ -125,7 +125,7 @@ void TCheckListEditor::LoadList() {
   fKeyIds.Clear();
   fFirstLineOfKey.clear();
   fLineCodes.clear();
-  fKeysLength = 0;
+  fKeyStart.clear();
   TCheckListBox* list = List("LoadList");
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
   if (children->length() > 0) {
@@ -137,7 +137,6 @@ void TCheckListEditor::LoadList() {
     for (int i = 0; i < children->length(); ++i) {
       IXMLDOMElementPtr item = ItemElement(children, i, ParamName);
       const int line = list->Items().Add(AttributeText(item, "CAPTION"));
-      fKeysLength += KeyAt(line).size();
       list->SetChecked(line, isStringTrue(UpperCase(AttributeText(item, "CHECKED"))));
       list->SetItemEnabled(line, !FReadOnly);
     }
@@ -152,7 +151,6 @@ void TCheckListEditor::LoadList() {
     // A VALUES entry without "=" has no key; its whole text is what the user sees.
     const std::string_view caption = fValuesList.Shown(i);
     const int line = list->AddItem(caption, nullptr);
-    fKeysLength += KeyAt(line).size();
     fMaxLenStr = LongerLength(fMaxLenStr, caption);
     list->SetChecked(line, fAllChecked || (anyDefaults && defaults.Contains(KeyAt(i))));
     list->SetItemEnabled(line, !FReadOnly);
@@ -162,29 +160,47 @@ void TCheckListEditor::LoadList() {
 
 Variant TCheckListEditor::GetValue() {
   TCheckListBox* list = List("GetValue");
-  std::string value(ValueRoom(*list), '\0');
+  LayOutKeys(*list);
+  std::string value(fKeyText.size(), '\0');
   char* const begin = value.data();
   char* out = begin;
-  bool first = true;
   int line = 0;
+  int run = -1;  // the first of the checked lines just before line, -1 for none
   list->ForEachChecked([&](bool checked) {
-    if (checked) {
-      if (!first) *out++ = ',';
-      out = CopyText(out, KeyAt(line));
-      first = false;
+    if (checked != (run >= 0)) {
+      if (checked) {
+        run = line;
+      } else {
+        out = CopyText(out, KeysOfLines(run, line));
+        run = -1;
+      }
     }
     ++line;
   });
+  if (run >= 0) out = CopyText(out, KeysOfLines(run, line));
+  if (out != begin) --out;  // the "," after the last key
   value.resize(static_cast<size_t>(out - begin));
   return Variant(std::move(value));
 }
 
-size_t TCheckListEditor::ValueRoom(const TCheckListBox& list) const {
+void TCheckListEditor::LayOutKeys(const TCheckListBox& list) {
   const auto count = static_cast<size_t>(list.Count());
-  if (list.Count() == fLineCount) return fKeysLength + count;  // the lines loaded
-  size_t room = count;
-  for (int i = 0; i < list.Count(); ++i) room += KeyAt(i).size();
-  return room;
+  if (fKeyStart.size() == count + 1) return;
+  fKeyText.clear();
+  fKeyText.reserve(fValuesList.NamesLength() + count);
+  fKeyStart.clear();
+  fKeyStart.reserve(count + 1);
+  for (int i = 0; i < list.Count(); ++i) {
+    fKeyStart.push_back(fKeyText.size());
+    fKeyText.append(KeyAt(i));
+    fKeyText += ',';
+  }
+  fKeyStart.push_back(fKeyText.size());
+}
+
+std::string_view TCheckListEditor::KeysOfLines(int from, int to) const {
+  const size_t start = fKeyStart[static_cast<size_t>(from)];
+  return std::string_view(fKeyText).substr(start, fKeyStart[static_cast<size_t>(to)] - start);
 }
 
 void TCheckListEditor::SetValue(const Variant& Value) {

@@ -45,8 +45,11 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   // A view into the values list: reading a key allocates nothing.
   std::string_view KeyAt(int i) const;
   void Changed();
-  // Room for the value: every line's key and a "," each.
-  size_t ValueRoom(const TCheckListBox& list) const;
+  // Lays out the list's lines' keys for reading the value, unless laid out for as many lines.
+  void LayOutKeys(const TCheckListBox& list);
+  // The keys of lines from up to (not including) to, each followed by ",": one piece of the
+  // value, as the keys of a run of checked lines are.
+  std::string_view KeysOfLines(int from, int to) const;
 
   // Ticks exactly the lines of list whose keys are pieces of the comma-separated text.
   void CheckNamedLines(TCheckListBox& list, std::string_view text);
@@ -62,11 +65,12 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   // By line, what a value's piece is compared with before the key index is asked: the key
   // itself packed in a word when it is short and no other line carries it (see the unit).
   std::vector<uint64_t> fLineCodes;
-  std::string fDefaultKeys;  // DEF_VALUE as written
+  std::string fKeyText;           // every line's key and a "," after it, made by LayOutKeys
+  std::vector<size_t> fKeyStart;  // by line, where its key starts in fKeyText; then its size
+  std::string fDefaultKeys;       // DEF_VALUE as written
   bool fAllChecked = false;
   IXMLDOMElementPtr fElemParams;
   int fLineCount = -1;
   int fMaxLenStr = 1;
-  size_t fKeysLength = 0;  // of the fLineCount lines' keys together
   int FOldLstFieldsIndex = 0;
 };
