@@ -236,24 +236,29 @@ void TCheckListEditor::IndexKeys(const TCheckListBox& list) {
 
 void TCheckListEditor::CheckNamedLines(TCheckListBox& list, std::string_view text) {
   IndexKeys(list);
-  setCheckedAll(false);
-  if (text.empty()) return;
+  fTicks.assign(static_cast<size_t>(list.Count()), 0);
+  if (!text.empty()) TickNamedLines(text);
+  list.SetCheckedLines(fTicks);
+}
+
+void TCheckListEditor::TickNamedLines(std::string_view text) {
   const uint64_t* const codes = fLineCodes.data();
+  char* const ticks = fTicks.data();
+  const auto count = static_cast<int>(fTicks.size());
   TNeighbourGuess guess;
   for (size_t start = 0;;) {
     const TPiece piece = CutPiece(text, start);
     const std::string_view key = text.substr(start, piece.end - start);
-    const int own = guess.Try(list.Count(), [&](int line) {
-      return codes[static_cast<size_t>(line)] == piece.code &&
-             (piece.code != kLongKey || SameKey(KeyAt(line), key));
+    const int own = guess.Try(count, [&](int line) {
+      return codes[line] == piece.code && (piece.code != kLongKey || SameKey(KeyAt(line), key));
     });
     if (own >= 0) {
-      list.SetChecked(own, true);
+      ticks[own] = 1;
     } else {
       const int id = fKeyIds.Find(key);
       for (int line = id < 0 ? -1 : fFirstLineOfKey[static_cast<size_t>(id)]; line >= 0;
            line = fNextLineOfKey[static_cast<size_t>(line)])
-        list.SetChecked(line, true);
+        ticks[line] = 1;
       if (id >= 0) guess.Found(fFirstLineOfKey[static_cast<size_t>(id)]);
     }
     if (piece.end == text.size()) break;

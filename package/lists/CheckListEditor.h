@@ -53,6 +53,8 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
 
   // Ticks exactly the lines of list whose keys are pieces of the comma-separated text.
   void CheckNamedLines(TCheckListBox& list, std::string_view text);
+  // Sets the flags in fTicks of the lines whose keys are pieces of the non-empty text.
+  void TickNamedLines(std::string_view text);
   // Makes the key index and the line codes for the list's lines, unless made for as many.
   void IndexKeys(const TCheckListBox& list);
 
@@ -67,6 +69,7 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   std::vector<uint64_t> fLineCodes;
   std::string fKeyText;           // every line's key and a "," after it, made by LayOutKeys
   std::vector<size_t> fKeyStart;  // by line, where its key starts in fKeyText; then its size
+  std::vector<char> fTicks;       // by line, whether the value being set names it
   std::string fDefaultKeys;       // DEF_VALUE as written
   bool fAllChecked = false;
   IXMLDOMElementPtr fElemParams;

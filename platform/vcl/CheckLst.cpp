@@ -3,6 +3,16 @@
 
 TCheckListBox::TCheckListBox(TComponent* owner) : TCustomListBox(owner) {}
 
+void TCheckListBox::SetCheckedLines(const std::vector<char>& checked) {
+  if (checked.size() != static_cast<size_t>(Count()))
+    throw EInvalidOperation(DisplayName() + ": " + std::to_string(checked.size()) +
+                            " check flags for " + std::to_string(Count()) + " lines");
+  const char* flag = checked.data();
+  ForEachItem([&flag](TListItem& item) {
+    item.state = *flag++ ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
+  });
+}
+
 void TCheckListBox::Toggle(int index) {
   TListItem& item = Item(index);
   switch (item.state) {

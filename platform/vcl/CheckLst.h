@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/vcl/StdCtrls.h"
 
@@ -23,6 +24,9 @@ class TCheckListBox : public TCustomListBox {
     const TCheckBoxState state = value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
     ForEachItem([state](TListItem& item) { item.state = state; });
   }
+  // Checks the lines whose flags in checked (one a line, in the lines' order) are set and
+  // unchecks the others.
+  void SetCheckedLines(const std::vector<char>& checked);
   // Calls checked(state) with whether each line is checked, in the lines' order.
   template <class TChecked>
   void ForEachChecked(TChecked&& checked) const {

@@ -475,6 +475,28 @@ TEST(ListBox, DisabledLinesRefuseTheUsersCheck) {
   EXPECT_FALSE(list.Checked(1));
 }
 
+// Check flags given for all lines at once go by the lines' present order, after lines changed
+// places, and a grayed line without a flag ends unchecked.
+TEST(ListBox, CheckFlagsForEveryLineFollowTheLinesOrder) {
+  TCheckListBox list(nullptr);
+  list.SetName("chkList");
+  list.Items().SetCommaText("a,b,c");
+  list.SetState(1, TCheckBoxState::cbGrayed);
+  list.Items().Move(0, 2);  // b c a
+  list.SetCheckedLines({0, 1, 1});
+  EXPECT_EQ(list.State(0), TCheckBoxState::cbUnchecked);
+  EXPECT_TRUE(list.Checked(1));
+  EXPECT_EQ(list.Items()[2], "a");
+  EXPECT_TRUE(list.Checked(2));
+  try {
+    list.SetCheckedLines({1, 1});
+    FAIL();
+  } catch (const EInvalidOperation& e) {
+    EXPECT_STREQ(e.what(), "chkList: 2 check flags for 3 lines");
+  }
+  EXPECT_TRUE(list.Checked(1));
+}
+
 TEST(ListBox, ItemAtPosFollowsTheItemHeightTopIndexAndBorder) {
   TListBox list(nullptr);
   list.SetBounds(0, 0, 100, 54);  // client area 96 x 50: three lines of 16 fit
