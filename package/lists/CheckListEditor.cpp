@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "package/common/ParamStrings.h"
 #include "package/lists/ListSupport.h"
 #include "platform/rtl/Exceptions.h"
@@ -38,30 +42,64 @@ uint64_t KeyCode(std::string_view key) {
   return code;
 }
 
-// A piece of a value: where it ends (at its "," or at the text's end) and its KeyCode.
-struct TPiece {
-  size_t end;
-  uint64_t code;
-};
-
-// The piece of text starting at start. Most pieces are short keys: their "," is in the word
-// read at start, which cut after that "," is the piece's code.
-TPiece CutPiece(std::string_view text, size_t start) {
-  size_t from = start;
+// The code of the piece of text from start to end (a "," or the text's end): a short piece
+// followed by its "," is cut from the word read at start.
+uint64_t PieceCode(std::string_view text, size_t start, size_t end) {
+  const size_t length = end - start;
+  if (length > kShortKeyBytes) return kLongKey;
   if constexpr (std::endian::native == std::endian::little) {
     if (text.size() - start >= sizeof(uint64_t)) {
       uint64_t word;
       std::memcpy(&word, text.data() + start, sizeof word);
-      if (const uint64_t commas = BytesEqualTo(word, ',')) {
-        const uint64_t throughFirst = commas ^ (commas - 1);  // the bits up to the first ","
-        return {start + static_cast<size_t>(std::countr_zero(commas)) / 8, word & throughFirst};
-      }
-      from += sizeof word;  // a long piece
+      return word & (~uint64_t{0} >> (8 * (kShortKeyBytes - length)));
     }
   }
-  const size_t end = std::min(FindNear(text, ',', from), text.size());
-  return {end, KeyCode(text.substr(start, end - start))};
+  return KeyCode(text.substr(start, length));
 }
+
+// The ","s of a text in order, found 64 bytes at a time: where a piece ends is read from a mask
+// made before, so that finding it does not wait on where the piece before ended.
+class TCommaScan {
+ public:
+  explicit TCommaScan(std::string_view text) : fText(text), fBits(CommasFrom(0)) {}
+  // The next "," at or after the last one given, the text's size once there is none.
+  size_t Next() {
+    while (fBits == 0) {
+      fBlock += kBlock;
+      if (fBlock >= fText.size()) return fText.size();
+      fBits = CommasFrom(fBlock);
+    }
+    const size_t at = fBlock + static_cast<size_t>(std::countr_zero(fBits));
+    fBits &= fBits - 1;
+    return at;
+  }
+
+ private:
+  static constexpr size_t kBlock = 64;
+  // A bit per "," among the 64 bytes of text from block (or those up to its end).
+  uint64_t CommasFrom(size_t block) const {
+    const char* const bytes = fText.data() + block;
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    if (fText.size() - block >= kBlock) {
+      const __m128i comma = _mm_set1_epi8(',');
+      for (size_t at = 0; at < kBlock; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const auto hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, comma)));
+        bits |= uint64_t{hits} << at;
+      }
+      return bits;
+    }
+#endif
+    const size_t count = std::min(kBlock, fText.size() - block);
+    for (size_t at = 0; at < count; ++at) bits |= uint64_t{bytes[at] == ','} << at;
+    return bits;
+  }
+
+  std::string_view fText;
+  size_t fBlock = 0;
+  uint64_t fBits;  // the ","s of the block from fBlock not yet given
+};
 
 TMenuItem* AddMenuItem(TPopupMenu* menu, const char* name, const char* caption,
                        TNotifyEvent onClick) {
@@ -246,12 +284,17 @@ void TCheckListEditor::TickNamedLines(std::string_view text) {
   char* const ticks = fTicks.data();
   const auto count = static_cast<int>(fTicks.size());
   TNeighbourGuess guess;
+  TCommaScan commas(text);
   for (size_t start = 0;;) {
-    const TPiece piece = CutPiece(text, start);
-    const std::string_view key = text.substr(start, piece.end - start);
-    const int own = guess.Try(count, [&](int line) {
-      return codes[line] == piece.code && (piece.code != kLongKey || SameKey(KeyAt(line), key));
-    });
+    const size_t end = commas.Next();
+    const std::string_view key(text.data() + start, end - start);
+    const uint64_t code = PieceCode(text, start, end);
+    const auto sameShortKey = [&](int line) { return codes[line] == code; };
+    const auto sameLongKey = [&](int line) {
+      return codes[line] == kLongKey && SameKey(KeyAt(line), key);
+    };
+    const int own =
+        code == kLongKey ? guess.Try(count, sameLongKey) : guess.Try(count, sameShortKey);
     if (own >= 0) {
       ticks[own] = 1;
     } else {
@@ -261,8 +304,8 @@ void TCheckListEditor::TickNamedLines(std::string_view text) {
         ticks[line] = 1;
       if (id >= 0) guess.Found(fFirstLineOfKey[static_cast<size_t>(id)]);
     }
-    if (piece.end == text.size()) break;
-    start = piece.end + 1;
+    if (end == text.size()) break;
+    start = end + 1;
   }
 }
 
