@@ -203,19 +203,20 @@ Variant TCheckListEditor::GetValue() {
   char* const begin = value.data();
   char* out = begin;
   int line = 0;
-  int run = -1;  // the first of the checked lines just before line, -1 for none
+  int run = 0;         // the first line of the run of checked lines that line may end
+  bool inRun = false;  // whether the line before line is checked
   list->ForEachChecked([&](bool checked) {
-    if (checked != (run >= 0)) {
+    if (checked != inRun) {
       if (checked) {
         run = line;
       } else {
         out = CopyText(out, KeysOfLines(run, line));
-        run = -1;
       }
+      inRun = checked;
     }
     ++line;
   });
-  if (run >= 0) out = CopyText(out, KeysOfLines(run, line));
+  if (inRun) out = CopyText(out, KeysOfLines(run, line));
   if (out != begin) --out;  // the "," after the last key
   value.resize(static_cast<size_t>(out - begin));
   return Variant(std::move(value));
