@@ -134,9 +134,10 @@ TEST(CheckListEditor, ValuesInTurnReachEveryLineOfAKey) {
 // lines ticked by hand) lists the ticked lines' keys in order.
 TEST(CheckListEditor, ValuesOfAnyKeysTickExactlyTheLinesNamed) {
   const std::vector<std::string> keys = {
-      "1",    "12", "123456",   "1234567", "12345678",         "123456789",        "",
-      "ключ", "12", "abcdefgh", "abcdefg", "1234567890123456", "12345678901234567"};
-  const std::vector<std::string> unknown = {"123", "1234567890", " 1", "abcdefgX", "ключи", "K"};
+      "1",    "12", "123456",   "1234567", "12345678",         "123456789",         "",
+      "ключ", "12", "abcdefgh", "abcdefg", "1234567890123456", "12345678901234567", "ёж"};
+  const std::vector<std::string> unknown = {"123",   "1234567890", " 1", "abcdefgX",
+                                            "ключи", "K",          "ё"};
   const auto join = [](const std::vector<std::string>& pieces) {
     std::string text;
     for (const std::string& piece : pieces) text += (&piece == pieces.data() ? "" : ",") + piece;
