@@ -65,7 +65,7 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   std::vector<int> fFirstLineOfKey;
   std::vector<int> fNextLineOfKey;
   // By line, what a value's piece is compared with before the key index is asked: the key
-  // itself packed in a word when it is short and no other line carries it (see the unit).
+  // packed in a word when it is short and no other line carries it, else a mark (KeyCode).
   std::vector<uint64_t> fLineCodes;
   std::string fKeyText;           // every line's key and a "," after it, made by LayOutKeys
   std::vector<size_t> fKeyStart;  // by line, where its key starts in fKeyText; then its size
