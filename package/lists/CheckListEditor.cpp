@@ -35,10 +35,21 @@ constexpr uint64_t kLongKey = uint64_t{0xFE} << 56;
 constexpr uint64_t kSharedKey = ~uint64_t{0};
 
 uint64_t KeyCode(std::string_view key) {
-  if (key.size() > kShortKeyBytes) return kLongKey;
-  uint64_t code = uint64_t{','} << (8 * key.size());
-  for (size_t i = 0; i < key.size(); ++i)
-    code |= uint64_t{static_cast<unsigned char>(key[i])} << (8 * i);
+  const size_t length = key.size();
+  if (length > kShortKeyBytes) return kLongKey;
+  const char* const bytes = key.data();
+  uint64_t code = uint64_t{','} << (8 * length);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (length >= 4) {  // two overlapping reads, as CopyText makes them
+      uint32_t head;
+      uint32_t tail;
+      std::memcpy(&head, bytes, sizeof head);
+      std::memcpy(&tail, bytes + length - 4, sizeof tail);
+      return code | head | (uint64_t{tail} << (8 * (length - 4)));
+    }
+  }
+  for (size_t i = 0; i < length; ++i)
+    code |= uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
   return code;
 }
 
@@ -225,15 +236,17 @@ Variant TCheckListEditor::GetValue() {
 void TCheckListEditor::LayOutKeys(const TCheckListBox& list) {
   const auto count = static_cast<size_t>(list.Count());
   if (fKeyStart.size() == count + 1) return;
-  fKeyText.clear();
-  fKeyText.reserve(fValuesList.NamesLength() + count);
-  fKeyStart.clear();
+  fKeyStart.clear();  // complete only once every key is in
   fKeyStart.reserve(count + 1);
+  fKeyText.resize(fValuesList.NamesLength() + count);
+  char* const begin = fKeyText.data();
+  char* out = begin;
   for (int i = 0; i < list.Count(); ++i) {
-    fKeyStart.push_back(fKeyText.size());
-    fKeyText.append(KeyAt(i));
-    fKeyText += ',';
+    fKeyStart.push_back(static_cast<size_t>(out - begin));
+    out = CopyText(out, KeyAt(i));
+    *out++ = ',';
   }
+  fKeyText.resize(static_cast<size_t>(out - begin));
   fKeyStart.push_back(fKeyText.size());
 }
 
