@@ -112,6 +112,33 @@ class TCommaScan {
   uint64_t fBits;  // the ","s of the block from fBlock not yet given
 };
 
+// The first of flags (0 or 1 each) at or after at that is not value, flags.size() for none:
+// sixteen at a time with SSE2.
+size_t FindOtherFlag(const std::vector<char>& flags, size_t at, char value) {
+  const size_t size = flags.size();
+#if defined(__SSE2__)
+  const __m128i same = _mm_set1_epi8(value);
+  for (; size - at >= 16; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags.data() + at));
+    const auto equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, same)));
+    if (equal != 0xFFFF) return at + static_cast<size_t>(std::countr_one(equal));
+  }
+#endif
+  while (at < size && flags[at] == value) ++at;
+  return at;
+}
+
+// Calls run(from, to) for each run of set flags, its first and the one after its last.
+template <class TRun>
+void ForEachRunOfFlags(const std::vector<char>& flags, TRun&& run) {
+  for (size_t at = 0;;) {
+    const size_t from = FindOtherFlag(flags, at, 0);
+    if (from == flags.size()) return;
+    at = FindOtherFlag(flags, from, 1);
+    run(static_cast<int>(from), static_cast<int>(at));
+  }
+}
+
 TMenuItem* AddMenuItem(TPopupMenu* menu, const char* name, const char* caption,
                        TNotifyEvent onClick) {
   auto* item = new TMenuItem(menu);
@@ -207,27 +234,23 @@ void TCheckListEditor::LoadList() {
   }
 }
 
+template <class TForEachRun>
+char* TCheckListEditor::CopyKeysOfRuns(char* out, TForEachRun&& forEachRun) const {
+  forEachRun([&](int from, int to) { out = CopyText(out, KeysOfLines(from, to)); });
+  return out;
+}
+
 Variant TCheckListEditor::GetValue() {
   TCheckListBox* list = List("GetValue");
   LayOutKeys(*list);
   std::string value(fKeyText.size(), '\0');
   char* const begin = value.data();
-  char* out = begin;
-  int line = 0;
-  int run = 0;         // the first line of the run of checked lines that line may end
-  bool inRun = false;  // whether the line before line is checked
-  list->ForEachChecked([&](bool checked) {
-    if (checked != inRun) {
-      if (checked) {
-        run = line;
-      } else {
-        out = CopyText(out, KeysOfLines(run, line));
-      }
-      inRun = checked;
-    }
-    ++line;
-  });
-  if (inRun) out = CopyText(out, KeysOfLines(run, line));
+  // The flags of the value set last are the lines' states while no state has changed since.
+  const bool ticksCurrent =
+      fTicksVersion == list->ChecksVersion() && fTicks.size() == static_cast<size_t>(list->Count());
+  const auto ofTicks = [this](auto&& run) { ForEachRunOfFlags(fTicks, run); };
+  const auto ofLines = [list](auto&& run) { list->ForEachCheckedRun(run); };
+  char* out = ticksCurrent ? CopyKeysOfRuns(begin, ofTicks) : CopyKeysOfRuns(begin, ofLines);
   if (out != begin) --out;  // the "," after the last key
   value.resize(static_cast<size_t>(out - begin));
   return Variant(std::move(value));
@@ -291,6 +314,7 @@ void TCheckListEditor::CheckNamedLines(TCheckListBox& list, std::string_view tex
   fTicks.assign(static_cast<size_t>(list.Count()), 0);
   if (!text.empty()) TickNamedLines(text);
   list.SetCheckedLines(fTicks);
+  fTicksVersion = list.ChecksVersion();
 }
 
 void TCheckListEditor::TickNamedLines(std::string_view text) {

@@ -50,6 +50,10 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   // The keys of lines from up to (not including) to, each followed by ",": one piece of the
   // value, as the keys of a run of checked lines are.
   std::string_view KeysOfLines(int from, int to) const;
+  // Writes from out the keys of the runs of lines forEachRun(run) calls run(from, to) for, in
+  // order, a "," after each key: a run as one piece. Gives the end.
+  template <class TForEachRun>
+  char* CopyKeysOfRuns(char* out, TForEachRun&& forEachRun) const;
 
   // Ticks exactly the lines of list whose keys are pieces of the comma-separated text.
   void CheckNamedLines(TCheckListBox& list, std::string_view text);
@@ -69,8 +73,11 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   std::vector<uint64_t> fLineCodes;
   std::string fKeyText;           // every line's key and a "," after it, made by LayOutKeys
   std::vector<size_t> fKeyStart;  // by line, where its key starts in fKeyText; then its size
-  std::vector<char> fTicks;       // by line, whether the value being set names it
-  std::string fDefaultKeys;       // DEF_VALUE as written
+  std::vector<char> fTicks;       // by line, whether the value set last names it
+  // The list's ChecksVersion when fTicks became its states (none yet: all ones); while it is
+  // the same, the value is read from fTicks rather than from every line of the list.
+  uint64_t fTicksVersion = ~uint64_t{0};
+  std::string fDefaultKeys;  // DEF_VALUE as written
   bool fAllChecked = false;
   IXMLDOMElementPtr fElemParams;
   int fLineCount = -1;

@@ -11,6 +11,7 @@ void TCheckListBox::SetCheckedLines(const std::vector<char>& checked) {
   ForEachItem([&flag](TListItem& item) {
     item.state = *flag++ ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
   });
+  ++fStateSets;
 }
 
 void TCheckListBox::Toggle(int index) {
@@ -26,6 +27,7 @@ void TCheckListBox::Toggle(int index) {
       item.state = TCheckBoxState::cbChecked;
       break;
   }
+  ++fStateSets;
   ClickCheck();
 }
 

@@ -3,6 +3,7 @@
 // nothing; UserToggleCheck is a click on a line's check box and fires OnClickCheck.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,43 @@ class TCheckListBox : public TCustomListBox {
     SetState(index, value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
   }
   TCheckBoxState State(int index) const { return Item(index).state; }
-  void SetState(int index, TCheckBoxState state) { Item(index).state = state; }
+  void SetState(int index, TCheckBoxState state) {
+    Item(index).state = state;
+    ++fStateSets;
+  }
   // Checks or unchecks every line.
   void SetAllChecked(bool value) {
     const TCheckBoxState state = value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
     ForEachItem([state](TListItem& item) { item.state = state; });
+    ++fStateSets;
   }
   // Checks the lines whose flags in checked (one a line, in the lines' order) are set and
   // unchecks the others.
   void SetCheckedLines(const std::vector<char>& checked);
+  // Changes whenever a line's check state may have: a state set, a click, an edit of the lines.
+  // States read while it stays the same are the lines' states still.
+  uint64_t ChecksVersion() const { return fStateSets + LinesVersion(); }
+  // Calls run(from, to) for each run of checked lines, its first line and the line after its
+  // last, in the lines' order.
+  template <class TRun>
+  void ForEachCheckedRun(TRun&& run) const {
+    int line = 0;
+    int from = 0;
+    bool inRun = false;  // whether the line before line is checked
+    ForEachItem([&](const TListItem& item) {
+      const bool checked = item.state == TCheckBoxState::cbChecked;
+      if (checked != inRun) {
+        if (checked) {
+          from = line;
+        } else {
+          run(from, line);
+        }
+        inRun = checked;
+      }
+      ++line;
+    });
+    if (inRun) run(from, line);
+  }
   // Calls checked(state) with whether each line is checked, in the lines' order.
   template <class TChecked>
   void ForEachChecked(TChecked&& checked) const {
@@ -57,6 +86,7 @@ class TCheckListBox : public TCustomListBox {
  private:
   void Toggle(int index);
   void CheckItemEnabled(int index) const;
+  uint64_t fStateSets = 0;  // the calls that set check states
   bool fAllowGrayed = false;
   bool fFlat = true;
 };

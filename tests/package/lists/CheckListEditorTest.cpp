@@ -129,15 +129,17 @@ TEST(CheckListEditor, ValuesInTurnReachEveryLineOfAKey) {
 }
 
 // Keys of every length about the eight bytes a short key is compared in, keys that begin
-// others, a key two lines carry and an empty one: values of known and unknown pieces, in any
-// order and repeated, tick exactly the lines they name, and the value read back (after some
-// lines ticked by hand) lists the ticked lines' keys in order.
+// others, a key two lines carry, an empty one, and lines enough for runs of ticks longer than
+// sixteen: values of known and unknown pieces, in any order and repeated, tick exactly the
+// lines they name, and the value read back (after some lines ticked by hand) lists the ticked
+// lines' keys in order.
 TEST(CheckListEditor, ValuesOfAnyKeysTickExactlyTheLinesNamed) {
-  const std::vector<std::string> keys = {
+  std::vector<std::string> keys = {
       "1",    "12", "123456",   "1234567", "12345678",         "123456789",         "",
       "ключ", "12", "abcdefgh", "abcdefg", "1234567890123456", "12345678901234567", "ёж"};
   const std::vector<std::string> unknown = {"123",   "1234567890", " 1", "abcdefgX",
                                             "ключи", "K",          "ё"};
+  for (int i = 0; i < 40; ++i) keys.push_back("K" + std::to_string(i));
   const auto join = [](const std::vector<std::string>& pieces) {
     std::string text;
     for (const std::string& piece : pieces) text += (&piece == pieces.data() ? "" : ",") + piece;
@@ -149,7 +151,7 @@ TEST(CheckListEditor, ValuesOfAnyKeysTickExactlyTheLinesNamed) {
   TCheckListBox& list = List(t);
   std::mt19937 random(9);
   for (int round = 0; round < 300; ++round) {
-    std::vector<std::string> pieces(random() % 12);
+    std::vector<std::string> pieces(random() % 60);
     for (std::string& piece : pieces) {
       const std::vector<std::string>& from = random() % 4 ? keys : unknown;
       piece = from[random() % from.size()];

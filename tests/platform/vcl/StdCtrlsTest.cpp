@@ -497,6 +497,42 @@ TEST(ListBox, CheckFlagsForEveryLineFollowTheLinesOrder) {
   EXPECT_TRUE(list.Checked(1));
 }
 
+// Every way a line's check state can change changes ChecksVersion, so that states read before
+// are read again; reading them does not.
+TEST(ListBox, EveryChangeOfTheChecksChangesTheirVersion) {
+  const std::vector<std::pair<const char*, std::function<void(TCheckListBox&)>>> changes = {
+      {"SetChecked", [](TCheckListBox& l) { l.SetChecked(0, true); }},
+      {"SetState", [](TCheckListBox& l) { l.SetState(1, TCheckBoxState::cbGrayed); }},
+      {"SetAllChecked", [](TCheckListBox& l) { l.SetAllChecked(false); }},
+      {"SetCheckedLines",
+       [](TCheckListBox& l) {
+         l.SetCheckedLines({1, 0, 0});
+       }},
+      {"UserToggleCheck", [](TCheckListBox& l) { l.UserToggleCheck(2); }},
+      {"Space",
+       [](TCheckListBox& l) {
+         l.SetItemIndex(0);
+         const uint64_t selected = l.ChecksVersion();
+         l.UserKeyPress(U' ');
+         EXPECT_NE(l.ChecksVersion(), selected);
+       }},
+      {"Exchange", [](TCheckListBox& l) { l.Items().Exchange(0, 2); }},
+      {"Delete", [](TCheckListBox& l) { l.Items().Delete(0); }},
+  };
+  for (const auto& [name, change] : changes) {
+    TForm form(nullptr);
+    form.Show();
+    auto* list = new TCheckListBox(&form);
+    list->SetParent(&form);
+    list->Items().SetCommaText("a,b,c");
+    const uint64_t before = list->ChecksVersion();
+    for (int i = 0; i < list->Count(); ++i) list->Checked(i);
+    EXPECT_EQ(list->ChecksVersion(), before) << name;
+    change(*list);
+    EXPECT_NE(list->ChecksVersion(), before) << name;
+  }
+}
+
 TEST(ListBox, ItemAtPosFollowsTheItemHeightTopIndexAndBorder) {
   TListBox list(nullptr);
   list.SetBounds(0, 0, 100, 54);  // client area 96 x 50: three lines of 16 fit
