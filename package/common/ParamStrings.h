@@ -67,6 +67,30 @@ inline size_t FindNear(std::string_view text, char c, size_t pos,
   return pos < end ? text.substr(0, end).find(c, pos) : std::string_view::npos;
 }
 
+// A bit per byte equal to c among the 64 bytes at bytes, the lowest bit for the first: sixteen
+// bytes at a time with SSE2.
+inline uint64_t BitsEqualTo(const char* bytes, char c) {
+  uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (size_t at = 0; at < 64; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    bits |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)))} << at;
+  }
+#else
+  for (size_t at = 0; at < 64; ++at) bits |= uint64_t{bytes[at] == c} << at;
+#endif
+  return bits;
+}
+
+// The same for the 64 bytes of text from pos, or those up to its end where fewer follow.
+inline uint64_t BitsEqualTo(std::string_view text, size_t pos, char c) {
+  if (text.size() - pos >= 64) return BitsEqualTo(text.data() + pos, c);
+  uint64_t bits = 0;
+  for (size_t at = pos; at < text.size(); ++at) bits |= uint64_t{text[at] == c} << (at - pos);
+  return bits;
+}
+
 // How many times c occurs in text: with SSE2 sixteen bytes at a time, the matches summed per byte
 // over at most 255 blocks before they are added up.
 inline size_t CountOf(std::string_view text, char c) {

@@ -72,13 +72,13 @@ uint64_t PieceCode(std::string_view text, size_t start, size_t end) {
 // made before, so that finding it does not wait on where the piece before ended.
 class TCommaScan {
  public:
-  explicit TCommaScan(std::string_view text) : fText(text), fBits(CommasFrom(0)) {}
+  explicit TCommaScan(std::string_view text) : fText(text), fBits(BitsEqualTo(text, 0, ',')) {}
   // The next "," at or after the last one given, the text's size once there is none.
   size_t Next() {
     while (fBits == 0) {
       fBlock += kBlock;
       if (fBlock >= fText.size()) return fText.size();
-      fBits = CommasFrom(fBlock);
+      fBits = BitsEqualTo(fText, fBlock, ',');
     }
     const size_t at = fBlock + static_cast<size_t>(std::countr_zero(fBits));
     fBits &= fBits - 1;
@@ -87,26 +87,6 @@ class TCommaScan {
 
  private:
   static constexpr size_t kBlock = 64;
-  // A bit per "," among the 64 bytes of text from block (or those up to its end).
-  uint64_t CommasFrom(size_t block) const {
-    const char* const bytes = fText.data() + block;
-    uint64_t bits = 0;
-#if defined(__SSE2__)
-    if (fText.size() - block >= kBlock) {
-      const __m128i comma = _mm_set1_epi8(',');
-      for (size_t at = 0; at < kBlock; at += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        const auto hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, comma)));
-        bits |= uint64_t{hits} << at;
-      }
-      return bits;
-    }
-#endif
-    const size_t count = std::min(kBlock, fText.size() - block);
-    for (size_t at = 0; at < count; ++at) bits |= uint64_t{bytes[at] == ','} << at;
-    return bits;
-  }
-
   std::string_view fText;
   size_t fBlock = 0;
   uint64_t fBits;  // the ","s of the block from fBlock not yet given

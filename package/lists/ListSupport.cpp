@@ -7,10 +7,6 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "host/CustomFieldEditor.h"
 #include "package/lists/EntryList.h"
 #include "platform/rtl/Exceptions.h"
@@ -34,24 +30,6 @@ TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
 }
 
 namespace {
-
-// A bit per byte of the 64 at bytes that equals separator.
-uint64_t SeparatorBits(const char* bytes, char separator) {
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(separator);
-  uint64_t bits = 0;
-  for (size_t part = 0; part < 4; ++part) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-    bits |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))}
-            << (16 * part);
-  }
-  return bits;
-#else
-  uint64_t bits = 0;
-  for (int i = 0; i < 64; ++i) bits |= uint64_t{bytes[i] == separator} << i;
-  return bits;
-#endif
-}
 
 // Writes the places of the bits, each plus base, to out: sixteen places at a time, the ones
 // past the bits' count being room the caller leaves; gives the bits' count.
@@ -77,16 +55,11 @@ size_t FindSeparators(std::string_view block, char separator, uint32_t* ends) {
   size_t count = 0;
   size_t at = 0;
   for (; block.size() - at >= 64; at += 64)
-    count += WritePlaces(SeparatorBits(block.data() + at, separator), static_cast<uint32_t>(at),
+    count += WritePlaces(BitsEqualTo(block.data() + at, separator), static_cast<uint32_t>(at),
                          ends + count);
   if (at == block.size()) return count;
-  // The last bytes, less than 64, searched in a copy filled out with bytes that are not
-  // separator.
-  char tail[64];
-  std::memset(tail, separator == '\0' ? 1 : 0, sizeof tail);
-  std::memcpy(tail, block.data() + at, block.size() - at);
   return count +
-         WritePlaces(SeparatorBits(tail, separator), static_cast<uint32_t>(at), ends + count);
+         WritePlaces(BitsEqualTo(block, at, separator), static_cast<uint32_t>(at), ends + count);
 }
 
 int LongerLength(int longest, std::string_view text) {
