@@ -8,23 +8,23 @@ void TCheckListBox::SetCheckedLines(const std::vector<char>& checked) {
     throw EInvalidOperation(DisplayName() + ": " + std::to_string(checked.size()) +
                             " check flags for " + std::to_string(Count()) + " lines");
   const char* flag = checked.data();
-  ForEachItem([&flag](TListItem& item) {
-    item.state = *flag++ ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
+  ForEachState([&flag](TCheckBoxState& state) {
+    state = *flag++ ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
   });
   ++fStateSets;
 }
 
 void TCheckListBox::Toggle(int index) {
-  TListItem& item = Item(index);
-  switch (item.state) {
+  TCheckBoxState& state = StateOf(index);
+  switch (state) {
     case TCheckBoxState::cbUnchecked:
-      item.state = fAllowGrayed ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked;
+      state = fAllowGrayed ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked;
       break;
     case TCheckBoxState::cbChecked:
-      item.state = TCheckBoxState::cbUnchecked;
+      state = TCheckBoxState::cbUnchecked;
       break;
     case TCheckBoxState::cbGrayed:
-      item.state = TCheckBoxState::cbChecked;
+      state = TCheckBoxState::cbChecked;
       break;
   }
   ++fStateSets;
@@ -61,8 +61,9 @@ void TCheckListBox::ClickCheck() {
   if (OnClickCheck && !Loading()) OnClickCheck(this);
 }
 
-void TCheckListBox::DescribeItem(const TListItem& item, TItemState& out) const {
-  TCustomListBox::DescribeItem(item, out);
-  out.checked = item.state == TCheckBoxState::cbChecked;
+void TCheckListBox::DescribeItem(const TListItem& item, TCheckBoxState state,
+                                 TItemState& out) const {
+  TCustomListBox::DescribeItem(item, state, out);
+  out.checked = state == TCheckBoxState::cbChecked;
   out.enabled = item.enabled;
 }

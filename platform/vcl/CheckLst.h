@@ -14,19 +14,19 @@ class TCheckListBox : public TCustomListBox {
   explicit TCheckListBox(TComponent* owner);
   std::string ClassName() const override { return "TCheckListBox"; }
 
-  bool Checked(int index) const { return Item(index).state == TCheckBoxState::cbChecked; }
+  bool Checked(int index) const { return StateOf(index) == TCheckBoxState::cbChecked; }
   void SetChecked(int index, bool value) {
     SetState(index, value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
   }
-  TCheckBoxState State(int index) const { return Item(index).state; }
+  TCheckBoxState State(int index) const { return StateOf(index); }
   void SetState(int index, TCheckBoxState state) {
-    Item(index).state = state;
+    StateOf(index) = state;
     ++fStateSets;
   }
   // Checks or unchecks every line.
   void SetAllChecked(bool value) {
     const TCheckBoxState state = value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
-    ForEachItem([state](TListItem& item) { item.state = state; });
+    ForEachState([state](TCheckBoxState& line) { line = state; });
     ++fStateSets;
   }
   // Checks the lines whose flags in checked (one a line, in the lines' order) are set and
@@ -42,8 +42,8 @@ class TCheckListBox : public TCustomListBox {
     int line = 0;
     int from = 0;
     bool inRun = false;  // whether the line before line is checked
-    ForEachItem([&](const TListItem& item) {
-      const bool checked = item.state == TCheckBoxState::cbChecked;
+    ForEachState([&](TCheckBoxState state) {
+      const bool checked = state == TCheckBoxState::cbChecked;
       if (checked != inRun) {
         if (checked) {
           from = line;
@@ -59,7 +59,7 @@ class TCheckListBox : public TCustomListBox {
   // Calls checked(state) with whether each line is checked, in the lines' order.
   template <class TChecked>
   void ForEachChecked(TChecked&& checked) const {
-    ForEachItem([&](const TListItem& item) { checked(item.state == TCheckBoxState::cbChecked); });
+    ForEachState([&](TCheckBoxState state) { checked(state == TCheckBoxState::cbChecked); });
   }
   bool ItemEnabled(int index) const { return Item(index).enabled; }
   void SetItemEnabled(int index, bool value) { Item(index).enabled = value; }
@@ -81,7 +81,7 @@ class TCheckListBox : public TCustomListBox {
   void KeyPress(char32_t key) override;
   // Space on a disabled line is refused, as a click on its check box is.
   void CheckUserKey(uint16_t key, char32_t ch) const override;
-  void DescribeItem(const TListItem& item, TItemState& out) const override;
+  void DescribeItem(const TListItem& item, TCheckBoxState state, TItemState& out) const override;
 
  private:
   void Toggle(int index);

@@ -619,18 +619,30 @@ void TCustomListBox::RaiseIndexError(int index) const {
 
 int TCustomListBox::AddItem(std::string_view text, TObject* object) {
   if (fSorted) return InsertItem(SortedPosition(text), NewItem(text, object));
+  const uint32_t start = AppendText(text);
   if (!fSlots.empty()) fSlots.push_back(static_cast<uint32_t>(fItems.size()));
-  fItems.push_back(NewItem(text, object));
+  AppendSlot(start, static_cast<uint32_t>(text.size()), object);
   LinesChanged();
   return Count() - 1;
 }
 
-TCustomListBox::TListItem TCustomListBox::NewItem(std::string_view text, TObject* object) {
+void TCustomListBox::GrowSlots() {
+  const size_t room = std::max<size_t>(8, 2 * fItems.size());
+  fItems.reserve(room);
+  fStates.reserve(room);
+}
+
+uint32_t TCustomListBox::AppendText(std::string_view text) {
   const size_t start = fTexts.size();
   if (start + text.size() > std::numeric_limits<uint32_t>::max())
     throw EStringListError(DisplayName() + ": the lines' texts exceed 4 GiB");
   fTexts.append(text);
-  return {static_cast<uint32_t>(start), static_cast<uint32_t>(text.size()), object};
+  return static_cast<uint32_t>(start);
+}
+
+TCustomListBox::TListItem TCustomListBox::NewItem(std::string_view text, TObject* object) {
+  const uint32_t start = AppendText(text);
+  return {start, static_cast<uint32_t>(text.size()), object};
 }
 
 const std::string& TCustomListBox::TextString(const TListItem& item) const {
@@ -653,6 +665,7 @@ void TCustomListBox::DeleteItem(int index) {
   const size_t slot = SlotOf(index);
   fDroppedText += fItems[slot].length;
   fItems.erase(fItems.begin() + static_cast<std::ptrdiff_t>(slot));
+  fStates.erase(fStates.begin() + static_cast<std::ptrdiff_t>(slot));
   if (!fSlots.empty()) {
     fSlots.erase(fSlots.begin() + index);
     for (uint32_t& later : fSlots) later -= later > slot ? 1 : 0;
@@ -662,6 +675,7 @@ void TCustomListBox::DeleteItem(int index) {
 
 void TCustomListBox::ClearItems() {
   fItems.clear();
+  fStates.clear();
   fSlots.clear();
   fTexts = std::string();
   fDroppedText = 0;
@@ -689,7 +703,7 @@ int TCustomListBox::InsertItem(int index, TListItem item) {
   }
   if (index != Count()) MakeSlots();
   if (!fSlots.empty()) fSlots.insert(fSlots.begin() + index, static_cast<uint32_t>(fItems.size()));
-  fItems.push_back(std::move(item));
+  AppendSlot(std::move(item));
   LinesChanged();
   return index;
 }
@@ -844,7 +858,7 @@ void TCustomListBox::UserSelect(int index) {
   Click();
 }
 
-void TCustomListBox::DescribeItem(const TListItem& item, TItemState& out) const {
+void TCustomListBox::DescribeItem(const TListItem& item, TCheckBoxState, TItemState& out) const {
   out.text = TextOf(item);
   if (fMultiSelect) out.selected = item.selected;
 }
@@ -855,7 +869,10 @@ void TCustomListBox::DescribeState(TComponentState& out) const {
                          DragMode() == TDragMode::dmAutomatic ? "dmAutomatic" : "dmManual");
   out.itemIndex = ItemIndex();
   std::vector<TItemState> items(fItems.size());
-  for (int i = 0; i < Count(); ++i) DescribeItem(fItems[SlotOf(i)], items[static_cast<size_t>(i)]);
+  for (int i = 0; i < Count(); ++i) {
+    const size_t slot = SlotOf(i);
+    DescribeItem(fItems[slot], fStates[slot], items[static_cast<size_t>(i)]);
+  }
   out.items = std::move(items);
 }
 

@@ -9,12 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/Controls.h"
 
 enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
-enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+enum class TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
 enum class TComboBoxStyle {
   csDropDown,
   csSimple,
@@ -287,8 +288,8 @@ class TCheckBox : public TWinControl {
 
 class TCustomListBox;
 
-// The items of a list box: each line keeps its text, object, selection and check state
-// together, so inserting, deleting, moving and exchanging lines keeps them aligned.
+// The items of a list box: each line's text, object, selection and check state stay in its
+// slot, so inserting, deleting, moving and exchanging lines keeps them aligned.
 class TListBoxStrings : public TStrings {
  public:
   explicit TListBoxStrings(TCustomListBox& owner) : fOwner(owner) {}
@@ -342,6 +343,7 @@ class TCustomListBox : public TWinControl {
   // Room for count lines whose texts take textBytes, so that adding them moves none.
   void ReserveItems(int count, size_t textBytes = 0) {
     fItems.reserve(static_cast<size_t>(std::max(count, 0)));
+    fStates.reserve(fItems.capacity());
     fTexts.reserve(fTexts.size() + textBytes);
   }
   // The text and the object of line index, as Items() gives them, without a virtual call (the
@@ -375,7 +377,9 @@ class TCustomListBox : public TWinControl {
   friend class TListBoxStrings;
   // A line's text is length bytes from start in the list box's block of texts (fTexts), so that
   // adding a line allocates nothing of its own; a text given as a string (Put) or read as one
-  // (Get, which hands out a string) is the line's own string from then on. 32 bytes a line.
+  // (Get, which hands out a string) is the line's own string from then on. 32 bytes a line; its
+  // check state is kept apart (fStates), so that setting or reading every line's state reads
+  // one byte a line.
   struct TListItem {
     TListItem(uint32_t start, uint32_t length, TObject* object)
         : object(object), start(start), length(length) {}
@@ -383,7 +387,6 @@ class TCustomListBox : public TWinControl {
     TObject* object = nullptr;  // borrowed: item objects belong to whoever put them there
     uint32_t start = 0;
     uint32_t length = 0;  // 0 once the text is own and the span dropped
-    TCheckBoxState state = TCheckBoxState::cbUnchecked;
     bool selected = false;
     bool enabled = true;
   };
@@ -399,14 +402,23 @@ class TCustomListBox : public TWinControl {
     CheckIndex(index);
     return fItems[SlotOf(index)];
   }
-  // Calls visit(item) for each line in its order, the lines and their slots read through locals.
+  TCheckBoxState& StateOf(int index) {
+    CheckIndex(index);
+    return fStates[SlotOf(index)];
+  }
+  TCheckBoxState StateOf(int index) const {
+    CheckIndex(index);
+    return fStates[SlotOf(index)];
+  }
+  // Calls visit(state) with each line's check state in the lines' order, the states and the
+  // slots read through locals.
   template <class TVisit>
-  void ForEachItem(TVisit&& visit) const {
-    VisitItems(*this, visit);
+  void ForEachState(TVisit&& visit) const {
+    VisitInOrder(*this, fStates.data(), visit);
   }
   template <class TVisit>
-  void ForEachItem(TVisit&& visit) {
-    VisitItems(*this, visit);
+  void ForEachState(TVisit&& visit) {
+    VisitInOrder(*this, fStates.data(), visit);
   }
   void CheckIndex(int index) const {
     if (index < 0 || index >= Count()) RaiseIndexError(index);
@@ -420,10 +432,21 @@ class TCustomListBox : public TWinControl {
   // Up, Down, Home, End, Page Up and Page Down select another line and fire OnClick.
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void SelectOnly(int index);
-  virtual void DescribeItem(const TListItem& item, TItemState& out) const;
+  virtual void DescribeItem(const TListItem& item, TCheckBoxState state, TItemState& out) const;
 
  private:
   int SortedPosition(std::string_view text) const;
+  // Puts a new line, made of args, unchecked in the next slot: room for both its record and its
+  // state is made first, so that neither is added without the other.
+  template <class... TArgs>
+  void AppendSlot(TArgs&&... args) {
+    if (fItems.size() == fItems.capacity() || fStates.size() == fStates.capacity()) GrowSlots();
+    fItems.emplace_back(std::forward<TArgs>(args)...);
+    fStates.push_back(TCheckBoxState::cbUnchecked);
+  }
+  void GrowSlots();
+  // Appends text to the lines' block; gives where it starts there.
+  uint32_t AppendText(std::string_view text);
   void LinesChanged() { ++fLinesVersion; }
   // The slot in fItems of the line at index.
   size_t SlotOf(int index) const {
@@ -439,10 +462,9 @@ class TCustomListBox : public TWinControl {
   // Copies the live spans into a new block once the dropped ones take more than half of it, so
   // that lines added and removed in turn do not grow it without end.
   void CompactTexts();
-  // ForEachItem of a list box or a constant one.
-  template <class TSelf, class TVisit>
-  static void VisitItems(TSelf& self, TVisit& visit) {
-    auto* const items = self.fItems.data();
+  // Visits what items holds by slot in the lines' order, of a list box or a constant one.
+  template <class TSelf, class T, class TVisit>
+  static void VisitInOrder(TSelf& self, T* const items, TVisit& visit) {
     const size_t count = self.fItems.size();
     if (self.fSlots.empty()) {
       for (size_t i = 0; i < count; ++i) visit(items[i]);
@@ -455,6 +477,7 @@ class TCustomListBox : public TWinControl {
   // per index the slot of the line standing there, none while every line stands in its own:
   // moving and reordering lines moves slot numbers, not lines.
   std::vector<TListItem> fItems;
+  std::vector<TCheckBoxState> fStates;  // by slot, as fItems
   std::vector<uint32_t> fSlots;
   std::string fTexts;       // the lines' texts, one after the other
   size_t fDroppedText = 0;  // the bytes of fTexts no line spans any more
