@@ -108,6 +108,35 @@ size_t FindOtherFlag(const std::vector<char>& flags, size_t at, char value) {
   return at;
 }
 
+// Appends pieces to a text: a long one as it stands, short ones gathered in a block of their own
+// and appended together, so that the text is written once (room made by resizing is zeroed
+// first) and a short piece costs no library call.
+class TPieceAppender {
+ public:
+  explicit TPieceAppender(std::string& text) : fText(text) {}
+  void Add(std::string_view piece) {
+    if (piece.size() >= kLongPiece) {
+      Flush();
+      fText.append(piece);
+      return;
+    }
+    if (piece.size() > kBlock - fUsed) Flush();
+    fUsed = static_cast<size_t>(CopyText(fBlock + fUsed, piece) - fBlock);
+  }
+  // Appends the pieces gathered.
+  void Flush() {
+    fText.append(fBlock, fUsed);
+    fUsed = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = 4096;
+  static constexpr size_t kLongPiece = 256;
+  std::string& fText;
+  size_t fUsed = 0;
+  char fBlock[kBlock];
+};
+
 // Calls run(from, to) for each run of set flags, its first and the one after its last.
 template <class TRun>
 void ForEachRunOfFlags(const std::vector<char>& flags, TRun&& run) {
@@ -214,25 +243,22 @@ void TCheckListEditor::LoadList() {
   }
 }
 
-template <class TForEachRun>
-char* TCheckListEditor::CopyKeysOfRuns(char* out, TForEachRun&& forEachRun) const {
-  forEachRun([&](int from, int to) { out = CopyText(out, KeysOfLines(from, to)); });
-  return out;
-}
-
 Variant TCheckListEditor::GetValue() {
   TCheckListBox* list = List("GetValue");
   LayOutKeys(*list);
-  std::string value(fKeyText.size(), '\0');
-  char* const begin = value.data();
+  std::string value;
+  value.reserve(fKeyText.size());
+  TPieceAppender out(value);
+  const auto addRun = [&](int from, int to) { out.Add(KeysOfLines(from, to)); };
   // The flags of the value set last are the lines' states while no state has changed since.
-  const bool ticksCurrent =
-      fTicksVersion == list->ChecksVersion() && fTicks.size() == static_cast<size_t>(list->Count());
-  const auto ofTicks = [this](auto&& run) { ForEachRunOfFlags(fTicks, run); };
-  const auto ofLines = [list](auto&& run) { list->ForEachCheckedRun(run); };
-  char* out = ticksCurrent ? CopyKeysOfRuns(begin, ofTicks) : CopyKeysOfRuns(begin, ofLines);
-  if (out != begin) --out;  // the "," after the last key
-  value.resize(static_cast<size_t>(out - begin));
+  if (fTicksVersion == list->ChecksVersion() &&
+      fTicks.size() == static_cast<size_t>(list->Count())) {
+    ForEachRunOfFlags(fTicks, addRun);
+  } else {
+    list->ForEachCheckedRun(addRun);
+  }
+  out.Flush();
+  if (!value.empty()) value.pop_back();  // the "," after the last key
   return Variant(std::move(value));
 }
 

@@ -50,10 +50,6 @@ class TCheckListEditor : public TGuardedFieldEditor<TCaptionedFieldEditor> {
   // The keys of lines from up to (not including) to, each followed by ",": one piece of the
   // value, as the keys of a run of checked lines are.
   std::string_view KeysOfLines(int from, int to) const;
-  // Writes from out the keys of the runs of lines forEachRun(run) calls run(from, to) for, in
-  // order, a "," after each key: a run as one piece. Gives the end.
-  template <class TForEachRun>
-  char* CopyKeysOfRuns(char* out, TForEachRun&& forEachRun) const;
 
   // Ticks exactly the lines of list whose keys are pieces of the comma-separated text.
   void CheckNamedLines(TCheckListBox& list, std::string_view text);

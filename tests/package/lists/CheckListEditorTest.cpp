@@ -175,6 +175,42 @@ TEST(CheckListEditor, ValuesOfAnyKeysTickExactlyTheLinesNamed) {
   }
 }
 
+// A value read back from many lines (keys of about 12 KB): runs of ticked lines from one line
+// to hundreds, alone and next to each other in the value, read both from the flags of the value
+// set and, after a tick by hand, from the lines.
+TEST(CheckListEditor, LongValuesReadBackEveryRunOfTickedLines) {
+  constexpr int kLines = 2000;
+  std::string values;
+  for (int i = 0; i < kLines; ++i) values += (i ? ",K" : "K") + std::to_string(i) + "=L";
+  TListEditor t(CheckList("", "<params VALUES=\"" + values + "\"/>"));
+  TCheckListBox& list = List(t);
+  std::mt19937 random(3);
+  const int runLengths[] = {1, 2, 7, 40, 300, 900};
+  for (int round = 0; round < 20; ++round) {
+    std::vector<bool> ticked(kLines);
+    for (int at = 0; at < kLines;) {
+      const int run = runLengths[random() % std::size(runLengths)];
+      const bool tick = random() % 2;
+      for (int i = at; i < std::min(at + run, kLines); ++i) ticked[static_cast<size_t>(i)] = tick;
+      at += run;
+    }
+    const auto valueOf = [&] {
+      std::string value;
+      for (int i = 0; i < kLines; ++i)
+        if (ticked[static_cast<size_t>(i)])
+          value += (value.empty() ? "K" : ",K") + std::to_string(i);
+      return value;
+    };
+    const std::string value = valueOf();
+    t.editor().SetValue(Variant(value.empty() ? "K" : value));
+    ASSERT_EQ(t.value(), value) << "round " << round;
+    const int line = static_cast<int>(random() % kLines);
+    list.SetChecked(line, !list.Checked(line));
+    ticked[static_cast<size_t>(line)] = !ticked[static_cast<size_t>(line)];
+    ASSERT_EQ(t.value(), valueOf()) << "round " << round;
+  }
+}
+
 TEST(CheckListEditor, ParamDefaultOverridesDefValue) {
   TListEditor t(CheckList("DEF_VALUE=\"1\"", "<params VALUES=\"1=A,2=B\"/>", "default=\"2\""));
   EXPECT_EQ(t.value(), "2");
