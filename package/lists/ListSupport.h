@@ -129,6 +129,8 @@ class TNeighbourGuess {
   }
   // The place the piece named, found otherwise.
   void Found(int at) { fLast = at; }
+  // The place found last, -1 before any.
+  int Last() const { return fLast; }
 
  private:
   int fLast = -1;
