@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -90,6 +91,45 @@ class TCommaScan {
   std::string_view fText;
   size_t fBlock = 0;
   uint64_t fBits;  // the ","s of the block from fBlock not yet given
+};
+
+// The line a value's next piece names: the lines next to the one the piece before named first
+// (TNeighbourGuess), then, while the value keeps near the lines it named before, the lines
+// further the way the value last went, up to kReach of them. A value that names some of the
+// lines in their order (or in reverse) and skips the others needs no key look-up either.
+class TLineGuess {
+ public:
+  // The line among count near the last one for which matches(line) holds; -1 for none.
+  template <class TMatches>
+  int Try(int count, TMatches&& matches) {
+    const int at = fNeighbours.Try(count, matches);
+    return at >= 0 || !fNear ? at : TryFurther(count, matches);
+  }
+  // The line the piece named, found otherwise.
+  void Found(int at) {
+    const int jump = at - fNeighbours.Last();
+    fNear = std::abs(jump) <= kReach;
+    fForward = jump > 0;
+    fNeighbours.Found(at);
+  }
+
+ private:
+  static constexpr int kReach = 16;
+  template <class TMatches>
+  int TryFurther(int count, TMatches& matches) {
+    const int last = fNeighbours.Last();
+    const int step = fForward ? 1 : -1;
+    const int end = fForward ? std::min(last + kReach, count - 1) : std::max(last - kReach, 0);
+    for (int line = last + 2 * step; fForward ? line <= end : line >= end; line += step) {
+      if (!matches(line)) continue;
+      fNeighbours.Found(line);
+      return line;
+    }
+    return -1;
+  }
+  TNeighbourGuess fNeighbours;
+  bool fNear = true;     // the line found last by a jump lay within kReach of the one before
+  bool fForward = true;  // the way of that jump
 };
 
 // The first of flags (0 or 1 each) at or after at that is not value, flags.size() for none:
@@ -327,7 +367,7 @@ void TCheckListEditor::TickNamedLines(std::string_view text) {
   const uint64_t* const codes = fLineCodes.data();
   char* const ticks = fTicks.data();
   const auto count = static_cast<int>(fTicks.size());
-  TNeighbourGuess guess;
+  TLineGuess guess;
   TCommaScan commas(text);
   for (size_t start = 0;;) {
     const size_t end = commas.Next();

@@ -175,9 +175,10 @@ TEST(CheckListEditor, ValuesOfAnyKeysTickExactlyTheLinesNamed) {
   }
 }
 
-// A value read back from many lines (keys of about 12 KB): runs of ticked lines from one line
-// to hundreds, alone and next to each other in the value, read both from the flags of the value
-// set and, after a tick by hand, from the lines.
+// Values naming many lines (keys of about 12 KB) in their order or in reverse: runs of ticked
+// lines from one line to hundreds, with gaps as long between them, tick exactly the lines named,
+// and the value read back (from the flags of the value set and, after a tick by hand, from the
+// lines) lists every run.
 TEST(CheckListEditor, LongValuesReadBackEveryRunOfTickedLines) {
   constexpr int kLines = 2000;
   std::string values;
@@ -194,20 +195,25 @@ TEST(CheckListEditor, LongValuesReadBackEveryRunOfTickedLines) {
       for (int i = at; i < std::min(at + run, kLines); ++i) ticked[static_cast<size_t>(i)] = tick;
       at += run;
     }
-    const auto valueOf = [&] {
+    const auto valueOf = [&](bool reversed) {
       std::string value;
-      for (int i = 0; i < kLines; ++i)
+      for (int n = 0; n < kLines; ++n) {
+        const int i = reversed ? kLines - 1 - n : n;
         if (ticked[static_cast<size_t>(i)])
           value += (value.empty() ? "K" : ",K") + std::to_string(i);
+      }
       return value;
     };
-    const std::string value = valueOf();
-    t.editor().SetValue(Variant(value.empty() ? "K" : value));
+    const std::string value = valueOf(false);
+    t.editor().SetValue(Variant(value.empty() ? "K" : valueOf(round % 2 == 1)));
+    for (int i = 0; i < kLines; ++i)
+      ASSERT_EQ(list.Checked(i), ticked[static_cast<size_t>(i)])
+          << "round " << round << " line " << i;
     ASSERT_EQ(t.value(), value) << "round " << round;
     const int line = static_cast<int>(random() % kLines);
     list.SetChecked(line, !list.Checked(line));
     ticked[static_cast<size_t>(line)] = !ticked[static_cast<size_t>(line)];
-    ASSERT_EQ(t.value(), valueOf()) << "round " << round;
+    ASSERT_EQ(t.value(), valueOf(false)) << "round " << round;
   }
 }
 
