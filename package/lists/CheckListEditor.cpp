@@ -7,10 +7,6 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "package/common/ParamStrings.h"
 #include "package/lists/ListSupport.h"
 #include "platform/rtl/Exceptions.h"
@@ -132,22 +128,6 @@ class TLineGuess {
   bool fForward = true;  // the way of that jump
 };
 
-// The first of flags (0 or 1 each) at or after at that is not value, flags.size() for none:
-// sixteen at a time with SSE2.
-size_t FindOtherFlag(const std::vector<char>& flags, size_t at, char value) {
-  const size_t size = flags.size();
-#if defined(__SSE2__)
-  const __m128i same = _mm_set1_epi8(value);
-  for (; size - at >= 16; at += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags.data() + at));
-    const auto equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, same)));
-    if (equal != 0xFFFF) return at + static_cast<size_t>(std::countr_one(equal));
-  }
-#endif
-  while (at < size && flags[at] == value) ++at;
-  return at;
-}
-
 // Appends pieces to a text: a long one as it stands, short ones gathered in a block of their own
 // and appended together, so that the text is written once (room made by resizing is zeroed
 // first) and a short piece costs no library call.
@@ -177,15 +157,28 @@ class TPieceAppender {
   char fBlock[kBlock];
 };
 
-// Calls run(from, to) for each run of set flags, its first and the one after its last.
+// Calls run(from, to) for each run of set flags (0 or 1 each), its first and the one after its
+// last: the flags read 64 at a time as a mask, where a run begins or ends (a flag unlike the one
+// before it) found from the mask, so that a run costs the same however short.
 template <class TRun>
 void ForEachRunOfFlags(const std::vector<char>& flags, TRun&& run) {
-  for (size_t at = 0;;) {
-    const size_t from = FindOtherFlag(flags, at, 0);
-    if (from == flags.size()) return;
-    at = FindOtherFlag(flags, from, 1);
-    run(static_cast<int>(from), static_cast<int>(at));
+  const std::string_view bytes(flags.data(), flags.size());
+  uint64_t before = 0;  // the last flag of the block before, in bit 0
+  int from = 0;
+  for (size_t block = 0; block < bytes.size(); block += 64) {
+    const uint64_t set = BitsEqualTo(bytes, block, 1);
+    for (uint64_t edges = set ^ ((set << 1) | before); edges != 0; edges &= edges - 1) {
+      const int bit = std::countr_zero(edges);
+      const auto at = static_cast<int>(block) + bit;
+      if ((set >> bit) & 1) {
+        from = at;
+      } else {
+        run(from, at);
+      }
+    }
+    before = set >> 63;
   }
+  if (before != 0) run(from, static_cast<int>(bytes.size()));
 }
 
 TMenuItem* AddMenuItem(TPopupMenu* menu, const char* name, const char* caption,

@@ -180,7 +180,7 @@ TEST(CheckListEditor, ValuesOfAnyKeysTickExactlyTheLinesNamed) {
 // and the value read back (from the flags of the value set and, after a tick by hand, from the
 // lines) lists every run.
 TEST(CheckListEditor, LongValuesReadBackEveryRunOfTickedLines) {
-  constexpr int kLines = 2000;
+  constexpr int kLines = 2048;  // a multiple of 64: a run may end with the last block
   std::string values;
   for (int i = 0; i < kLines; ++i) values += (i ? ",K" : "K") + std::to_string(i) + "=L";
   TListEditor t(CheckList("", "<params VALUES=\"" + values + "\"/>"));
