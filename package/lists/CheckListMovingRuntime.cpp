@@ -153,8 +153,10 @@ void TframCheckListMoving::SetValue(std::string_view Value) {
     return;
   }
   TLinePlacement placement(*chkList, fLineIndex);
-  ForEachKeyValue(Value, [&](std::string_view key, std::string_view state) {
-    SetValueItr(placement, key, state);
+  placement.PlaceEach<true>([&](auto& place) __attribute__((always_inline)) {
+    ForEachKeyValue(
+        Value, [&](std::string_view key, std::string_view state)
+                   __attribute__((always_inline)) { SetValueItr(place, key, state); });
   });
   placement.Finish();
   Changed();
@@ -163,14 +165,6 @@ void TframCheckListMoving::SetValue(std::string_view Value) {
 std::string_view TframCheckListMoving::FallbackCaption(std::string_view Key) {
   const std::optional<std::string_view> entryCaption = fLineIndex.EntryCaption(Key);
   return entryCaption && !entryCaption->empty() ? *entryCaption : Key;
-}
-
-void TframCheckListMoving::SetMovedItr(TLinePlacement& Placement, std::string_view Key,
-                                       bool Checked) {
-  int line = Placement.FindByKey(Key);
-  if (line < 0) line = Placement.FindByCaption(FallbackCaption(Key));
-  if (line >= 0) chkList->SetChecked(Placement.StandingIndex(line), Checked);
-  Placement.TakeNext(line);
 }
 
 void TframCheckListMoving::fillProfileElem(const IXMLDOMElementPtr& Field) {

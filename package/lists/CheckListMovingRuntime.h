@@ -4,6 +4,7 @@
 // report profile itself and leaves the task to the base editor.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,17 +59,15 @@ class TframCheckListMoving
   // by the lines' own keys first keeps lines of equal or empty captions reachable. The line
   // standing at the position is tried first, in place. Either way the state is set on the list
   // at once, where the line stands: the list's lines keep their places until the placing ends,
-  // and the reorder takes the states with the lines.
-  void SetValueItr(TLinePlacement& Placement, std::string_view Key, std::string_view State) {
-    const bool checked = State.size() == 1 && State[0] == '1';
-    if (Placement.TakeStanding(Key) >= 0) {
-      chkList->SetChecked(Placement.NextPosition() - 1, checked);
-    } else {
-      SetMovedItr(Placement, Key, checked);
-    }
+  // and the reorder takes the states with the lines. Place is TLinePlacement::PlaceEach's.
+  template <class TPlace>
+  [[gnu::always_inline]] void SetValueItr(TPlace& Place, std::string_view Key,
+                                          std::string_view State) {
+    const int index = Place(Key, [this](std::string_view key) {
+      return std::optional<std::string_view>(FallbackCaption(key));
+    });
+    if (index >= 0) chkList->SetChecked(index, State.size() == 1 && State[0] == '1');
   }
-  // SetValueItr for a piece whose line does not stand at the next position.
-  void SetMovedItr(TLinePlacement& Placement, std::string_view Key, bool Checked);
   void moveAllSelected();
   int getLastChecked(const TCheckListBox& List) const;
   void setCheckedAll(bool Checked);

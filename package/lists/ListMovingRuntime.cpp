@@ -97,14 +97,12 @@ void TframeListMoving::SetValue(const Variant& Value) {
   if (listBox->Count() > 0) {
     TLinePlacement placement(*listBox, fLineIndex);
     std::string converted;
-    ForEachListPiece(ValueText(Value, converted), [&](std::string_view key) {
-      if (placement.TakeStanding(key) >= 0) return;
-      int line = placement.FindByKey(key);
-      if (line < 0) {
-        const std::optional<std::string_view> caption = fLineIndex.EntryCaption(key);
-        if (caption) line = placement.FindByCaption(*caption);
-      }
-      if (line >= 0) placement.TakeNext(line);
+    const auto entryCaption = [this](std::string_view key) { return fLineIndex.EntryCaption(key); };
+    placement.PlaceEach<false>([&](auto& place) __attribute__((always_inline)) {
+      ForEachListPiece(
+          ValueText(Value, converted), [&](std::string_view key) __attribute__((always_inline)) {
+            place(key, entryCaption);
+          });
     });
     placement.Finish();
   }

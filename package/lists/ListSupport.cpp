@@ -301,20 +301,20 @@ TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
       fOwnKey(index.OwnKeys()) {}
 
 void TLinePlacement::Start() {
-  fStarted = true;
+  fAt.started = true;
   const auto count = static_cast<size_t>(fCount);
   fStartIndex.resize(count);
   for (int i = 0; i < fCount; ++i) fStartIndex[static_cast<size_t>(fOrder[i])] = i;
   fStamp.assign(count, -1);
   fPlacings.resize(2 * count);
   // The lines before the next position stand where they stood, placed in their order.
-  for (; fPlacingCount < fPosition; ++fPlacingCount) {
-    const int line = fOrder[static_cast<size_t>(fPlacingCount)];
-    fStamp[static_cast<size_t>(line)] = fPlacingCount;
-    fPlacings[static_cast<size_t>(fPlacingCount)] = line;
+  for (; fAt.placingCount < fAt.position; ++fAt.placingCount) {
+    const int line = fOrder[static_cast<size_t>(fAt.placingCount)];
+    fStamp[static_cast<size_t>(line)] = fAt.placingCount;
+    fPlacings[static_cast<size_t>(fAt.placingCount)] = line;
   }
-  fNextUnplaced = static_cast<size_t>(fPosition);
-  if (fPosition > 0) fGuess.Found(fPosition - 1);
+  fAt.nextUnplaced = static_cast<size_t>(fAt.position);
+  if (fAt.position > 0) fAt.guess.Found(fAt.position - 1);
 }
 
 bool TLinePlacement::FirstStandingOfKey(int line) {
@@ -368,8 +368,8 @@ void TLinePlacement::Enqueue(TGroups& groups, int group, int line, int stamp) {
 }
 
 int TLinePlacement::FindUnguessed(std::string_view key) {
-  if (!fStarted) {
-    if (fPosition >= fCount) {
+  if (!fAt.started) {
+    if (fAt.position >= fCount) {
       // Every line was placed where it stood: a line whose key is its own is the one.
       const int id = fIndex.KeyId(key);
       if (id < 0) return -1;
@@ -394,12 +394,12 @@ int TLinePlacement::FindUnguessed(std::string_view key) {
     }
     line = First(fByKey, fIndex.KeyGroup(id));
   }
-  if (line >= 0) fGuess.Found(fStartIndex[static_cast<size_t>(line)]);
+  if (line >= 0) fAt.guess.Found(fStartIndex[static_cast<size_t>(line)]);
   return line;
 }
 
 int TLinePlacement::FindByCaption(std::string_view caption) {
-  if (!fStarted) Start();
+  if (!fAt.started) Start();
   const int id = fIndex.CaptionId(fList, caption);
   if (id < 0) return -1;
   GroupOnce(fByCaption, fCaptionsGrouped, fIndex.CaptionCount(), fIndex.CaptionIds(), fOrder);
@@ -414,8 +414,8 @@ void TLinePlacement::GroupOnce(TGroups& groups, bool& grouped, int count,
   // The grouped lines placed so far join their queues in the order of their placings: found
   // among the placings, or, when the lines are few beside them, sorted by their stamps.
   const auto stampOf = [this](int line) { return fStamp[static_cast<size_t>(line)]; };
-  if (2 * lines.size() >= static_cast<size_t>(fPlacingCount)) {
-    for (int stamp = 0; stamp < fPlacingCount; ++stamp) {
+  if (2 * lines.size() >= static_cast<size_t>(fAt.placingCount)) {
+    for (int stamp = 0; stamp < fAt.placingCount; ++stamp) {
       const int line = fPlacings[static_cast<size_t>(stamp)];
       if (stampOf(line) == stamp && idOf[static_cast<size_t>(line)] >= 0)
         Enqueue(groups, idOf[static_cast<size_t>(line)], line, stamp);
@@ -431,7 +431,7 @@ void TLinePlacement::GroupOnce(TGroups& groups, bool& grouped, int count,
 }
 
 const std::vector<int>& TLinePlacement::Finish() {
-  if (!fStarted) return fOrder;  // nothing moved
+  if (!fAt.started) return fOrder;  // nothing moved
   // The lines by their last placing, then the unplaced ones in their order; per place, the
   // index the line stood at.
   const auto count = static_cast<size_t>(fCount);
@@ -446,7 +446,7 @@ const std::vector<int>& TLinePlacement::Finish() {
     moved |= from != static_cast<int>(place);
     ++place;
   };
-  for (int stamp = 0; stamp < fPlacingCount; ++stamp) {
+  for (int stamp = 0; stamp < fAt.placingCount; ++stamp) {
     const int line = fPlacings[static_cast<size_t>(stamp)];
     if (fStamp[static_cast<size_t>(line)] == stamp) put(line);
   }

@@ -313,13 +313,14 @@ void ForEachListPiece(std::string_view text, TEntry&& entry) {
   if (text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos)
     return ForEachListEntry(text, ',', entry);
   const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  ForEachSeparated(text, ',', [&](size_t first, size_t last) {
-    if (first == text.size()) return;  // the end of text, or a "," ending it
-    while (first < last && isBlank(text[first])) ++first;
-    while (last > first && isBlank(text[last - 1])) --last;
-    if (first == last || text[first] != '=')
-      entry(std::string_view(text.data() + first, last - first));
-  });
+  ForEachSeparated(
+      text, ',', [&](size_t first, size_t last) __attribute__((always_inline)) {
+        if (first == text.size()) return;  // the end of text, or a "," ending it
+        while (first < last && isBlank(text[first])) ++first;
+        while (last > first && isBlank(text[last - 1])) --last;
+        if (first == last || text[first] != '=')
+          entry(std::string_view(text.data() + first, last - first));
+      });
 }
 
 // For an item of text beginning at pos and ending within the 8 bytes there: its end (the ",")
@@ -371,13 +372,14 @@ void ForEachKeyValue(std::string_view text, TPair&& pair) {
       std::replace_if(blanked.begin(), blanked.end(), isBreak, ' ');
       item = blanked;
     }
-    if (equals == std::string_view::npos) {
-      pair(item, std::string_view());
-    } else {
-      const size_t name = equals - pos;
-      pair(std::string_view(item.data(), name),
-           std::string_view(item.data() + name + 1, item.size() - name - 1));
+    std::string_view name = item;
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      const size_t length = equals - pos;
+      name = std::string_view(item.data(), length);
+      value = std::string_view(item.data() + length + 1, item.size() - length - 1);
     }
+    pair(name, value);
     if (end == text.size()) return;
     pos = end + 1;
   }
@@ -397,59 +399,19 @@ class TLinePlacement {
  public:
   TLinePlacement(TCustomListBox& list, TLineIndex& index);
 
-  // While nothing has moved: when the line standing at the next position carries key, and no
-  // line before it does (it is the first of that key in the present order), it takes that
-  // position and its number is given; else -1, nothing done. A value in the list's own order is
-  // placed by this alone: nothing is set up, nothing moves.
-  int TakeStanding(std::string_view key) {
-    if (fStarted || fPosition >= fCount) return -1;
-    const int next = fOrder[static_cast<size_t>(fPosition)];
-    const bool own = fOwnKey[static_cast<size_t>(next)] != 0;
-    if (!SameKey(fIndex.Key(next), key) || (!own && !FirstStandingOfKey(next))) return -1;
-    ++fPosition;
-    return next;
-  }
-  // The position the next piece takes.
-  int NextPosition() const { return fPosition; }
-  // The index in the list of the line (its number): the lines stand where they stood when
-  // placing began until Finish reorders them.
-  int StandingIndex(int line) {
-    if (!fStarted) Start();
-    return fStartIndex[static_cast<size_t>(line)];
-  }
-  // The first line, by its number, in the present order with that key / caption; -1 for none.
-  // The lines next to the one found last in the start order are tried before the key index,
-  // when no other line carries their keys: a value in reverse costs no look-up.
-  int FindByKey(std::string_view key) {
-    if (fStarted) {
-      const int guessed = Guess(key);
-      if (guessed >= 0) return guessed;
-    }
-    return FindUnguessed(key);
-  }
-  int FindByCaption(std::string_view caption);
-  // The next position takes the line (its number) or, for -1, keeps the line standing there.
-  // Positions past the last line change nothing.
-  void TakeNext(int line) {
-    if (fPosition >= fCount) return;
-    if (!fStarted) {
-      const int next = fOrder[static_cast<size_t>(fPosition)];
-      if (line == next || line < 0) {  // the line standing there is placed where it stands
-        ++fPosition;
-        return;
-      }
-      Start();
-    }
-    ++fPosition;
-    if (line >= 0 && fStamp[static_cast<size_t>(line)] == -1) {
-      Place(line);  // from the unplaced lines to the next position
-      return;
-    }
-    // Keeping the line there, or moving a placed line: the lines after it move up one place, so
-    // that the first unplaced line joins the placed ones, and the moved line follows it.
-    Place(FirstUnplaced());
-    if (line >= 0) Place(line);
-  }
+  // Places a value's pieces in turn: pieces(place) calls place(key, captionOf) for each piece,
+  // key being the key it names. The piece takes the first line in the present order with that
+  // key, else, when captionOf(key) gives a caption (an optional view), the first line with that
+  // caption. A piece naming no line takes no position, unless kStates: then the pieces carry
+  // states, each takes a position (the line standing there keeps it), and place gives the index
+  // the line placed stands at until Finish (-1 for none), where its state is set.
+  //
+  // The loop's state (the position, the placings, the guess, the next unplaced line) is held in
+  // locals for the whole pass and given back to the members only around the rarer steps (the
+  // first piece out of order, a look-up, a line placed twice), so that a piece found where it was
+  // guessed costs no store and reload of it.
+  template <bool kStates, class TPieces>
+  void PlaceEach(TPieces&& pieces);
   // Reorders the list as the placing left it; gives the line numbers in their new order.
   const std::vector<int>& Finish();
 
@@ -461,16 +423,73 @@ class TLinePlacement {
     std::vector<int> head;     // per group, its queue of placings (nodes), -1 for empty
     std::vector<int> tail;
   };
-  // Once started, the line next to the one found last (see TNeighbourGuess) when it carries key
-  // and no other line does: wherever it stands now, it is the one. -1 for none.
+  // What each piece changes; PlaceEach keeps a copy in locals.
+  struct TCursor {
+    // Until started, the placings are the lines at positions 0 .. position - 1, nothing moved,
+    // and none is noted.
+    bool started = false;
+    int position = 0;         // the position the next piece takes
+    int placingCount = 0;     // of fPlacings
+    size_t nextUnplaced = 0;  // into fOrder, once started
+    TNeighbourGuess guess;    // over start indexes
+  };
+
+  // A piece whose line neither stands at the next position before placing has started nor
+  // was guessed after: PlaceEach's steps on the members. Gives what place gives.
+  template <bool kStates, class TCaptionOf>
+  [[gnu::noinline]] int PlaceOther(std::string_view key, TCaptionOf& captionOf) {
+    int line = FindUnguessed(key);
+    if (line < 0) {
+      const std::optional<std::string_view> caption = captionOf(key);
+      if (caption) line = FindByCaption(*caption);
+    }
+    if (!kStates && line < 0) return -1;
+    const int index = kStates && line >= 0 ? StandingIndex(line) : -1;
+    TakeNext(line);
+    return index;
+  }
+  // The index in the list of the line (its number): the lines stand where they stood when
+  // placing began until Finish reorders them.
+  int StandingIndex(int line) {
+    if (!fAt.started) Start();
+    return fStartIndex[static_cast<size_t>(line)];
+  }
+  // The first line, by its number, in the present order with that caption; -1 for none.
+  int FindByCaption(std::string_view caption);
+  // The next position takes the line (its number) or, for -1, keeps the line standing there.
+  // Positions past the last line change nothing.
+  void TakeNext(int line) {
+    if (fAt.position >= fCount) return;
+    if (!fAt.started) {
+      const int next = fOrder[static_cast<size_t>(fAt.position)];
+      if (line == next || line < 0) {  // the line standing there is placed where it stands
+        ++fAt.position;
+        return;
+      }
+      Start();
+    }
+    ++fAt.position;
+    if (line >= 0 && fStamp[static_cast<size_t>(line)] == -1) {
+      Place(line);  // from the unplaced lines to the next position
+      return;
+    }
+    // Keeping the line there, or moving a placed line: the lines after it move up one place, so
+    // that the first unplaced line joins the placed ones, and the moved line follows it.
+    Place(FirstUnplaced());
+    if (line >= 0) Place(line);
+  }
+  // Once started, the line next to the one found last in the start order (see TNeighbourGuess)
+  // when it carries key and no other line does: wherever it stands now, it is the one. -1 for
+  // none. A value in reverse costs no look-up.
   int Guess(std::string_view key) {
-    const int at = fGuess.Try(fCount, [&](int place) {
+    const int at = fAt.guess.Try(fCount, [&](int place) {
       const int line = fOrder[static_cast<size_t>(place)];
       return fOwnKey[static_cast<size_t>(line)] && SameKey(fIndex.Key(line), key);
     });
     return at < 0 ? -1 : fOrder[static_cast<size_t>(at)];
   }
-  // FindByKey when the guess missed or placing has not started.
+  // The first line, by its number, in the present order with that key, when the guess missed
+  // or placing has not started; -1 for none.
   int FindUnguessed(std::string_view key);
   // Sets up the start order and the placings' stamps when a piece leaves the present order.
   void Start();
@@ -487,7 +506,7 @@ class TLinePlacement {
   void Enqueue(TGroups& groups, int group, int line, int stamp);
   // The line takes the next placing.
   void Place(int line) {
-    const int stamp = fPlacingCount++;
+    const int stamp = fAt.placingCount++;
     fStamp[static_cast<size_t>(line)] = stamp;
     fPlacings[static_cast<size_t>(stamp)] = line;
     if (fKeysGrouped && !fOwnKey[static_cast<size_t>(line)])
@@ -496,8 +515,8 @@ class TLinePlacement {
       Enqueue(fByCaption, fIndex.CaptionIds()[static_cast<size_t>(line)], line, stamp);
   }
   int FirstUnplaced() {
-    while (fStamp[static_cast<size_t>(fOrder[fNextUnplaced])] != -1) ++fNextUnplaced;
-    return fOrder[fNextUnplaced];
+    while (fStamp[static_cast<size_t>(fOrder[fAt.nextUnplaced])] != -1) ++fAt.nextUnplaced;
+    return fOrder[fAt.nextUnplaced];
   }
 
   struct TNode {
@@ -513,26 +532,91 @@ class TLinePlacement {
   // until Finish gives the index the new one.
   const std::vector<int>& fOrder;
   const int fCount;  // the lines
-  // Until Start, the placings are the lines at positions 0 .. fPosition - 1, nothing moved, and
-  // none is noted.
-  bool fStarted = false;
+  TCursor fAt;
   std::vector<char> fKeyStanding;  // by key number, until Start: a line taken standing has it
   std::vector<int> fStartIndex;    // by line number: the index when placing began
   std::vector<int> fStamp;         // by line number: its last placing, -1 while not placed
-  // Line numbers by placing, fPlacingCount of them: room for two per position, as a position
+  // Line numbers by placing, fAt.placingCount of them: room for two per position, as a position
   // places one line or two.
   std::vector<int> fPlacings;
-  int fPlacingCount = 0;
   std::vector<TNode> fNodes;
   TGroups fByKey;
   TGroups fByCaption;
   bool fKeysGrouped = false;  // a value found by the neighbours alone needs no key groups
   bool fCaptionsGrouped = false;
-  int fPosition = 0;
-  size_t fNextUnplaced = 0;          // into fOrder, once started
   const std::vector<char>& fOwnKey;  // the index's, by line number
-  TNeighbourGuess fGuess;            // over start indexes
 };
+
+template <bool kStates, class TPieces>
+void TLinePlacement::PlaceEach(TPieces&& pieces) {
+  TCursor at = fAt;
+  const int* const order = fOrder.data();
+  const char* const own = fOwnKey.data();
+  const TLineIndex::TKeys keys = fIndex.Keys();
+  const int count = fCount;
+  // Start's arrays, and whether a placing joins the captions' queues, as the last step on the
+  // members left them.
+  int* stamp = fStamp.data();
+  int* placings = fPlacings.data();
+  const int* startIndex = fStartIndex.data();
+  bool captionsGrouped = fCaptionsGrouped;
+  const auto onMembers = [&](auto&& step) {
+    fAt = at;
+    const int result = step();
+    at = fAt;
+    stamp = fStamp.data();
+    placings = fPlacings.data();
+    startIndex = fStartIndex.data();
+    captionsGrouped = fCaptionsGrouped;
+    return result;
+  };
+  // Inlined into the pieces' loop, so that the locals stay in registers.
+  const auto place = [&](std::string_view key, auto& captionOf) __attribute__((always_inline)) {
+    if (!at.started) {
+      // The line standing at the next position, when it is the first in the present order with
+      // the key, takes that position where it stands.
+      if (at.position < count) {
+        const int next = order[at.position];
+        if (SameKey(keys[next], key) && (own[next] != 0 || FirstStandingOfKey(next)))
+          return at.position++;
+      }
+      return onMembers([&] { return PlaceOther<kStates>(key, captionOf); });
+    }
+    const int guessed = at.guess.Try(count, [&](int place) {
+      const int line = order[place];
+      return own[line] != 0 && SameKey(keys[line], key);
+    });
+    if (guessed < 0) return onMembers([&] { return PlaceOther<kStates>(key, captionOf); });
+    // A line of its own key, found next to the last one: it leaves the unplaced lines for the
+    // next position, unless it was placed before.
+    const int line = order[guessed];
+    if (at.position >= count) return startIndex[line];
+    if (stamp[line] != -1 || captionsGrouped) {
+      return onMembers([&] {
+        TakeNext(line);
+        return startIndex[line];
+      });
+    }
+    ++at.position;
+    const int placing = at.placingCount++;
+    stamp[line] = placing;
+    placings[placing] = line;
+    return startIndex[line];
+  };
+  if constexpr (kStates) {
+    auto placeWithState = [&](std::string_view key, auto&& captionOf)
+        __attribute__((always_inline)) {
+      return place(key, captionOf);
+    };
+    pieces(placeWithState);
+  } else {
+    auto placeOnly = [&](std::string_view key, auto&& captionOf) __attribute__((always_inline)) {
+      place(key, captionOf);
+    };
+    pieces(placeOnly);
+  }
+  fAt = at;
+}
 
 // Puts the checked lines of a check list first and the others after them, each in their order:
 // what moving each checked line up in turn gives. Gives the number of checked lines.

@@ -168,15 +168,18 @@ struct TModel {
   }
 };
 
-const std::vector<std::string> kModelKeys = {"A", "B", "C", "D", "a"};
+// The keys of the lines: the first four with many repeats, or the first ten with few, so that
+// most lines carry keys of their own; the last is no line's key.
+const std::vector<std::string> kModelKeys = {"A", "B", "C", "D", "F", "G", "H", "I", "J", "K", "a"};
 
-// Up to eight lines of random keys (repeats included) and captions; values receives VALUES.
-TModel RandomModel(std::mt19937& random, std::string& values) {
+// Up to eight lines of random keys among the first keys of kModelKeys (repeats included) and
+// captions; values receives VALUES.
+TModel RandomModel(std::mt19937& random, size_t keys, std::string& values) {
   const std::vector<std::string> captions = {"x", "y", "X", "z", "", "я", "Я"};
   TModel model;
   const int n = 1 + static_cast<int>(random() % 8);
   for (int i = 0; i < n; ++i) {
-    model.entries.emplace_back(kModelKeys[random() % 4], captions[random() % captions.size()]);
+    model.entries.emplace_back(kModelKeys[random() % keys], captions[random() % captions.size()]);
     values += (i ? "," : "") + model.entries.back().first + "=" + model.entries.back().second;
     model.lines.push_back({model.entries.back().first, model.entries.back().second, false});
   }
@@ -193,11 +196,12 @@ void AppendRandomPieces(std::mt19937& random, bool checks, int pieces, std::stri
   }
 }
 
-// A random ordered list of either kind (checks: the check list) beside its model.
+// A random ordered list of either kind (checks: the check list) beside its model, its keys
+// mostly repeated on even trials and mostly their lines' own on odd ones.
 struct TRandomList {
-  TRandomList(std::mt19937& random, bool checks)
-      : checks(checks),
-        model(RandomModel(random, values)),
+  TRandomList(std::mt19937& random, int trial)
+      : checks(trial % 4 < 2),
+        model(RandomModel(random, trial % 2 == 0 ? 4 : 10, values)),
         e(ParamXml(checks ? "checklistmoving" : "listmoving", "",
                    "<params VALUES=\"" + values + "\"/>")) {}
   // Sets the value on both.
@@ -220,7 +224,7 @@ struct TRandomList {
 TEST(ListEditors, OrderedListsPlaceRepeatedPiecesAsOneByOne) {
   std::mt19937 random(20240601);
   for (int trial = 0; trial < 400; ++trial) {
-    TRandomList list(random, trial % 2 == 0);
+    TRandomList list(random, trial);
     // Two values in a row, so that the second starts from an order of the first's making.
     for (int round = 0; round < 2; ++round) {
       std::string value;
@@ -232,19 +236,20 @@ TEST(ListEditors, OrderedListsPlaceRepeatedPiecesAsOneByOne) {
   }
 }
 
-// A value whose first pieces name the lines in their present order, then leaves it: the lines
-// named in order stay where they stand, the rest is placed as piece by piece.
+// A value whose first pieces name the lines in their present order (or some in reverse), then
+// leaves it: the lines named in order stay where they stand, the rest is placed as piece by piece.
 TEST(ListEditors, OrderedListsPlaceValuesBeginningInTheirOrderAsOneByOne) {
   std::mt19937 random(20241224);
-  for (int trial = 0; trial < 400; ++trial) {
-    TRandomList list(random, trial % 2 == 0);
+  for (int trial = 0; trial < 800; ++trial) {
+    TRandomList list(random, trial);
     std::string first;
     AppendRandomPieces(random, list.checks, static_cast<int>(random() % 12), first);
     list.Set(first);
     std::string value;
     const size_t lines = list.model.lines.size();
+    const bool reversed = trial % 8 >= 4;
     for (size_t i = 0, standing = random() % (lines + 1); i < standing; ++i) {
-      value += (i ? "," : "") + list.model.lines[i].key;
+      value += (i ? "," : "") + list.model.lines[reversed ? lines - 1 - i : i].key;
       if (list.checks) value += random() % 2 ? "=1" : "=0";
     }
     AppendRandomPieces(random, list.checks, static_cast<int>(random() % 4), value);
