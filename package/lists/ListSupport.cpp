@@ -433,26 +433,34 @@ void TLinePlacement::GroupOnce(TGroups& groups, bool& grouped, int count,
 const std::vector<int>& TLinePlacement::Finish() {
   if (!fAt.started) return fOrder;  // nothing moved
   // The lines by their last placing, then the unplaced ones in their order; per place, the
-  // index the line stood at.
+  // index the line stood at. The arrays are read through locals: the stores could alias members.
   const auto count = static_cast<size_t>(fCount);
   std::vector<int> finalOrder(count);
   std::vector<int> order(count);
+  int* const lines = finalOrder.data();
+  int* const from = order.data();
+  const int* const stamps = fStamp.data();
+  const int* const startIndex = fStartIndex.data();
   size_t place = 0;
-  bool moved = false;
+  int moved = 0;  // not 0 once a line stands elsewhere
   const auto put = [&](int line) {
-    const int from = fStartIndex[static_cast<size_t>(line)];
-    finalOrder[place] = line;
-    order[place] = from;
-    moved |= from != static_cast<int>(place);
+    const int index = startIndex[line];
+    lines[place] = line;
+    from[place] = index;
+    moved |= index ^ static_cast<int>(place);
     ++place;
   };
-  for (int stamp = 0; stamp < fAt.placingCount; ++stamp) {
-    const int line = fPlacings[static_cast<size_t>(stamp)];
-    if (fStamp[static_cast<size_t>(line)] == stamp) put(line);
+  const int* const placings = fPlacings.data();
+  for (int stamp = 0, placingCount = fAt.placingCount; stamp < placingCount; ++stamp) {
+    const int line = placings[stamp];
+    if (stamps[line] == stamp) put(line);
   }
-  for (const int line : fOrder)
-    if (fStamp[static_cast<size_t>(line)] == -1) put(line);
-  if (!moved) return fOrder;  // every line in its place
+  // Each placed line has one live placing: when they are all of the lines, none is unplaced.
+  if (place < count) {
+    for (const int line : fOrder)
+      if (stamps[line] == -1) put(line);
+  }
+  if (moved == 0) return fOrder;  // every line in its place
   fList.ReorderItems(order);
   fIndex.SetOrder(fList, std::move(finalOrder));
   return fOrder;  // the index's, now the final order
