@@ -323,10 +323,25 @@ void ForEachListPiece(std::string_view text, TEntry&& entry) {
       });
 }
 
-// For an item of text beginning at pos and ending within the 8 bytes there: its end (the ",")
-// and its first "=" (npos for none), both from one word read; false (and nothing set) when
-// fewer than 8 bytes follow pos or none of them is a ",".
+// For an item of text beginning at pos and ending within the 16 bytes there (8 without SSE2):
+// its end (the ",") and its first "=" (npos for none), both from one read; false (and nothing
+// set) when fewer bytes follow pos or none of them is a ",".
 inline bool CutShortItem(std::string_view text, size_t pos, size_t& end, size_t& equals) {
+#if defined(__SSE2__)
+  if (text.size() - pos < 16) return false;
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+  const auto commas =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
+  if (commas == 0) return false;
+  const int comma = std::countr_zero(commas);
+  const unsigned before =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('=')))) &
+      ((1u << comma) - 1);
+  end = pos + static_cast<size_t>(comma);
+  equals =
+      before == 0 ? std::string_view::npos : pos + static_cast<size_t>(std::countr_zero(before));
+  return true;
+#else
   if constexpr (std::endian::native == std::endian::little) {
     if (text.size() - pos < sizeof(uint64_t)) return false;
     uint64_t word;
@@ -342,6 +357,7 @@ inline bool CutShortItem(std::string_view text, size_t pos, size_t& end, size_t&
     return true;
   }
   return false;
+#endif
 }
 
 // Calls pair(name, value) for each item of text exactly as DoIterations(text, ..., ',', '=')

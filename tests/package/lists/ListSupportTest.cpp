@@ -27,11 +27,12 @@ TEST(ListSupport, ForEachKeyValueWalksTheTextAsDoIterations) {
                                     "a\r\n=1,b\n=2,\rc=3\n",
                                     "a=1\n,b=2",
                                     "first\nline,second\r\nline,third"};
-  // Short items, several in one word, "=" before and after a ",", long ones, line breaks.
+  // Short items, several in one word, "=" before and after a ",", long ones, line breaks; and
+  // items of 8 to 16 bytes, cut from one 16-byte read.
   std::mt19937 random(11);
-  const std::string letters = "ab=,=,\n ";
-  for (int i = 0; i < 300; ++i) {
-    std::string text(random() % 30, ' ');
+  for (int i = 0; i < 600; ++i) {
+    const std::string letters = i % 2 ? "ab=,=,\n " : "abcdefgh=,";
+    std::string text(random() % 40, ' ');
     for (char& c : text) c = letters[random() % letters.size()];
     texts.push_back(text);
   }
