@@ -126,17 +126,19 @@ void TframCheckListMoving::AddLine(std::string_view Key, std::string_view Captio
 }
 
 std::string TframCheckListMoving::GetValue() const {
-  std::string value(ValueLength(3), '\0');  // ",", "=" and the state
+  // ",", "=" and the state per line, and the room CopyKey writes into past the last key.
+  std::string value(ValueLength(3) + 8, '\0');
   char* const begin = value.data();
   char* out = begin;
   const int* line = LineOrder().data();  // as many as the list's lines (ValueLength)
   const TLineIndex::TKeys keys = fLineIndex.Keys();
   // Every line gives a piece: each is written with the "," after it, the last one's dropped.
-  constexpr char kEnds[2][3] = {{'=', '0', ','}, {'=', '1', ','}};
+  // The state and its "=" and "," are moved as 4 bytes, the next key overwriting the fourth.
+  constexpr char kEnds[2][4] = {{'=', '0', ',', 0}, {'=', '1', ',', 0}};
   chkList->ForEachChecked([&](bool checked) {
-    out = CopyText(out, keys[*line++]);
+    out = keys.CopyKey(out, *line++);
     std::memcpy(out, kEnds[checked ? 1 : 0], sizeof kEnds[0]);
-    out += sizeof kEnds[0];
+    out += 3;
   });
   value.resize(out == begin ? 0 : static_cast<size_t>(out - begin) - 1);
   return value;

@@ -78,13 +78,14 @@ void TframeListMoving::LoadList() {
 }
 
 Variant TframeListMoving::GetValue() const {
-  std::string value(ValueLength(1), '\0');  // ","
+  // "," per line, and the room CopyKey writes into past the last key.
+  std::string value(ValueLength(1) + 8, '\0');
   char* const begin = value.data();
   char* out = begin;
   const TLineIndex::TKeys keys = fLineIndex.Keys();
   for (const int line : LineOrder()) {
     if (out != begin) *out++ = ',';  // an empty first key adds no piece
-    out = CopyText(out, keys[line]);
+    out = keys.CopyKey(out, line);
   }
   value.resize(static_cast<size_t>(out - begin));
   return Variant(std::move(value));

@@ -196,14 +196,25 @@ class TLineIndex {
       const size_t start = fStarts[line];
       return {fText + start, fStarts[line + 1] - start};
     }
+    // Copies the key of line to out, which has room for 8 bytes past the key, and gives the end
+    // of the copy: a key of up to 8 bytes with 8 to read is moved as one word.
+    char* CopyKey(char* out, int line) const {
+      const size_t start = fStarts[line];
+      const size_t n = fStarts[line + 1] - start;
+      if (n > 8 || fSize - start < 8) return CopyText(out, {fText + start, n});
+      std::memcpy(out, fText + start, 8);
+      return out + n;
+    }
 
    private:
     friend class TLineIndex;
-    TKeys(const char* text, const size_t* starts) : fText(text), fStarts(starts) {}
+    TKeys(std::string_view text, const size_t* starts)
+        : fText(text.data()), fSize(text.size()), fStarts(starts) {}
     const char* fText;
+    size_t fSize;
     const size_t* fStarts;
   };
-  TKeys Keys() const { return TKeys(fKeyText.data(), fKeyStarts.data()); }
+  TKeys Keys() const { return TKeys(fKeyText, fKeyStarts.data()); }
   // The key of the line numbered line.
   std::string_view Key(int line) const {
     const size_t end = fKeyStarts.at(static_cast<size_t>(line) + 1);

@@ -288,3 +288,24 @@ TEST(ListEditors, OrderedListsValuesFollowLinesMovedAfterARead) {
     EXPECT_EQ(e.value(), value("BCA"));
   }
 }
+
+// Keys of every length from 1 to 20 bytes, the shortest last (where a key's text ends near the
+// end of all keys): the value written back is the keys as set, in the order set.
+TEST(ListEditors, OrderedListsWriteKeysOfEveryLength) {
+  std::vector<std::string> keys;
+  for (size_t n = 20; n >= 1; --n) keys.push_back(std::string(n - 1, 'k') + char('a' + n));
+  for (const bool checks : {false, true}) {
+    std::string values;
+    std::string reversed;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      values += (i ? "," : "") + keys[i] + "=c";
+      const std::string& key = keys[keys.size() - 1 - i];
+      reversed += (i ? "," : "") + key + (checks ? (i % 2 ? "=1" : "=0") : "");
+    }
+    SCOPED_TRACE(checks ? "checklistmoving" : "listmoving");
+    TListEditor e(ParamXml(checks ? "checklistmoving" : "listmoving", "",
+                           "<params VALUES=\"" + values + "\"/>"));
+    e.editor().SetValue(Variant(reversed));
+    EXPECT_EQ(e.value(), reversed);
+  }
+}
