@@ -3,7 +3,6 @@
 #include "package/lists/ListSupport.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -27,39 +26,6 @@ TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-}
-
-namespace {
-
-// Writes the places of the bits, each plus base, to out: sixteen places at a time, the ones
-// past the bits' count being room the caller leaves; gives the bits' count.
-size_t WritePlaces(uint64_t bits, uint32_t base, uint32_t* out) {
-  // The bits counted by halves, nibbles and bytes: without the machine's count instruction,
-  // std::popcount is a library call.
-  uint64_t sums = bits - ((bits >> 1) & 0x5555555555555555u);
-  sums = (sums & 0x3333333333333333u) + ((sums >> 2) & 0x3333333333333333u);
-  sums = (sums + (sums >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  const auto count = static_cast<size_t>((sums * 0x0101010101010101u) >> 56);
-  for (size_t written = 0; written < count; written += 16) {
-    for (size_t k = 0; k < 16; ++k) {
-      out[written + k] = base + static_cast<uint32_t>(std::countr_zero(bits));
-      bits &= bits - 1;
-    }
-  }
-  return count;
-}
-
-}  // namespace
-
-size_t FindSeparators(std::string_view block, char separator, uint32_t* ends) {
-  size_t count = 0;
-  size_t at = 0;
-  for (; block.size() - at >= 64; at += 64)
-    count += WritePlaces(BitsEqualTo(block.data() + at, separator), static_cast<uint32_t>(at),
-                         ends + count);
-  if (at == block.size()) return count;
-  return count +
-         WritePlaces(BitsEqualTo(block, at, separator), static_cast<uint32_t>(at), ends + count);
 }
 
 int LongerLength(int longest, std::string_view text) {

@@ -288,28 +288,16 @@ class TLineIndex {
 // no more bytes than longest, a character taking at least one.
 int LongerLength(int longest, std::string_view text);
 
-// The bytes of text a block of ForEachSeparated covers, and the room past a block's separators
-// that FindSeparators may write into.
-constexpr size_t kSeparatorBlock = 1024;
-constexpr size_t kSeparatorSlack = 16;
-// The places of separator in block (at most kSeparatorBlock bytes), from its start, written to
-// ends, which has room for kSeparatorBlock + kSeparatorSlack; gives how many there are. 64 bytes
-// are compared a step, and the places of a step are written sixteen at a time whatever their
-// number, so that neither the search nor the writing takes a branch per separator.
-size_t FindSeparators(std::string_view block, char separator, uint32_t* ends);
-
 // Calls item(pos, end) for each item of text cut at separator, in order: end is the separator's
-// place, or text.size() for the last item (an empty text is one empty item). The separators of
-// a block of text are found before its items are handed on, so that finding an item's end never
-// waits for the end of the item before it.
+// place, or text.size() for the last item (an empty text is one empty item). The separators are
+// found 64 bytes a step, each step's independent of the items before, so that finding an item's
+// end does not wait for the end of the one before it.
 template <class TItem>
 void ForEachSeparated(std::string_view text, char separator, TItem&& item) {
-  uint32_t ends[kSeparatorBlock + kSeparatorSlack];
   size_t pos = 0;
-  for (size_t block = 0; block < text.size(); block += kSeparatorBlock) {
-    const size_t count = FindSeparators(text.substr(block, kSeparatorBlock), separator, ends);
-    for (size_t k = 0; k < count; ++k) {
-      const size_t end = block + ends[k];
+  for (size_t base = 0; base < text.size(); base += 64) {
+    for (uint64_t bits = BitsEqualTo(text, base, separator); bits != 0; bits &= bits - 1) {
+      const size_t end = base + static_cast<size_t>(std::countr_zero(bits));
       item(pos, end);
       pos = end + 1;
     }

@@ -50,21 +50,22 @@ TEST(ListSupport, ForEachKeyValueWalksTheTextAsDoIterations) {
   }
 }
 
-// A value's pieces as the ordered list reads them, cut from separators found a block at a time:
-// the same entries as ForEachListEntry, texts longer than a block and separators at a block's
+// A value's pieces as the ordered list reads them, cut from separators found 64 bytes at a
+// time: the same entries as ForEachListEntry, texts of many steps and separators at a step's
 // edges included.
 TEST(ListSupport, ForEachListPieceGivesTheEntriesOfForEachListEntry) {
+  constexpr size_t kStep = 64;
   std::vector<std::string> texts = {"", ",", "a,", ",a", " a , =b ,c,, ", "=", "a\r\nb,\nc"};
-  for (const size_t at : {kSeparatorBlock - 1, kSeparatorBlock, kSeparatorBlock + 1}) {
-    std::string text(2 * kSeparatorBlock + 3, 'k');
+  for (const size_t at : {kStep - 1, kStep, kStep + 1, 2 * kStep - 1}) {
+    std::string text(2 * kStep + 3, 'k');
     text[at] = ',';
     texts.push_back(text);
   }
   std::mt19937 random(12);
   for (int i = 0; i < 200; ++i) {
-    // Mostly separators and key bytes; some texts hold a line break, some are a few blocks long.
+    // Mostly separators and key bytes; some texts hold a line break, some are many steps long.
     const std::string letters = i % 10 == 0 ? "k,= \n" : "kK,= ";
-    std::string text(random() % (i % 4 == 0 ? 3 * kSeparatorBlock : 40), ' ');
+    std::string text(random() % (i % 4 == 0 ? 48 * kStep : 40), ' ');
     for (char& c : text) c = letters[random() % letters.size()];
     texts.push_back(text);
   }
