@@ -24,9 +24,12 @@ constexpr size_t kFirstRoom = 256;
 
 }  // namespace
 
+// The room is reserved at once but sized (and so zero filled) a step at a time as it is written:
+// filled whole first, a large text's room would be written twice from memory, not from the cache.
 TXmlWriter::TXmlWriter(std::string& text, size_t sizeHint) : fText(text), fStream(nullptr) {
   const size_t used = fText.size();
-  fText.resize(used + sizeHint);
+  fText.reserve(used + sizeHint);
+  fText.resize(used + std::min(sizeHint, kChunk));
   fNext = fText.data() + used;
   fEnd = fText.data() + fText.size();
 }
@@ -37,10 +40,14 @@ TXmlWriter::TXmlWriter(std::ostream& out) : fText(fBuffer), fStream(&out) {
   fEnd = fNext + fBuffer.size();
 }
 
-// The room at least doubles, so that the text is copied a few times in all, not once a piece.
+// Sizes the next step of the reserved room; the reserve at least doubles, so that the text is
+// copied a few times in all, not once a piece.
 void TXmlWriter::Grow(size_t size) {
   const auto used = static_cast<size_t>(fNext - fText.data());
-  fText.resize(std::max({used + size, 2 * fText.size(), kFirstRoom}));
+  const size_t needed = used + size;
+  if (needed > fText.capacity())
+    fText.reserve(std::max({needed, 2 * fText.capacity(), kFirstRoom}));
+  fText.resize(std::min(fText.capacity(), std::max(needed, used + kChunk)));
   fNext = fText.data() + used;
   fEnd = fText.data() + fText.size();
 }

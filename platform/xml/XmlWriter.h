@@ -129,8 +129,9 @@ class TXmlWriter {
     if (fStream && static_cast<size_t>(fNext - fText.data()) >= kChunk) Finish();
   }
 
-  std::string fBuffer;    // the stream's buffer
-  std::string& fText;     // what is written into: the caller's string or fBuffer, sized as its room
+  std::string fBuffer;  // the stream's buffer
+  // What is written into: the caller's string or fBuffer, sized as its room so far.
+  std::string& fText;
   std::ostream* fStream;  // borrowed; nullptr when writing to a string
   char* fNext;            // where the next byte goes, in fText
   char* fEnd;             // the end of fText's room

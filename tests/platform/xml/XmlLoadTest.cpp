@@ -141,6 +141,25 @@ TEST(XmlSave, WritesWhatXmlGives) {
   }
 }
 
+// A text of many steps of room, and one whose escapes outgrow the room made for it at first,
+// keeps every byte where the steps meet: the whole is its pieces written one by one.
+TEST(XmlSave, LargeTextIsItsPiecesInOrder) {
+  for (const std::string& value : {std::string("Мероприятие 1"), std::string(40, '&')}) {
+    SCOPED_TRACE(value);
+    IXMLDOMDocumentPtr document = CreateXmlDocument();
+    IXMLDOMElementPtr root = document->createElement("rows");
+    std::string pieces = "<rows>";
+    const TXmlName tag("row");
+    for (int i = 0; i < 20'000; ++i) {
+      IXMLDOMElement& row = root->appendNewElement(tag, 2);
+      row.setAttribute("ID", Variant(std::int64_t{i}));
+      row.setAttribute("NAME", Variant(value));
+      pieces += row.xml();
+    }
+    EXPECT_EQ(root->xml(), pieces + "</rows>");
+  }
+}
+
 TEST(XmlLoad, KeepsNodeKindsAndDropsDeclaration) {
   IXMLDOMDocumentPtr document =
       LoadXmlDocument("<?xml version=\"1.0\"?><!--c--><a>t<![CDATA[d]]><?p x?></a>", "test");
