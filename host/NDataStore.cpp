@@ -235,8 +235,12 @@ void TNKeyTable::Clear() {
   fUsed = 0;
 }
 
+void TNKeyTable::Reserve(size_t count) {
+  if ((fUsed + count) * 2 > fSlots.size()) Grow(count);
+}
+
 void TNKeyTable::Insert(std::uint64_t hash, int record) {
-  if ((fUsed + 1) * 2 > fSlots.size()) Grow();
+  Reserve(1);
   const auto low = static_cast<std::uint32_t>(hash);
   size_t slot = Start(low);
   while (fSlots[slot].record != kEmpty) slot = Next(slot);
@@ -255,13 +259,14 @@ void TNKeyTable::Erase(std::uint64_t hash, int record) {
   }
 }
 
-// Doubles the slots (or drops the erased ones when they are what fills the table).
-void TNKeyTable::Grow() {
+// Makes the slots at least twice what the entries and count more need (or drops the erased ones
+// when they are what fills the table).
+void TNKeyTable::Grow(size_t count) {
   std::vector<TSlot> old = std::move(fSlots);
   size_t live = 0;
   for (const TSlot& entry : old) live += entry.record >= 0 ? 1 : 0;
   size_t size = 16;
-  while (size < (live + 1) * 4) size *= 2;
+  while (size < (live + count) * 4) size *= 2;
   fSlots.assign(size, TSlot{});
   fUsed = 0;
   for (const TSlot& entry : old)
@@ -489,25 +494,23 @@ bool TNDataStore::PassesIndexes(std::span<const Variant> values, const TRecordKe
   return true;
 }
 
+// One pass over the children, each row read where it is met: a large tree is not walked twice.
+// The block has room for every child; one that is not a row leaves its values unused.
 std::vector<std::span<Variant>> TNDataStore::RowsOf(const IXMLDOMElement& element,
                                                     const std::string& rowTag, TNRecords& into,
                                                     std::exception_ptr& badRow) const {
-  std::vector<const IXMLDOMElement*> found;
-  found.reserve(element.childCount());
-  for (size_t child = 0; child < element.childCount(); ++child) {  // read without handles
-    const IXMLDOMNode& node = element.childAt(child);
-    if (node.nodeType() != NODE_ELEMENT) continue;
-    const auto& row = static_cast<const IXMLDOMElement&>(node);
-    if (row.tagName() == rowTag) found.push_back(&row);
-  }
   const size_t fields = static_cast<size_t>(fFields.Count());
-  const std::span<Variant> block = into.NewValues(found.size() * fields);
+  const std::span<Variant> block = into.NewValues(element.childCount() * fields);
   std::vector<std::span<Variant>> rows;
-  rows.reserve(found.size());
+  rows.reserve(element.childCount());
   try {
-    for (const IXMLDOMElement* row : found) {
+    for (size_t child = 0; child < element.childCount(); ++child) {  // read without handles
+      const IXMLDOMNode& node = element.childAt(child);
+      if (node.nodeType() != NODE_ELEMENT) continue;
+      const auto& row = static_cast<const IXMLDOMElement&>(node);
+      if (row.tagNameView() != rowTag) continue;
       const std::span<Variant> values = block.subspan(rows.size() * fields, fields);
-      ReadValues(*row, static_cast<int>(rows.size()) + 1, values);
+      ReadValues(row, static_cast<int>(rows.size()) + 1, values);
       rows.push_back(values);
     }
   } catch (...) {
@@ -535,6 +538,7 @@ void TNDataStore::AddXMLRows(const IXMLDOMElementPtr& element, const std::string
     std::exception_ptr badRow;  // raised once the rows before it are checked
     const std::vector<std::span<Variant>> rows = RowsOf(*element, rowTag, added, badRow);
     added.Items.reserve(rows.size());
+    for (TNKeyTable& table : fKeyTables) table.Reserve(rows.size());
     std::array<TRecordKeys, kAhead> ahead;  // the keys of rows r to r + kAhead - 1
     const auto fetch = [&](size_t r) {
       if (r >= rows.size()) return;

@@ -121,6 +121,8 @@ class TNIndexDefs {
 class TNKeyTable {
  public:
   void Clear();  // keeps the capacity
+  // Room for count more entries, so that entering many rehashes the table once at most.
+  void Reserve(size_t count);
   void Insert(std::uint64_t hash, int record);
   void Erase(std::uint64_t hash, int record);
   // Asks the processor to fetch the slot where a look-up of hash begins.
@@ -148,7 +150,7 @@ class TNKeyTable {
   };
   size_t Start(std::uint32_t hash) const { return hash & (fSlots.size() - 1); }
   size_t Next(size_t slot) const { return (slot + 1) & (fSlots.size() - 1); }
-  void Grow();
+  void Grow(size_t count);
   std::vector<TSlot> fSlots;  // a power of two of them, at most half used
   size_t fUsed = 0;           // entered and erased
 };

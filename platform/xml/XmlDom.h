@@ -547,6 +547,9 @@ class IXMLDOMElement : public IXMLDOMNode {
  public:
   using IXMLDOMNode::IXMLDOMNode;
   std::string tagName() const { return fName.str(); }
+  // The tag as a view of the element's own text, for comparing without a copy: valid while the
+  // element lives.
+  std::string_view tagNameView() const { return fName.view(); }
   // The attribute's text as a string variant; Variant::Null() when there is none.
   Variant getAttribute(const std::string& name) const;
   // Strings as they are, integers in decimal, Booleans as "True" / "False", unassigned as "";
