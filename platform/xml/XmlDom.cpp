@@ -188,6 +188,15 @@ void IXMLDOMNode::Walk(const IXMLDOMNode* root, Enter enter, Leave leave) {
   }
 }
 
+static_assert(sizeof(IXMLDOMElement) == 128, "a node is two cache lines");
+
+size_t IXMLDOMNode::AttributeBytes() const {
+  if (fAttributeBytes != kUnknownAttributeBytes) return fAttributeBytes;
+  size_t bytes = 0;
+  for (const TAttribute& attribute : fAttributes) bytes += TextBytes(attribute);
+  return bytes;
+}
+
 IXMLDOMNode::IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, TXmlText name,
                          TXmlText value, TXmlArena* arena)
     : fArena(arena), fName(std::move(name)), fValue(std::move(value)), fType(type), fOwner(owner) {}
@@ -356,10 +365,7 @@ size_t IXMLDOMNode::UnescapedSize() const {
       [&size](const IXMLDOMNode* node) {
         size += node->fName.length() + node->fValue.length();
         if (node->fType == NODE_ELEMENT) {
-          size += node->fName.length() + std::string_view("<></>").size();
-          for (const TAttribute& attribute : node->fAttributes)
-            size += attribute.name.length() + attribute.value.length() +
-                    std::string_view(" =\"\"").size();
+          size += node->fName.length() + std::string_view("<></>").size() + node->AttributeBytes();
         } else if (node->fType != NODE_TEXT) {
           size += std::string_view("<![CDATA[]]>").size();  // the most markup of the others
         }
@@ -597,6 +603,7 @@ IXMLDOMNodePtr IXMLDOMNode::cloneNode(bool deep) const {
           ? CreateXmlDocument()
           : Handle<IXMLDOMNode>(NewNode(fType, fOwner, fName, fValue, fOwner->OwnArena()));
   root->fAttributes.assign(root->fArena, fAttributes);
+  root->fAttributeBytes = fAttributeBytes;
   if (deep) {
     IXMLDOMDocument* owner = root->Document();
     std::vector<IXMLDOMNode*> parents;
@@ -611,6 +618,7 @@ IXMLDOMNodePtr IXMLDOMNode::cloneNode(bool deep) const {
               NewNode(node->fType, owner, node->fName, node->fValue, owner->OwnArena());
           parents.back()->LinkChild(copy);
           copy->fAttributes.assign(copy->fArena, node->fAttributes);
+          copy->fAttributeBytes = node->fAttributeBytes;
           parents.push_back(copy);
         },
         [&](const IXMLDOMNode*) { parents.pop_back(); });
@@ -725,10 +733,12 @@ void IXMLDOMElement::SetAttributeText(std::string_view name, const Variant& valu
   auto found = std::find_if(fAttributes.begin(), fAttributes.end(),
                             [&key](const TAttribute& a) { return a.name == key; });
   if (found != fAttributes.end()) {
+    AttributeBytesChanged(text.length(), found->value.length());
     found->value.FreeIn(fArena);
     found->value = std::move(text);
   } else {
     AppendAttribute([&] { return TAttribute{std::move(key), std::move(text)}; });
+    AttributeBytesChanged(TextBytes(fAttributes.back()), 0);
   }
 }
 
@@ -755,6 +765,7 @@ void IXMLDOMElement::removeAttribute(const std::string& name) {
   Touch();
   fAttributes.erase_if([&](TAttribute& a) {
     if (a.name.view() != name) return false;
+    AttributeBytesChanged(0, TextBytes(a));
     a.value.FreeIn(fArena);
     return true;
   });

@@ -501,6 +501,23 @@ class IXMLDOMNode {
   using TAttributes = TXmlList<TAttribute>;
   using TChildren = TXmlList<IXMLDOMNode*>;
 
+  // What an attribute adds to its start tag, less the escapes: ' name="value"'.
+  static size_t TextBytes(size_t nameSize, size_t valueSize) {
+    return nameSize + valueSize + std::string_view(" =\"\"").size();
+  }
+  static size_t TextBytes(const TAttribute& attribute) {
+    return TextBytes(attribute.name.length(), attribute.value.length());
+  }
+  // Keeps the sum of TextBytes over the attributes of a built element as they change, so that
+  // sizing a tree does not read every attribute; a sum that does not fit (or a count gone wrong),
+  // and a loaded element's, are unknown, counted when asked.
+  void AttributeBytesChanged(size_t added, size_t removed) {
+    if (fAttributeBytes == kUnknownAttributeBytes) return;
+    const size_t bytes = size_t{fAttributeBytes} + added - removed;
+    fAttributeBytes =
+        bytes < kUnknownAttributeBytes ? static_cast<std::uint32_t>(bytes) : kUnknownAttributeBytes;
+  }
+
   TXmlArena* fArena;  // where this node and its lists are allocated
   TXmlText fName;     // tag name or processing instruction target
   TXmlText fValue;    // character data or processing instruction data
@@ -535,7 +552,13 @@ class IXMLDOMNode {
   static void ReleaseIfUnheld(IXMLDOMNode* node);
   static void Free(IXMLDOMNode* top);
 
-  DOMNodeType fType;
+  static constexpr std::uint32_t kUnknownAttributeBytes = (std::uint32_t{1} << 24) - 1;
+  // The sum of TextBytes over the attributes: fAttributeBytes, or counted when that is unknown.
+  size_t AttributeBytes() const;
+
+  DOMNodeType fType : 8;
+  // AttributeBytesChanged's sum; it shares a word with the type, so that a node stays 128 bytes.
+  std::uint32_t fAttributeBytes : 24 = 0;
   uint32_t fIndex = 0;      // position in the parent's fChildren
   IXMLDOMDocument* fOwner;  // borrowed; alive while this node is in its tree or held by a handle
   TXmlNodePin* fPin = nullptr;     // the handles to this node, while there are any
@@ -563,6 +586,7 @@ class IXMLDOMElement : public IXMLDOMNode {
   void setAttributes(const TXmlAttributeNames& names, ValueAt valueAt) {
     const bool append = fAttributes.empty() && names.distinctAndValid();
     bool changed = false;  // the change is marked once, at the first attribute set
+    size_t appended = 0;   // TextBytes of the attributes appended
     for (size_t i = 0; i < names.size(); ++i) {
       const Variant* const value = valueAt(i);
       if (!value) continue;
@@ -576,10 +600,12 @@ class IXMLDOMElement : public IXMLDOMNode {
         AppendAttribute([&] {
           return TAttribute{names[i].text(), AttributeText(names[i].str(), *value)};
         });
+        appended += TextBytes(names[i].str().size(), fAttributes.back().value.length());
       } else {
         setAttribute(names[i], *value);
       }
     }
+    AttributeBytesChanged(appended, 0);
   }
   void removeAttribute(const std::string& name);
   // In insertion (document) order; valid until the next change of the attributes.

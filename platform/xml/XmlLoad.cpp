@@ -234,6 +234,8 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source) {
                                        TXmlText::View(attribute.second)};
       });
     }
+    // Counted if a text is sized, not for every load.
+    element->fAttributeBytes = IXMLDOMNode::kUnknownAttributeBytes;
   }
   element->fSource = fPositions.At(static_cast<size_t>(rawName - fBuffer.data()) - 1);
   return element;

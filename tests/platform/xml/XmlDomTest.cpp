@@ -223,6 +223,51 @@ TEST(XmlAttributes, TextsOfEveryShortLengthKeepEveryByte) {
   EXPECT_EQ(element->xml(), want + " empty=\"\"/>");
 }
 
+// xml() sizes its text from what each element's attributes add, kept as they change: a long
+// value overwritten or removed, on a built or a loaded element or on the copy of one, leaves no
+// room for itself behind.
+TEST(XmlAttributes, TextIsSizedByTheAttributesLeft) {
+  const std::string longValue(3'000, 'v');
+  // Beside the long value, short ones: a text longer than the least room a text grows by, and
+  // none that the writer makes room for as for escapes.
+  std::string keptAttributes;
+  for (int i = 0; i < 100; ++i) keptAttributes += " k" + std::to_string(i) + "=\"1\"";
+  const auto built = [&] {
+    IXMLDOMElementPtr e = CreateXmlDocument()->createElement("e");
+    for (int i = 0; i < 100; ++i) e->setAttribute("k" + std::to_string(i), Variant("1"));
+    e->setAttribute("a", Variant(longValue));
+    return e;
+  };
+  const auto loaded = [&] {
+    return LoadXmlElement("<e" + keptAttributes + " a=\"" + longValue + "\"/>", "test");
+  };
+  const auto sized = [](const IXMLDOMElementPtr& element) {
+    const std::string xml = element->xml();
+    EXPECT_LT(xml.capacity(), 2 * xml.size());
+  };
+  const std::function<void(IXMLDOMElement&)> overwrite = [](IXMLDOMElement& e) {
+    e.setAttribute("a", Variant("x"));
+  };
+  const std::function<void(IXMLDOMElement&)> remove = [](IXMLDOMElement& e) {
+    e.removeAttribute("a");
+  };
+  for (const auto& [source, make] :
+       {std::pair{"built", std::function<IXMLDOMElementPtr()>(built)}, {"loaded", loaded}}) {
+    for (const auto& [change, apply] : {std::pair{"overwritten", overwrite}, {"removed", remove}}) {
+      SCOPED_TRACE(std::string(source) + ", " + change);
+      IXMLDOMElementPtr element = make();
+      apply(*element);
+      sized(element);
+    }
+  }
+  SCOPED_TRACE("a copy of one overwritten");
+  IXMLDOMElementPtr parent = CreateXmlDocument()->createElement("p");
+  IXMLDOMElementPtr child = built();
+  parent->appendChild(child);
+  overwrite(*child);
+  sized(AsElement(parent->cloneNode(true)));
+}
+
 TEST(XmlAttributes, KeepInsertionOrderWhenOverwritten) {
   IXMLDOMElementPtr element = LoadXmlElement("<e c=\"1\" a=\"2\"/>", "test");
   element->setAttribute("b", Variant("3"));
