@@ -165,25 +165,34 @@ class TXmlNodeSnapshot : public IXMLDOMNodeList {
 }  // namespace
 
 // Visits root's subtree in document order without recursion: enter before a node's children,
-// leave after them.
+// leave after them. The next sibling is found from the parent's list and the walk's own index,
+// not from the node just visited: the nodes' reads do not wait for each other, so that a large
+// tree is walked at the pace of memory rather than of one node's fetch after another.
 template <class Enter, class Leave>
 void IXMLDOMNode::Walk(const IXMLDOMNode* root, Enter enter, Leave leave) {
   const IXMLDOMNode* node = root;
+  const IXMLDOMNode* parent = nullptr;  // node's parent, while node is not root
+  size_t index = 0;                     // node's place among parent's children
   while (true) {
     enter(node);
     if (!node->fChildren.empty()) {
+      parent = node;
+      index = 0;
       node = node->fChildren.front();
       continue;
     }
     while (true) {
       leave(node);
       if (node == root) return;
-      const IXMLDOMNode* parent = node->fParent;
-      if (node->fIndex + 1 < parent->fChildren.size()) {
-        node = parent->fChildren[node->fIndex + 1];
+      if (index + 1 < parent->fChildren.size()) {
+        node = parent->fChildren[++index];
         break;
       }
       node = parent;
+      if (node != root) {
+        index = node->fIndex;
+        parent = node->fParent;
+      }
     }
   }
 }
@@ -199,7 +208,7 @@ size_t IXMLDOMNode::AttributeBytes() const {
 
 IXMLDOMNode::IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, TXmlText name,
                          TXmlText value, TXmlArena* arena)
-    : fArena(arena), fName(std::move(name)), fValue(std::move(value)), fType(type), fOwner(owner) {}
+    : fType(type), fName(std::move(name)), fValue(std::move(value)), fArena(arena), fOwner(owner) {}
 
 // Free lets the children go before; a document's destructor frees its tree.
 IXMLDOMNode::~IXMLDOMNode() {

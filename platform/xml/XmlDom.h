@@ -518,13 +518,6 @@ class IXMLDOMNode {
         bytes < kUnknownAttributeBytes ? static_cast<std::uint32_t>(bytes) : kUnknownAttributeBytes;
   }
 
-  TXmlArena* fArena;  // where this node and its lists are allocated
-  TXmlText fName;     // tag name or processing instruction target
-  TXmlText fValue;    // character data or processing instruction data
-  TAttributes fAttributes;
-  mutable std::unique_ptr<std::vector<TXmlAttribute>> fAttributeCopy;  // what attributes() gave
-  TTextPosition fSource;                                               // elements loaded from text
-
  private:
   friend class IXMLDOMDocument;
   friend class TXmlNodePin;
@@ -556,14 +549,29 @@ class IXMLDOMNode {
   // The sum of TextBytes over the attributes: fAttributeBytes, or counted when that is unknown.
   size_t AttributeBytes() const;
 
+  // The fields that sizing a tree reads come first: the first of a node's two cache lines.
   DOMNodeType fType : 8;
   // AttributeBytesChanged's sum; it shares a word with the type, so that a node stays 128 bytes.
   std::uint32_t fAttributeBytes : 24 = 0;
-  uint32_t fIndex = 0;      // position in the parent's fChildren
+  uint32_t fIndex = 0;  // position in the parent's fChildren
+
+ protected:
+  TXmlText fName;   // tag name or processing instruction target
+  TXmlText fValue;  // character data or processing instruction data
+
+ private:
+  TChildren fChildren;
+
+ protected:
+  TXmlArena* fArena;  // where this node and its lists are allocated
+  TAttributes fAttributes;
+  mutable std::unique_ptr<std::vector<TXmlAttribute>> fAttributeCopy;  // what attributes() gave
+  TTextPosition fSource;                                               // elements loaded from text
+
+ private:
   IXMLDOMDocument* fOwner;  // borrowed; alive while this node is in its tree or held by a handle
   TXmlNodePin* fPin = nullptr;     // the handles to this node, while there are any
   IXMLDOMNode* fParent = nullptr;  // borrowed: the parent owns this node
-  TChildren fChildren;
 };
 
 class IXMLDOMElement : public IXMLDOMNode {
