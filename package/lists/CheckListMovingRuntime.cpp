@@ -155,10 +155,11 @@ void TframCheckListMoving::SetValue(std::string_view Value) {
     return;
   }
   TLinePlacement placement(*chkList, fLineIndex);
+  const TCheckListBox::TStateWriter states = chkList->StateWriter();  // lines move at Finish
   placement.PlaceEach<true>([&](auto& place) __attribute__((always_inline)) {
     ForEachKeyValue(
         Value, [&](std::string_view key, std::string_view state)
-                   __attribute__((always_inline)) { SetValueItr(place, key, state); });
+                   __attribute__((always_inline)) { SetValueItr(place, states, key, state); });
   });
   placement.Finish();
   Changed();

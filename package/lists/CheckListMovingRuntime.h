@@ -61,12 +61,12 @@ class TframCheckListMoving
   // at once, where the line stands: the list's lines keep their places until the placing ends,
   // and the reorder takes the states with the lines. Place is TLinePlacement::PlaceEach's.
   template <class TPlace>
-  [[gnu::always_inline]] void SetValueItr(TPlace& Place, std::string_view Key,
-                                          std::string_view State) {
+  [[gnu::always_inline]] void SetValueItr(TPlace& Place, const TCheckListBox::TStateWriter& States,
+                                          std::string_view Key, std::string_view State) {
     const int index = Place(Key, [this](std::string_view key) {
       return std::optional<std::string_view>(FallbackCaption(key));
     });
-    if (index >= 0) chkList->SetChecked(index, State.size() == 1 && State[0] == '1');
+    if (index >= 0) States.SetChecked(index, State.size() == 1 && State[0] == '1');
   }
   void moveAllSelected();
   int getLastChecked(const TCheckListBox& List) const;

@@ -23,6 +23,28 @@ class TCheckListBox : public TCustomListBox {
     StateOf(index) = state;
     ++fStateSets;
   }
+  // Sets lines' check states by index, as one change of the states, through pointers read once,
+  // so that a pass setting many states reads nothing of the list per line: valid while no line
+  // is added, removed or moved.
+  class TStateWriter {
+   public:
+    void SetChecked(int index, bool value) const {
+      if (static_cast<unsigned>(index) >= static_cast<unsigned>(fLines.count))
+        fList.RaiseIndexError(index);
+      const size_t slot = fLines.slots ? fLines.slots[index] : static_cast<size_t>(index);
+      fLines.states[slot] = value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
+    }
+
+   private:
+    friend class TCheckListBox;
+    explicit TStateWriter(TCheckListBox& list) : fList(list), fLines(list.StateSlots()) {}
+    const TCheckListBox& fList;
+    TStateSlots fLines;
+  };
+  TStateWriter StateWriter() {
+    ++fStateSets;
+    return TStateWriter(*this);
+  }
   // Checks or unchecks every line.
   void SetAllChecked(bool value) {
     const TCheckBoxState state = value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;

@@ -423,6 +423,16 @@ class TCustomListBox : public TWinControl {
   void CheckIndex(int index) const {
     if (index < 0 || index >= Count()) RaiseIndexError(index);
   }
+  // The check states by slot and the slot of each index (nullptr while every line stands in its
+  // own), for a pass that sets many lines' states: valid until a line is added, removed or moved.
+  struct TStateSlots {
+    TCheckBoxState* states;
+    const uint32_t* slots;
+    int count;
+  };
+  TStateSlots StateSlots() {
+    return {fStates.data(), fSlots.empty() ? nullptr : fSlots.data(), Count()};
+  }
   [[noreturn]] void RaiseIndexError(int index) const;
   int InsertItem(int index, TListItem item);
   // A line of that text (appended to the block) and object, not yet in the list.
