@@ -288,21 +288,44 @@ class TLineIndex {
 // no more bytes than longest, a character taking at least one.
 int LongerLength(int longest, std::string_view text);
 
-// Calls item(pos, end) for each item of text cut at separator, in order: end is the separator's
-// place, or text.size() for the last item (an empty text is one empty item). The separators are
-// found 64 bytes a step, each step's independent of the items before, so that finding an item's
-// end does not wait for the end of the one before it.
-template <class TItem>
-void ForEachSeparated(std::string_view text, char separator, TItem&& item) {
+// Calls item(pos, end, mark) for each item of text cut at separator, in order: end is the
+// separator's place, or text.size() for the last item (an empty text is one empty item); with
+// kMarked, mark is the place of the item's first mark byte, npos for none (always npos without).
+// The bytes are compared 64 a step, each step's independent of the items before, so that finding
+// an item's end and its mark does not wait for the end of the one before it.
+template <bool kMarked, class TItem>
+void CutSeparated(std::string_view text, char separator, char mark, TItem&& item) {
+  constexpr size_t kNone = std::string_view::npos;
   size_t pos = 0;
+  size_t pending = kNone;  // the first mark of the item not yet ended, found in a step before
   for (size_t base = 0; base < text.size(); base += 64) {
+    uint64_t marks = kMarked ? BitsEqualTo(text, base, mark) : 0;  // those after pos
     for (uint64_t bits = BitsEqualTo(text, base, separator); bits != 0; bits &= bits - 1) {
-      const size_t end = base + static_cast<size_t>(std::countr_zero(bits));
-      item(pos, end);
+      const int bit = std::countr_zero(bits);
+      const size_t end = base + static_cast<size_t>(bit);
+      size_t first = pending;
+      if constexpr (kMarked) {
+        const uint64_t before = marks & ((uint64_t{1} << bit) - 1);
+        if (first == kNone && before != 0)
+          first = base + static_cast<size_t>(std::countr_zero(before));
+        marks &= ~uint64_t{1} << bit;  // the next item's marks lie past the separator
+        pending = kNone;
+      }
+      item(pos, end, first);
       pos = end + 1;
     }
+    if (kMarked && pending == kNone && marks != 0)
+      pending = base + static_cast<size_t>(std::countr_zero(marks));
   }
-  item(pos, text.size());
+  item(pos, text.size(), pending);
+}
+
+// Calls item(pos, end) for each item of text cut at separator, as CutSeparated does.
+template <class TItem>
+void ForEachSeparated(std::string_view text, char separator, TItem&& item) {
+  CutSeparated<false>(
+      text, separator,
+      '\0', [&](size_t pos, size_t end, size_t) __attribute__((always_inline)) { item(pos, end); });
 }
 
 // The entries ForEachListEntry(text, ',', entry) gives, in order: a value's pieces. A text
@@ -322,43 +345,6 @@ void ForEachListPiece(std::string_view text, TEntry&& entry) {
       });
 }
 
-// For an item of text beginning at pos and ending within the 16 bytes there (8 without SSE2):
-// its end (the ",") and its first "=" (npos for none), both from one read; false (and nothing
-// set) when fewer bytes follow pos or none of them is a ",".
-inline bool CutShortItem(std::string_view text, size_t pos, size_t& end, size_t& equals) {
-#if defined(__SSE2__)
-  if (text.size() - pos < 16) return false;
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
-  const auto commas =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
-  if (commas == 0) return false;
-  const int comma = std::countr_zero(commas);
-  const unsigned before =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('=')))) &
-      ((1u << comma) - 1);
-  end = pos + static_cast<size_t>(comma);
-  equals =
-      before == 0 ? std::string_view::npos : pos + static_cast<size_t>(std::countr_zero(before));
-  return true;
-#else
-  if constexpr (std::endian::native == std::endian::little) {
-    if (text.size() - pos < sizeof(uint64_t)) return false;
-    uint64_t word;
-    std::memcpy(&word, text.data() + pos, sizeof word);
-    // Only the lowest flag of each is exact (BytesEqualTo), and only the lowest ones are read.
-    const uint64_t commas = BytesEqualTo(word, ',');
-    if (commas == 0) return false;
-    const int comma = std::countr_zero(commas);
-    const uint64_t before = BytesEqualTo(word, '=') & ((uint64_t{1} << comma) - 1);
-    end = pos + static_cast<size_t>(comma) / 8;
-    equals = before == 0 ? std::string_view::npos
-                         : pos + static_cast<size_t>(std::countr_zero(before)) / 8;
-    return true;
-  }
-  return false;
-#endif
-}
-
 // Calls pair(name, value) for each item of text exactly as DoIterations(text, ..., ',', '=')
 // calls its iterator (line breaks after the first "," read as blanks), with views valid for the
 // call and no callable object per item.
@@ -372,32 +358,24 @@ void ForEachKeyValue(std::string_view text, TPair&& pair) {
       first != std::string_view::npos && (text.find('\r', first) != std::string_view::npos ||
                                           text.find('\n', first) != std::string_view::npos);
   std::string blanked;  // an item after the first that holds line breaks, with blanks for them
-  for (size_t pos = 0;;) {
-    size_t end = 0;
-    size_t equals = 0;
-    if (!CutShortItem(text, pos, end, equals)) {
-      end = std::min(FindNear(text, ',', pos), text.size());
-      // Searched in text, where a word can be read past a short item; blanks replace only line
-      // breaks, so the place holds in blanked too.
-      equals = FindNear(text, '=', pos, end);
-    }
-    std::string_view item(text.data() + pos, end - pos);
-    if (breaks && pos > 0 && std::any_of(item.begin(), item.end(), isBreak)) {
-      blanked.assign(item);
-      std::replace_if(blanked.begin(), blanked.end(), isBreak, ' ');
-      item = blanked;
-    }
-    std::string_view name = item;
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      const size_t length = equals - pos;
-      name = std::string_view(item.data(), length);
-      value = std::string_view(item.data() + length + 1, item.size() - length - 1);
-    }
-    pair(name, value);
-    if (end == text.size()) return;
-    pos = end + 1;
-  }
+  CutSeparated<true>(
+      text, ',', '=', [&](size_t pos, size_t end, size_t equals) __attribute__((always_inline)) {
+        std::string_view item(text.data() + pos, end - pos);
+        // Blanks replace only line breaks, so the place of the "=" holds in blanked too.
+        if (breaks && pos > 0 && std::any_of(item.begin(), item.end(), isBreak)) {
+          blanked.assign(item);
+          std::replace_if(blanked.begin(), blanked.end(), isBreak, ' ');
+          item = blanked;
+        }
+        std::string_view name = item;
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+          const size_t length = equals - pos;
+          name = std::string_view(item.data(), length);
+          value = std::string_view(item.data() + length + 1, item.size() - length - 1);
+        }
+        pair(name, value);
+      });
 }
 
 // The text VarToStr gives of value, as a view: the value's own string when it holds one, else
@@ -573,7 +551,6 @@ void TLinePlacement::PlaceEach(TPieces&& pieces) {
   // members left them.
   int* stamp = fStamp.data();
   int* placings = fPlacings.data();
-  const int* startIndex = fStartIndex.data();
   bool captionsGrouped = fCaptionsGrouped;
   const auto onMembers = [&](auto&& step) {
     fAt = at;
@@ -581,7 +558,6 @@ void TLinePlacement::PlaceEach(TPieces&& pieces) {
     at = fAt;
     stamp = fStamp.data();
     placings = fPlacings.data();
-    startIndex = fStartIndex.data();
     captionsGrouped = fCaptionsGrouped;
     return result;
   };
@@ -603,20 +579,21 @@ void TLinePlacement::PlaceEach(TPieces&& pieces) {
     });
     if (guessed < 0) return onMembers([&] { return PlaceOther<kStates>(key, captionOf); });
     // A line of its own key, found next to the last one: it leaves the unplaced lines for the
-    // next position, unless it was placed before.
+    // next position, unless it was placed before. The guess is over the start order, so the
+    // line stands at the place guessed.
     const int line = order[guessed];
-    if (at.position >= count) return startIndex[line];
+    if (at.position >= count) return guessed;
     if (stamp[line] != -1 || captionsGrouped) {
       return onMembers([&] {
         TakeNext(line);
-        return startIndex[line];
+        return guessed;
       });
     }
     ++at.position;
     const int placing = at.placingCount++;
     stamp[line] = placing;
     placings[placing] = line;
-    return startIndex[line];
+    return guessed;
   };
   if constexpr (kStates) {
     auto placeWithState = [&](std::string_view key, auto&& captionOf)

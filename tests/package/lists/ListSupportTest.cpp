@@ -27,12 +27,28 @@ TEST(ListSupport, ForEachKeyValueWalksTheTextAsDoIterations) {
                                     "a\r\n=1,b\n=2,\rc=3\n",
                                     "a=1\n,b=2",
                                     "first\nline,second\r\nline,third"};
-  // Short items, several in one word, "=" before and after a ",", long ones, line breaks; and
-  // items of 8 to 16 bytes, cut from one 16-byte read.
+  // Short items, several in one word, "=" before and after a ",", long ones, line breaks.
   std::mt19937 random(11);
   for (int i = 0; i < 600; ++i) {
     const std::string letters = i % 2 ? "ab=,=,\n " : "abcdefgh=,";
     std::string text(random() % 40, ' ');
+    for (char& c : text) c = letters[random() % letters.size()];
+    texts.push_back(text);
+  }
+  // Items across the 64-byte steps the separators are found in: an "=" and the "," after it in
+  // different steps, or either at a step's edge.
+  for (const size_t equals : {size_t{0}, size_t{62}, size_t{63}, size_t{64}, size_t{100}}) {
+    for (const size_t comma : {size_t{63}, size_t{64}, size_t{65}, size_t{127}, size_t{128}}) {
+      std::string text(2 * 64 + 3, 'k');
+      text[equals] = '=';
+      text[comma] = ',';
+      texts.push_back(text);
+    }
+  }
+  for (int i = 0; i < 100; ++i) {
+    // Dense with separators, or items longer than a step.
+    const std::string letters = i % 2 ? "ab=,=,\n " : std::string(40, 'a') + "=,\r";
+    std::string text(64 + random() % 400, ' ');
     for (char& c : text) c = letters[random() % letters.size()];
     texts.push_back(text);
   }
