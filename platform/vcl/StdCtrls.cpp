@@ -719,29 +719,28 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
   if (order.size() != count)
     throw EStringListError(DisplayName() + ": a reorder names " + std::to_string(order.size()) +
                            " lines of " + std::to_string(count));
-  // The loop reads the order and the marks through locals: a byte store may alias either, which
-  // would have every step read them anew.
+  // One pass checks the order and makes the new slots: the slots are a permutation of the lines,
+  // so a slot named twice is a line named twice. The loop reads through locals: a byte store may
+  // alias anything it would otherwise read from memory anew.
   const int* const from = order.data();
-  std::vector<char> marks(count, 0);  // bytes: no bit shifts and masks per line
+  const uint32_t* const present = fSlots.empty() ? nullptr : fSlots.data();
+  std::vector<char> marks(count, 0);  // bytes, by slot: no bit shifts and masks per line
   char* const named = marks.data();
+  std::vector<uint32_t> slots(count);
+  uint32_t* const to = slots.data();
   for (size_t i = 0; i < count; ++i) {
     const int index = from[i];
     if (static_cast<size_t>(index) >= count) RaiseIndexError(index);
-    if (named[index])
+    const uint32_t slot = present ? present[index] : static_cast<uint32_t>(index);
+    if (named[slot])
       throw EStringListError(DisplayName() + ": a reorder names line " + std::to_string(index) +
                              " twice");
-    named[index] = 1;
+    named[slot] = 1;
+    to[i] = slot;
   }
   if (std::is_sorted(order.begin(), order.end())) return;  // every line in its place
   LinesChanged();
   // Only the slots move: the lines stay where they are.
-  std::vector<uint32_t> slots(count);
-  if (fSlots.empty()) {
-    for (size_t i = 0; i < count; ++i) slots[i] = static_cast<uint32_t>(from[i]);
-  } else {
-    const uint32_t* const present = fSlots.data();
-    for (size_t i = 0; i < count; ++i) slots[i] = present[from[i]];
-  }
   fSlots.swap(slots);
 }
 
