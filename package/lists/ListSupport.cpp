@@ -75,7 +75,7 @@ const std::vector<int>& TLineIndex::Order(const TCustomListBox& list) const {
 }
 
 void TLineIndex::SetOrder(const TCustomListBox& list, std::vector<int> order) {
-  fOrder = std::move(order);
+  fSpareOrder = std::exchange(fOrder, std::move(order));
   fOrderVersion = list.LinesVersion();
   fOrderKnown = true;
 }
@@ -264,6 +264,9 @@ TLinePlacement::TLinePlacement(TCustomListBox& list, TLineIndex& index)
       fKeyGroupOf(index.KeyGroups()),
       fOrder(index.Order(list)),
       fCount(list.Count()),
+      fStartIndex(index.fRoom.startIndex),
+      fStamp(index.fRoom.stamp),
+      fPlacings(index.fRoom.placings),
       fOwnKey(index.OwnKeys()) {}
 
 void TLinePlacement::Start() {
@@ -401,8 +404,10 @@ const std::vector<int>& TLinePlacement::Finish() {
   // The lines by their last placing, then the unplaced ones in their order; per place, the
   // index the line stood at. The arrays are read through locals: the stores could alias members.
   const auto count = static_cast<size_t>(fCount);
-  std::vector<int> finalOrder(count);
-  std::vector<int> order(count);
+  std::vector<int> finalOrder = std::move(fIndex.fSpareOrder);
+  finalOrder.resize(count);
+  std::vector<int>& order = fIndex.fRoom.from;
+  order.resize(count);
   int* const lines = finalOrder.data();
   int* const from = order.data();
   const int* const stamps = fStamp.data();

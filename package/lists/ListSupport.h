@@ -263,6 +263,18 @@ class TLineIndex {
   // read costs no visit to its line, and a value's keys lie together.
   std::string fKeyText;
   std::vector<size_t> fKeyStarts = std::vector<size_t>(1, 0);
+  friend class TLinePlacement;
+  // What placing a value's pieces works in, kept from one value to the next, so that a placing
+  // takes no allocations and fills only what it must; fSpareOrder is the room of the order
+  // given before the last.
+  struct TPlacingRoom {
+    std::vector<int> startIndex;
+    std::vector<int> stamp;
+    std::vector<int> placings;
+    std::vector<int> from;
+  };
+  TPlacingRoom fRoom;
+  std::vector<int> fSpareOrder;
   // The order last read or given, and the list's LinesVersion then.
   mutable std::vector<int> fOrder;
   mutable uint64_t fOrderVersion = 0;
@@ -527,11 +539,11 @@ class TLinePlacement {
   const int fCount;  // the lines
   TCursor fAt;
   std::vector<char> fKeyStanding;  // by key number, until Start: a line taken standing has it
-  std::vector<int> fStartIndex;    // by line number: the index when placing began
-  std::vector<int> fStamp;         // by line number: its last placing, -1 while not placed
+  std::vector<int>& fStartIndex;   // by line number: the index when placing began
+  std::vector<int>& fStamp;        // by line number: its last placing, -1 while not placed
   // Line numbers by placing, fAt.placingCount of them: room for two per position, as a position
   // places one line or two.
-  std::vector<int> fPlacings;
+  std::vector<int>& fPlacings;
   std::vector<TNode> fNodes;
   TGroups fByKey;
   TGroups fByCaption;
