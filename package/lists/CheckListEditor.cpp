@@ -238,8 +238,9 @@ void TCheckListEditor::LoadList() {
   Assert(fElemParams != nullptr, "Invalid XML task for the CheckList control",
          TSourcePosition::InUnit(kUnitName));
   fValuesList.SetText(AttributeTextView(fElemParams, "VALUES"));
-  ForEachListEntry(fValuesList.Text(), ',',
-                   [this](std::string_view entry) { fValuesList.Add(entry); });
+  ForEachListPiece(
+      fValuesList.Text(), [this](std::string_view entry) { fValuesList.Add(entry); },
+      fValuesList.LineBreaks());
   fKeyIds.Clear();
   fFirstLineOfKey.clear();
   fLineCodes.clear();

@@ -64,8 +64,9 @@ void TframCheckListMoving::LoadList() {
   fLineIndex.Clear();
   const TKeySet defaults(fDefaultKeys);
   fValuesList.SetText(AttributeTextView(fElemParams, "VALUES"));
-  ForEachKeyValue(fValuesList.Text(),
-                  [this](std::string_view k, std::string_view v) { GetLineCountItr(k, v); });
+  ForEachKeyValue(
+      fValuesList.Text(), [this](std::string_view k, std::string_view v) { GetLineCountItr(k, v); },
+      fValuesList.LineBreaks());
   ReserveLines(fValuesList.Count(), fValuesList.NamesLength(), fValuesList.ShownLength());
   fLineCount = fValuesList.Count();
   fLineIndex.SetEntries(&fValuesList);
@@ -92,6 +93,7 @@ void TframCheckListMoving::LoadList() {
 void TframCheckListMoving::AddEntryLines(const TKeySet& Defaults) {
   std::vector<int> unchecked;  // entries whose lines follow the checked ones
   const int count = fValuesList.Count();
+  if (FMovingChecked) unchecked.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     Defaults.PrefetchAhead(i, count, [this](int entry) { return fValuesList.NameOf(entry); });
     const std::string_view key = fValuesList.NameOf(i);

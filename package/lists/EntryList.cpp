@@ -9,6 +9,7 @@ void TEntryList::Clear() {
   fText.clear();
   fCopies.clear();
   fSpans.clear();
+  fLineBreaks = false;
   fNamesLength = 0;
   fShownLength = 0;
 }
@@ -20,8 +21,18 @@ void TEntryList::ReserveFor(std::string_view values) {
 
 void TEntryList::SetText(std::string_view values) {
   Clear();
-  ReserveFor(values);
-  fText.assign(values);
+  constexpr size_t kBlock = 16 * 1024;  // read again while it is in the first-level cache
+  fText.reserve(values.size());
+  size_t commas = 0;
+  for (size_t at = 0; at < values.size(); at += kBlock) {
+    fText.append(values.substr(at, kBlock));
+    const std::string_view block = std::string_view(fText).substr(at);
+    commas += CountOf(block, ',');
+    if (!fLineBreaks)
+      fLineBreaks =
+          block.find('\r') != std::string_view::npos || block.find('\n') != std::string_view::npos;
+  }
+  fSpans.reserve(commas + 1);
 }
 
 bool TEntryList::Holds(std::string_view piece) const {

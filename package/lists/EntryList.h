@@ -18,9 +18,12 @@ class TEntryList {
   void ReserveFor(std::string_view values);
   // Starts over with a copy of values as the text, and room for the entries of its pieces
   // (ReserveFor): entries then added as pieces of Text() are spans over it, not copies, and
-  // adding any entry never moves it.
+  // adding any entry never moves it. The text is copied, its commas counted and its line breaks
+  // looked for a block at a time, so that a long text is read from memory once.
   void SetText(std::string_view values);
   std::string_view Text() const { return fText; }
+  // Whether the text SetText gave holds a CR or a LF.
+  bool LineBreaks() const { return fLineBreaks; }
   void Add(std::string_view entry);
   // Adds key "=" caption.
   void Add(std::string_view key, std::string_view caption);
@@ -67,6 +70,7 @@ class TEntryList {
   // The text SetText gave, never changed until the next: views into it stay valid while its
   // pieces (and copies) are added.
   std::string fText;
+  bool fLineBreaks = false;
   std::string fCopies;  // the entries that are not pieces of fText
   std::vector<TSpan> fSpans;
   size_t fNamesLength = 0;

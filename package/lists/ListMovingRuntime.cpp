@@ -44,8 +44,9 @@ void TframeListMoving::LoadList() {
   FValuesList.Clear();
   if (children->length() == 0) {
     FValuesList.SetText(AttributeTextView(FElemParams, "VALUES"));
-    ForEachListEntry(FValuesList.Text(), ',',
-                     [this](std::string_view entry) { FValuesList.Add(entry); });
+    ForEachListPiece(
+        FValuesList.Text(), [this](std::string_view entry) { FValuesList.Add(entry); },
+        FValuesList.LineBreaks());
     ReserveLines(FValuesList.Count(), FValuesList.NamesLength(), FValuesList.ShownLength());
     int longest = Utf8Length(FMaxLenStr);
     for (int i = 0; i < FValuesList.Count(); ++i) {

@@ -15,8 +15,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/xml/XmlHelpers.h"
 
-TKeySet::TKeySet(std::string commaText) : fText(std::move(commaText)) {
-  const std::string_view text = fText;
+TKeySet::TKeySet(std::string_view text) {
   fKeys.Reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1);
   for (size_t start = 0;;) {
     const size_t comma = text.find(',', start);

@@ -138,10 +138,11 @@ class TNeighbourGuess {
 };
 
 // The pieces of a comma-separated text, for whole-key tests: Contains(key) is true exactly when
-// "," + key + "," occurs in "," + text + "," (keys never hold a comma).
+// "," + key + "," occurs in "," + text + "," (keys never hold a comma). The set keeps views: the
+// text must outlive it unchanged.
 class TKeySet {
  public:
-  explicit TKeySet(std::string commaText);
+  explicit TKeySet(std::string_view commaText);
   TKeySet(const TKeySet&) = delete;
   TKeySet& operator=(const TKeySet&) = delete;
   bool Contains(std::string_view key) const {
@@ -161,8 +162,7 @@ class TKeySet {
 
  private:
   static constexpr int kFewKeys = 4;
-  std::string fText;
-  TTextIds fKeys;                      // views into fText
+  TTextIds fKeys;                      // views into the text
   std::vector<std::string_view> fFew;  // the keys when there are no more than kFewKeys
 };
 
@@ -341,10 +341,12 @@ void ForEachSeparated(std::string_view text, char separator, TItem&& item) {
 }
 
 // The entries ForEachListEntry(text, ',', entry) gives, in order: a value's pieces. A text
-// without line breaks is cut by ForEachSeparated.
+// without line breaks is cut by ForEachSeparated; mayBreak false tells that text holds none, so
+// that it is not searched for them.
 template <class TEntry>
-void ForEachListPiece(std::string_view text, TEntry&& entry) {
-  if (text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos)
+void ForEachListPiece(std::string_view text, TEntry&& entry, bool mayBreak = true) {
+  if (mayBreak &&
+      (text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos))
     return ForEachListEntry(text, ',', entry);
   const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   ForEachSeparated(
@@ -359,11 +361,11 @@ void ForEachListPiece(std::string_view text, TEntry&& entry) {
 
 // Calls pair(name, value) for each item of text exactly as DoIterations(text, ..., ',', '=')
 // calls its iterator (line breaks after the first "," read as blanks), with views valid for the
-// call and no callable object per item.
+// call and no callable object per item. mayBreak false tells that text holds no line break.
 template <class TPair>
-void ForEachKeyValue(std::string_view text, TPair&& pair) {
+void ForEachKeyValue(std::string_view text, TPair&& pair, bool mayBreak = true) {
   const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
-  const size_t first = text.find(',');
+  const size_t first = mayBreak ? text.find(',') : std::string_view::npos;
   // Whether any item after the first holds a line break: mostly none, and then items are taken
   // as they stand.
   const bool breaks =

@@ -664,6 +664,7 @@ void TCustomListBox::DeleteItem(int index) {
   CheckIndex(index);
   const size_t slot = SlotOf(index);
   fDroppedText += fItems[slot].length;
+  SetItemSelected(fItems[slot], false);
   fItems.erase(fItems.begin() + static_cast<std::ptrdiff_t>(slot));
   fStates.erase(fStates.begin() + static_cast<std::ptrdiff_t>(slot));
   if (!fSlots.empty()) {
@@ -679,6 +680,7 @@ void TCustomListBox::ClearItems() {
   fSlots.clear();
   fTexts = std::string();
   fDroppedText = 0;
+  fSelectedCount = 0;
 }
 
 void TCustomListBox::CompactTexts() {
@@ -768,6 +770,7 @@ void TCustomListBox::SetSorted(bool value) {
 }
 
 int TCustomListBox::ItemIndex() const {
+  if (fSelectedCount == 0) return -1;
   for (int i = 0; i < Count(); ++i) {
     if (fItems[SlotOf(i)].selected) return i;
   }
@@ -780,9 +783,12 @@ void TCustomListBox::SetItemIndex(int index) {
 }
 
 void TCustomListBox::SelectOnly(int index) {
-  // Every line but the one at index is cleared, in whatever order the slots stand.
-  const size_t selected = index < 0 || index >= Count() ? fItems.size() : SlotOf(index);
-  for (size_t slot = 0; slot < fItems.size(); ++slot) fItems[slot].selected = slot == selected;
+  // Every line but the one at index is cleared, in whatever order the slots stand; with none
+  // selected, no line is read.
+  if (fSelectedCount > 0)
+    for (TListItem& item : fItems) item.selected = false;
+  fSelectedCount = 0;
+  if (index >= 0 && index < Count()) SetItemSelected(fItems[SlotOf(index)], true);
 }
 
 void TCustomListBox::SetMultiSelect(bool value) {
@@ -796,15 +802,14 @@ bool TCustomListBox::Selected(int index) const {
 
 void TCustomListBox::SetSelected(int index, bool value) {
   if (fMultiSelect || !value) {
-    Item(index).selected = value;
+    SetItemSelected(Item(index), value);
   } else {
     SetItemIndex(index);
   }
 }
 
 int TCustomListBox::SelCount() const {
-  return static_cast<int>(
-      std::count_if(fItems.begin(), fItems.end(), [](const TListItem& i) { return i.selected; }));
+  return fSelectedCount;
 }
 
 void TCustomListBox::SetTopIndex(int value) {

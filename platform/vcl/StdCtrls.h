@@ -442,6 +442,10 @@ class TCustomListBox : public TWinControl {
   // Up, Down, Home, End, Page Up and Page Down select another line and fire OnClick.
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void SelectOnly(int index);
+  void SetItemSelected(TListItem& item, bool value) {
+    fSelectedCount += static_cast<int>(value) - static_cast<int>(item.selected);
+    item.selected = value;
+  }
   virtual void DescribeItem(const TListItem& item, TCheckBoxState state, TItemState& out) const;
 
  private:
@@ -491,6 +495,9 @@ class TCustomListBox : public TWinControl {
   std::vector<uint32_t> fSlots;
   std::string fTexts;       // the lines' texts, one after the other
   size_t fDroppedText = 0;  // the bytes of fTexts no line spans any more
+  // The lines selected, so that selecting a line in a list with none selected, or asking for
+  // the selected line there, reads no line.
+  int fSelectedCount = 0;
   uint64_t fLinesVersion = 0;
   TListBoxStrings fStrings{*this};
   bool fMultiSelect = false;

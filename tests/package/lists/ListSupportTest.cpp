@@ -166,6 +166,26 @@ TEST(ListSupport, EntryListReadsNamesAndValuesAsAStringList) {
   EXPECT_THROW(list.NameOf(list.Count()), std::out_of_range);
 }
 
+// The text is copied and searched for line breaks a block at a time: a break in any block, the
+// last one's last byte included, is found, and the copy is the text.
+TEST(ListSupport, EntryListTellsLineBreaksAnywhereInItsText) {
+  constexpr size_t kLong = 40000;  // a few of the blocks
+  for (const size_t at : {size_t{0}, size_t{16383}, size_t{16384}, size_t{33000}, kLong - 1}) {
+    for (const char brk : {'\r', '\n', ','}) {
+      std::string text(kLong, 'k');
+      text[at] = brk;
+      TEntryList list;
+      list.SetText(text);
+      EXPECT_EQ(list.LineBreaks(), brk != ',') << at;
+      EXPECT_EQ(list.Text(), text) << at;
+    }
+  }
+  TEntryList list;
+  list.SetText("a\nb");
+  list.SetText("a,b");
+  EXPECT_FALSE(list.LineBreaks());
+}
+
 // Entries added as pieces of the list's own text are spans over it: they read as copies do, the
 // trimmed and line-broken ones included, and adding them never moves the text being walked.
 TEST(ListSupport, EntryListPiecesOfItsTextReadAsCopies) {

@@ -431,6 +431,39 @@ TEST(ListBox, RandomEditsKeepEveryLineWithItsState) {
   }
 }
 
+// With MultiSelect, lines are selected one by one; deleting, clearing, selecting one line and
+// leaving MultiSelect all keep SelCount, ItemIndex (the first selected) and Selected agreeing.
+TEST(ListBox, MultiSelectKeepsTheSelectionCounted) {
+  TListBox list(nullptr);
+  for (const char* text : {"a", "b", "c", "d"}) list.Items().Add(text);
+  const auto selection = [&] {
+    std::string s;
+    for (int i = 0; i < list.Count(); ++i) s += list.Selected(i) ? list.Items()[i] : "";
+    return s + " " + std::to_string(list.SelCount()) + " " + std::to_string(list.ItemIndex());
+  };
+  EXPECT_EQ(selection(), " 0 -1");
+  list.SetMultiSelect(true);
+  const std::vector<std::pair<std::function<void()>, const char*>> steps = {
+      {[&] { list.SetSelected(3, true); }, "d 1 3"},
+      {[&] { list.SetSelected(1, true); }, "bd 2 1"},
+      {[&] { list.SetSelected(1, true); }, "bd 2 1"},  // selected again: still counted once
+      {[&] { list.Items().Move(3, 0); }, "db 2 0"},
+      {[&] { list.Items().Delete(0); }, "b 1 1"},
+      {[&] { list.SetSelected(2, true); }, "bc 2 1"},
+      {[&] { list.SetSelected(1, false); }, "c 1 2"},
+      {[&] { list.SetSelected(0, true); }, "ac 2 0"},
+      {[&] { list.SetMultiSelect(false); }, "a 1 0"},
+      {[&] { list.SetItemIndex(2); }, "c 1 2"},
+      {[&] { list.SetItemIndex(-1); }, " 0 -1"},
+      {[&] { list.SetItemIndex(1); }, "b 1 1"},
+      {[&] { list.Items().Clear(); }, " 0 -1"},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i].first();
+    EXPECT_EQ(selection(), steps[i].second) << "step " << i;
+  }
+}
+
 // Every edit of the lines themselves changes LinesVersion, so that an order read before is read
 // again.
 TEST(ListBox, EveryEditOfTheLinesChangesTheirVersion) {
