@@ -16,15 +16,34 @@
 #include "platform/xml/XmlHelpers.h"
 
 TKeySet::TKeySet(std::string_view text) {
-  fKeys.Reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1);
+  // Slots for every piece at most half full: the probes of an absent key end within a line.
+  const size_t pieces = CountOf(text, ',') + 1;
+  size_t slots = 16;
+  while (slots < 2 * pieces) slots *= 2;
+  fWords.assign(slots, 0);
+  fWordShift = 64 - std::countr_zero(slots);
   for (size_t start = 0;;) {
-    const size_t comma = text.find(',', start);
+    const size_t comma = FindNear(text, ',', start);
     const std::string_view key = text.substr(start, comma - start);
-    const int known = fKeys.Count();
-    if (fKeys.Add(key) == known && known < kFewKeys) fFew.push_back(key);
+    if (Add(key) && fCount <= kFewKeys) fFew.push_back(key);
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+}
+
+bool TKeySet::Add(std::string_view key) {
+  if (key.size() > kShortKey) {
+    const int known = fLong.Count();
+    if (fLong.Add(key) != known) return false;
+  } else {
+    const uint64_t word = ShortWord(key);
+    size_t slot = WordSlot(word);
+    for (; fWords[slot] != 0; slot = (slot + 1) & (fWords.size() - 1))
+      if (fWords[slot] == word) return false;
+    fWords[slot] = word;
+  }
+  ++fCount;
+  return true;
 }
 
 int LongerLength(int longest, std::string_view text) {

@@ -43,8 +43,6 @@ class TTextIds {
   int Add(std::string_view text);
   // The number of text, -1 when it was never added.
   int Find(std::string_view text) const;
-  // Whether the table is small enough to stay in the cache.
-  bool Cached() const { return fSlots.size() < kCachedSlots; }
   // Starts fetching the slot where Find(text) begins.
   void Prefetch(std::string_view text) const {
     if (!fSlots.empty()) __builtin_prefetch(&fSlots[Start(Hash(text))]);
@@ -56,7 +54,6 @@ class TTextIds {
     uint32_t hash = 0;
     int id = -1;  // -1: empty
   };
-  static constexpr size_t kCachedSlots = size_t{1} << 15;  // 256 KiB of slots
   static uint32_t Hash(std::string_view text);
   // The slot where the probe for hash begins (the slots are a power of two).
   size_t Start(uint32_t hash) const { return hash & (fSlots.size() - 1); }
@@ -139,17 +136,25 @@ class TNeighbourGuess {
 
 // The pieces of a comma-separated text, for whole-key tests: Contains(key) is true exactly when
 // "," + key + "," occurs in "," + text + "," (keys never hold a comma). The set keeps views: the
-// text must outlive it unchanged.
+// text must outlive it unchanged. A key of up to 7 bytes (most keys) is held as one word in a
+// table of words, so that testing it reads one slot and no text; longer keys are numbered.
 class TKeySet {
  public:
   explicit TKeySet(std::string_view commaText);
   TKeySet(const TKeySet&) = delete;
   TKeySet& operator=(const TKeySet&) = delete;
   bool Contains(std::string_view key) const {
-    if (fKeys.Count() > kFewKeys) return fKeys.Find(key) >= 0;
-    for (const std::string_view own : fFew)  // a few compared cost less than a hash
-      if (SameKey(own, key)) return true;
-    return false;
+    if (fCount <= kFewKeys) {
+      for (const std::string_view own : fFew)  // a few compared cost less than a hash
+        if (SameKey(own, key)) return true;
+      return false;
+    }
+    if (key.size() > kShortKey) return fLong.Find(key) >= 0;
+    const uint64_t word = ShortWord(key);
+    for (size_t slot = WordSlot(word);; slot = (slot + 1) & (fWords.size() - 1)) {
+      if (fWords[slot] == word) return true;
+      if (fWords[slot] == 0) return false;
+    }
   }
   // Before Contains(keyOf(i)) among count keys tested in turn: when the table is too large to
   // stay in the cache, starts fetching the slot of the key a few later, so that a long run of
@@ -157,13 +162,50 @@ class TKeySet {
   template <class TKeyOf>
   void PrefetchAhead(int i, int count, TKeyOf&& keyOf) const {
     constexpr int kAhead = 8;
-    if (!fKeys.Cached() && i + kAhead < count) fKeys.Prefetch(keyOf(i + kAhead));
+    if (fWords.size() < kCachedWords || i + kAhead >= count) return;
+    const std::string_view key = keyOf(i + kAhead);
+    if (key.size() > kShortKey) return fLong.Prefetch(key);
+    __builtin_prefetch(&fWords[WordSlot(ShortWord(key))]);
   }
 
  private:
   static constexpr int kFewKeys = 4;
-  TTextIds fKeys;                      // views into the text
-  std::vector<std::string_view> fFew;  // the keys when there are no more than kFewKeys
+  static constexpr size_t kShortKey = 7;
+  static constexpr size_t kCachedWords = size_t{1} << 15;  // 256 KiB of slots
+  // A key of up to kShortKey bytes as a word: its bytes from the lowest, its length + 1 in the
+  // top byte, so that two keys are equal exactly when their words are, and no word is 0.
+  static uint64_t ShortWord(std::string_view key) {
+    const size_t n = key.size();
+    const char* in = key.data();
+    uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      if (n >= 4) {
+        uint32_t head = 0;
+        uint32_t tail = 0;
+        std::memcpy(&head, in, 4);
+        std::memcpy(&tail, in + n - 4, 4);
+        word = head | (uint64_t{tail} << (8 * (n - 4)));
+      } else if (n > 0) {
+        const auto byte = [in](size_t i) { return uint64_t{static_cast<unsigned char>(in[i])}; };
+        word = byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
+      }
+    } else {
+      for (size_t i = 0; i < n; ++i) word |= uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
+    }
+    return word | (uint64_t{n + 1} << 56);
+  }
+  // The slot where the probe for word begins (the slots are a power of two).
+  size_t WordSlot(uint64_t word) const {
+    return static_cast<size_t>((word * 0x9E3779B97F4A7C15u) >> fWordShift);
+  }
+  // Adds the key; gives whether it was not in the set before.
+  bool Add(std::string_view key);
+
+  int fCount = 0;                      // different keys
+  std::vector<std::string_view> fFew;  // the keys while there are no more than kFewKeys
+  std::vector<uint64_t> fWords;        // ShortWord per short key, 0 for an empty slot
+  int fWordShift = 64;                 // 64 less the bits of a slot's number
+  TTextIds fLong;                      // views into the text
 };
 
 // The keys and captions of an ordered list's lines, their present order, and the captions of its

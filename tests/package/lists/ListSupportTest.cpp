@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +125,34 @@ TEST(ListSupport, KeySetHoldsTheWholePiecesOfItsText) {
       SCOPED_TRACE(text + " / " + key);
       EXPECT_EQ(set.Contains(key), ("," + text + ",").find("," + key + ",") != std::string::npos);
     }
+  }
+}
+
+// Sets of many keys, short ones (held as words) and long ones (numbered), answer as a set of the
+// pieces: keys of every length from 0 to 12 that differ in one byte, hold a NUL byte or repeat.
+TEST(ListSupport, KeySetOfManyKeysHoldsExactlyItsPieces) {
+  std::mt19937 random(13);
+  const std::string letters("ab\0=", 4);
+  const auto randomKey = [&] {
+    std::string key(random() % 13, ' ');
+    for (char& c : key) c = letters[random() % letters.size()];
+    return key;
+  };
+  for (const int keys : {5, 40, 3000}) {
+    std::string text;
+    std::set<std::string> pieces;
+    for (int i = 0; i < keys; ++i) {
+      const std::string key = randomKey();
+      text += (i ? "," : "") + key;
+      pieces.insert(key);
+    }
+    const TKeySet set(text);
+    for (int i = 0; i < 4000; ++i) {
+      const std::string key = randomKey();
+      ASSERT_EQ(set.Contains(key), pieces.count(key) == 1)
+          << keys << " keys, " << testing::PrintToString(key);
+    }
+    for (const std::string& key : pieces) ASSERT_TRUE(set.Contains(key)) << keys << " keys";
   }
 }
 
