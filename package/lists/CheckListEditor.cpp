@@ -396,7 +396,7 @@ void TCheckListEditor::SetHeight(int Height) {
 void TCheckListEditor::SetReadOnly(bool Value) {
   TCheckListBox* list = List("SetReadOnly");
   TCaptionedFieldEditor::SetReadOnly(Value);
-  for (int i = 0; i < list->Count(); ++i) list->SetItemEnabled(i, !Value);
+  list->SetAllEnabled(!Value);
   list->SetEnabled(!Value);
 }
 

@@ -199,7 +199,7 @@ void TframCheckListMoving::setCheckedAll(bool Checked) {
 
 void TframCheckListMoving::SetReadOnly(bool Value) {
   TOrderedListFrame::SetReadOnly(Value);
-  for (int i = 0; i < chkList->Count(); ++i) chkList->SetItemEnabled(i, !Value);
+  chkList->SetAllEnabled(!Value);
 }
 
 void TframCheckListMoving::chkListClickCheck(TObject*) {

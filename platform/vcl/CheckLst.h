@@ -84,7 +84,9 @@ class TCheckListBox : public TCustomListBox {
     ForEachState([&](TCheckBoxState state) { checked(state == TCheckBoxState::cbChecked); });
   }
   bool ItemEnabled(int index) const { return Item(index).enabled; }
-  void SetItemEnabled(int index, bool value) { Item(index).enabled = value; }
+  void SetItemEnabled(int index, bool value) { SetItemEnabledState(Item(index), value); }
+  // Enables or disables every line: with none disabled, enabling reads no line.
+  void SetAllEnabled(bool value) { SetAllItemsEnabled(value); }
   bool AllowGrayed() const { return fAllowGrayed; }
   void SetAllowGrayed(bool value) { fAllowGrayed = value; }
   bool Flat() const { return fFlat; }

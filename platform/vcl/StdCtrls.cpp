@@ -665,6 +665,7 @@ void TCustomListBox::DeleteItem(int index) {
   const size_t slot = SlotOf(index);
   fDroppedText += fItems[slot].length;
   SetItemSelected(fItems[slot], false);
+  SetItemEnabledState(fItems[slot], true);
   fItems.erase(fItems.begin() + static_cast<std::ptrdiff_t>(slot));
   fStates.erase(fStates.begin() + static_cast<std::ptrdiff_t>(slot));
   if (!fSlots.empty()) {
@@ -681,6 +682,7 @@ void TCustomListBox::ClearItems() {
   fTexts = std::string();
   fDroppedText = 0;
   fSelectedCount = 0;
+  fDisabledCount = 0;
 }
 
 void TCustomListBox::CompactTexts() {
@@ -789,6 +791,12 @@ void TCustomListBox::SelectOnly(int index) {
     for (TListItem& item : fItems) item.selected = false;
   fSelectedCount = 0;
   if (index >= 0 && index < Count()) SetItemSelected(fItems[SlotOf(index)], true);
+}
+
+void TCustomListBox::SetAllItemsEnabled(bool value) {
+  if (value && fDisabledCount == 0) return;
+  for (TListItem& item : fItems) item.enabled = value;
+  fDisabledCount = value ? 0 : Count();
 }
 
 void TCustomListBox::SetMultiSelect(bool value) {

@@ -446,6 +446,12 @@ class TCustomListBox : public TWinControl {
     fSelectedCount += static_cast<int>(value) - static_cast<int>(item.selected);
     item.selected = value;
   }
+  void SetItemEnabledState(TListItem& item, bool value) {
+    fDisabledCount += static_cast<int>(item.enabled) - static_cast<int>(value);
+    item.enabled = value;
+  }
+  // Enables or disables every line.
+  void SetAllItemsEnabled(bool value);
   virtual void DescribeItem(const TListItem& item, TCheckBoxState state, TItemState& out) const;
 
  private:
@@ -496,8 +502,9 @@ class TCustomListBox : public TWinControl {
   std::string fTexts;       // the lines' texts, one after the other
   size_t fDroppedText = 0;  // the bytes of fTexts no line spans any more
   // The lines selected, so that selecting a line in a list with none selected, or asking for
-  // the selected line there, reads no line.
+  // the selected line there, reads no line; the lines disabled, likewise for enabling every line.
   int fSelectedCount = 0;
+  int fDisabledCount = 0;
   uint64_t fLinesVersion = 0;
   TListBoxStrings fStrings{*this};
   bool fMultiSelect = false;

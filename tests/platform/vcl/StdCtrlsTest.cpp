@@ -464,6 +464,40 @@ TEST(ListBox, MultiSelectKeepsTheSelectionCounted) {
   }
 }
 
+// Enabling every line enables each line disabled however it got there (one by one, all at once,
+// before moves and deletions), and new lines come enabled.
+TEST(ListBox, EnablingEveryLineReachesEachDisabledOne) {
+  TCheckListBox list(nullptr);
+  for (const char* text : {"a", "b", "c", "d"}) list.Items().Add(text);
+  const auto disabled = [&] {
+    std::string s;
+    for (int i = 0; i < list.Count(); ++i) s += list.ItemEnabled(i) ? "" : list.Items()[i];
+    return s;
+  };
+  const std::vector<std::pair<std::function<void()>, const char*>> steps = {
+      {[&] { list.SetItemEnabled(1, false); }, "b"},
+      {[&] { list.SetAllEnabled(true); }, ""},
+      {[&] { list.SetItemEnabled(0, false); }, "a"},
+      {[&] { list.SetItemEnabled(0, false); }, "a"},  // disabled again: still one line
+      {[&] { list.SetItemEnabled(0, true); }, ""},
+      {[&] { list.SetItemEnabled(2, false); }, "c"},
+      {[&] { list.Items().Delete(2); }, ""},  // the disabled line goes
+      {[&] { list.SetItemEnabled(2, false); }, "d"},
+      {[&] { list.Items().Move(2, 0); }, "d"},
+      {[&] { list.SetAllEnabled(true); }, ""},
+      {[&] { list.SetAllEnabled(false); }, "dab"},
+      {[&] { list.Items().Add("e"); }, "dab"},
+      {[&] { list.SetAllEnabled(true); }, ""},
+      {[&] { list.SetAllEnabled(false); }, "dabe"},
+      {[&] { list.Items().Clear(); }, ""},
+      {[&] { list.Items().Add("f"); }, ""},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i].first();
+    EXPECT_EQ(disabled(), steps[i].second) << "step " << i;
+  }
+}
+
 // Every edit of the lines themselves changes LinesVersion, so that an order read before is read
 // again.
 TEST(ListBox, EveryEditOfTheLinesChangesTheirVersion) {
