@@ -62,15 +62,26 @@ void TframCheckListMoving::LoadList() {
   lblCaption->SetCaption(fCaptionStr + ":");
   chkList->Clear();
   fLineIndex.Clear();
-  const TKeySet defaults(fDefaultKeys);
   fValuesList.SetText(AttributeTextView(fElemParams, "VALUES"));
+  IXMLDOMNodeListPtr children = fElemParams->childNodes();
+  // Per entry, whether the defaults name its key, when the entries are the lines: tested as each
+  // entry is read, while its key is at hand, and kept apart from adding the lines, so that the
+  // tests of many entries wait for memory together.
+  const TKeySet defaults(fDefaultKeys);
+  const bool testKeys = children->length() == 0 && !fAllChecked;
+  std::vector<char> named;
+  if (testKeys) named.reserve(fValuesList.Pieces());
   ForEachKeyValue(
-      fValuesList.Text(), [this](std::string_view k, std::string_view v) { GetLineCountItr(k, v); },
+      fValuesList.Text(),
+      [&](std::string_view k, std::string_view v) {
+        GetLineCountItr(k, v);
+        if (testKeys)
+          named.push_back(defaults.Contains(fValuesList.NameOf(fValuesList.Count() - 1)));
+      },
       fValuesList.LineBreaks());
   ReserveLines(fValuesList.Count(), fValuesList.NamesLength(), fValuesList.ShownLength());
   fLineCount = fValuesList.Count();
   fLineIndex.SetEntries(&fValuesList);
-  IXMLDOMNodeListPtr children = fElemParams->childNodes();
 
   if (children->length() > 0) {
     fLineCount = children->length();
@@ -82,7 +93,7 @@ void TframCheckListMoving::LoadList() {
     }
     if (FMovingChecked) moveAllSelected();
   } else {
-    AddEntryLines(defaults);
+    AddEntryLines(named);
   }
   FitHeight(fLineCount);
   SelectFirstLine();
@@ -90,15 +101,14 @@ void TframCheckListMoving::LoadList() {
 
 // With auto-move, the checked lines are added first and the others after them, each in their
 // order: where moving every checked line up would leave them, with no line moved.
-void TframCheckListMoving::AddEntryLines(const TKeySet& Defaults) {
+void TframCheckListMoving::AddEntryLines(const std::vector<char>& Named) {
   std::vector<int> unchecked;  // entries whose lines follow the checked ones
   const int count = fValuesList.Count();
   if (FMovingChecked) unchecked.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    Defaults.PrefetchAhead(i, count, [this](int entry) { return fValuesList.NameOf(entry); });
     const std::string_view key = fValuesList.NameOf(i);
     if (KeyIsParam(key)) continue;
-    const bool checked = fAllChecked || Defaults.Contains(key);
+    const bool checked = fAllChecked || Named[static_cast<size_t>(i)] != 0;
     if (FMovingChecked && !checked) {
       unchecked.push_back(i);
     } else {

@@ -91,8 +91,8 @@ class TframCheckListMoving
                        TCustomFieldEditor* Editor);
   void PublishHandlers();
   void AddLine(std::string_view Key, std::string_view Caption, bool Checked);
-  // The lines of the VALUES entries, checked as Defaults name them (or all, "-ALL-").
-  void AddEntryLines(const TKeySet& Defaults);
+  // The lines of the VALUES entries, checked as Named flags them (or all, "-ALL-").
+  void AddEntryLines(const std::vector<char>& Named);
   // The caption a key stands for when no line carries it: its entry's caption, or the key itself.
   std::string_view FallbackCaption(std::string_view Key);
 

@@ -10,6 +10,7 @@ void TEntryList::Clear() {
   fCopies.clear();
   fSpans.clear();
   fLineBreaks = false;
+  fPieces = 0;
   fNamesLength = 0;
   fShownLength = 0;
 }
@@ -32,7 +33,8 @@ void TEntryList::SetText(std::string_view values) {
       fLineBreaks =
           block.find('\r') != std::string_view::npos || block.find('\n') != std::string_view::npos;
   }
-  fSpans.reserve(commas + 1);
+  fPieces = commas + 1;
+  fSpans.reserve(fPieces);
 }
 
 bool TEntryList::Holds(std::string_view piece) const {

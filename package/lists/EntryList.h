@@ -22,8 +22,9 @@ class TEntryList {
   // looked for a block at a time, so that a long text is read from memory once.
   void SetText(std::string_view values);
   std::string_view Text() const { return fText; }
-  // Whether the text SetText gave holds a CR or a LF.
+  // Whether the text SetText gave holds a CR or a LF; its pieces cut at ",".
   bool LineBreaks() const { return fLineBreaks; }
+  size_t Pieces() const { return fPieces; }
   void Add(std::string_view entry);
   // Adds key "=" caption.
   void Add(std::string_view key, std::string_view caption);
@@ -71,6 +72,7 @@ class TEntryList {
   // pieces (and copies) are added.
   std::string fText;
   bool fLineBreaks = false;
+  size_t fPieces = 0;
   std::string fCopies;  // the entries that are not pieces of fText
   std::vector<TSpan> fSpans;
   size_t fNamesLength = 0;
