@@ -645,17 +645,23 @@ TCustomListBox::TListItem TCustomListBox::NewItem(std::string_view text, TObject
   return {start, static_cast<uint32_t>(text.size()), object};
 }
 
+std::string& TCustomListBox::OwnText(const TListItem& item) const {
+  const size_t slot = SlotOfItem(item);
+  if (fOwnTexts.size() <= slot) fOwnTexts.resize(fItems.size());
+  std::unique_ptr<std::string>& own = fOwnTexts[slot];
+  if (!own) own = std::make_unique<std::string>();
+  item.own = true;
+  return *own;
+}
+
 const std::string& TCustomListBox::TextString(const TListItem& item) const {
-  if (!item.own) item.own = std::make_unique<std::string>(TextOf(item));
-  return *item.own;
+  if (item.own) return *fOwnTexts[SlotOfItem(item)];
+  const std::string_view span = TextOf(item);
+  return OwnText(item).assign(span);
 }
 
 void TCustomListBox::PutText(TListItem& item, const std::string& text) {
-  if (item.own) {
-    *item.own = text;
-  } else {
-    item.own = std::make_unique<std::string>(text);
-  }
+  OwnText(item) = text;
   fDroppedText += std::exchange(item.length, 0);
   CompactTexts();
 }
@@ -668,6 +674,8 @@ void TCustomListBox::DeleteItem(int index) {
   SetItemEnabledState(fItems[slot], true);
   fItems.erase(fItems.begin() + static_cast<std::ptrdiff_t>(slot));
   fStates.erase(fStates.begin() + static_cast<std::ptrdiff_t>(slot));
+  if (slot < fOwnTexts.size())
+    fOwnTexts.erase(fOwnTexts.begin() + static_cast<std::ptrdiff_t>(slot));
   if (!fSlots.empty()) {
     fSlots.erase(fSlots.begin() + index);
     for (uint32_t& later : fSlots) later -= later > slot ? 1 : 0;
@@ -679,6 +687,7 @@ void TCustomListBox::ClearItems() {
   fItems.clear();
   fStates.clear();
   fSlots.clear();
+  fOwnTexts.clear();
   fTexts = std::string();
   fDroppedText = 0;
   fSelectedCount = 0;

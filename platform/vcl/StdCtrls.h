@@ -377,21 +377,21 @@ class TCustomListBox : public TWinControl {
   friend class TListBoxStrings;
   // A line's text is length bytes from start in the list box's block of texts (fTexts), so that
   // adding a line allocates nothing of its own; a text given as a string (Put) or read as one
-  // (Get, which hands out a string) is the line's own string from then on. 32 bytes a line; its
-  // check state is kept apart (fStates), so that setting or reading every line's state reads
-  // one byte a line.
+  // (Get, which hands out a string) is the line's own string from then on, kept by slot apart
+  // (fOwnTexts). 24 bytes a line and nothing to free per line; its check state is kept apart
+  // (fStates), so that setting or reading every line's state reads one byte a line.
   struct TListItem {
     TListItem(uint32_t start, uint32_t length, TObject* object)
         : object(object), start(start), length(length) {}
-    mutable std::unique_ptr<std::string> own;
     TObject* object = nullptr;  // borrowed: item objects belong to whoever put them there
     uint32_t start = 0;
     uint32_t length = 0;  // 0 once the text is own and the span dropped
     bool selected = false;
     bool enabled = true;
+    mutable bool own = false;  // the text is the string fOwnTexts holds for its slot
   };
   std::string_view TextOf(const TListItem& item) const {
-    if (item.own) return *item.own;
+    if (item.own) return *fOwnTexts[SlotOfItem(item)];
     return {fTexts.data() + item.start, item.length};
   }
   TListItem& Item(int index) {
@@ -468,6 +468,9 @@ class TCustomListBox : public TWinControl {
   // Appends text to the lines' block; gives where it starts there.
   uint32_t AppendText(std::string_view text);
   void LinesChanged() { ++fLinesVersion; }
+  size_t SlotOfItem(const TListItem& item) const {
+    return static_cast<size_t>(&item - fItems.data());
+  }
   // The slot in fItems of the line at index.
   size_t SlotOf(int index) const {
     return fSlots.empty() ? static_cast<size_t>(index) : fSlots[static_cast<size_t>(index)];
@@ -476,6 +479,8 @@ class TCustomListBox : public TWinControl {
   void MakeSlots();
   // The line's text as a string, made once from its span.
   const std::string& TextString(const TListItem& item) const;
+  // The own string of the line, made empty when it has none.
+  std::string& OwnText(const TListItem& item) const;
   void PutText(TListItem& item, const std::string& text);
   void DeleteItem(int index);
   void ClearItems();
@@ -499,6 +504,9 @@ class TCustomListBox : public TWinControl {
   std::vector<TListItem> fItems;
   std::vector<TCheckBoxState> fStates;  // by slot, as fItems
   std::vector<uint32_t> fSlots;
+  // By slot, the lines' own texts: none until a text is first own, then as many as the lines
+  // added since, at least up to that line's slot.
+  mutable std::vector<std::unique_ptr<std::string>> fOwnTexts;
   std::string fTexts;       // the lines' texts, one after the other
   size_t fDroppedText = 0;  // the bytes of fTexts no line spans any more
   // The lines selected, so that selecting a line in a list with none selected, or asking for
