@@ -22,7 +22,7 @@ void TEntryList::ReserveFor(std::string_view values) {
 
 void TEntryList::SetText(std::string_view values) {
   Clear();
-  constexpr size_t kBlock = 16 * 1024;  // read again while it is in the first-level cache
+  constexpr size_t kBlock = size_t{16} * 1024;  // read again while it is in the first-level cache
   fText.reserve(values.size());
   size_t commas = 0;
   for (size_t at = 0; at < values.size(); at += kBlock) {

@@ -716,7 +716,7 @@ int TCustomListBox::InsertItem(int index, TListItem item) {
   }
   if (index != Count()) MakeSlots();
   if (!fSlots.empty()) fSlots.insert(fSlots.begin() + index, static_cast<uint32_t>(fItems.size()));
-  AppendSlot(std::move(item));
+  AppendSlot(item);
   LinesChanged();
   return index;
 }
