@@ -64,19 +64,18 @@ void TframCheckListMoving::LoadList() {
   fLineIndex.Clear();
   fValuesList.SetText(AttributeTextView(fElemParams, "VALUES"));
   IXMLDOMNodeListPtr children = fElemParams->childNodes();
-  // Per entry, whether the defaults name its key, when the entries are the lines: tested as each
-  // entry is read, while its key is at hand, and kept apart from adding the lines, so that the
-  // tests of many entries wait for memory together.
+  // Per entry, whether many defaults name its key, when the entries are the lines: tested as
+  // each entry is read, while its key is at hand, and kept apart from adding the lines, so that
+  // the look-ups of many entries wait for memory together.
   const TKeySet defaults(fDefaultKeys);
-  const bool testKeys = children->length() == 0 && !fAllChecked;
+  const bool testKeys = children->length() == 0 && !fAllChecked && defaults.Hashed();
   std::vector<char> named;
   if (testKeys) named.reserve(fValuesList.Pieces());
   ForEachKeyValue(
       fValuesList.Text(),
       [&](std::string_view k, std::string_view v) {
-        GetLineCountItr(k, v);
-        if (testKeys)
-          named.push_back(defaults.Contains(fValuesList.NameOf(fValuesList.Count() - 1)));
+        const std::string_view key = GetLineCountItr(k, v);
+        if (testKeys) named.push_back(defaults.Contains(key));
       },
       fValuesList.LineBreaks());
   ReserveLines(fValuesList.Count(), fValuesList.NamesLength(), fValuesList.ShownLength());
@@ -93,7 +92,7 @@ void TframCheckListMoving::LoadList() {
     }
     if (FMovingChecked) moveAllSelected();
   } else {
-    AddEntryLines(named);
+    AddEntryLines(defaults, named);
   }
   FitHeight(fLineCount);
   SelectFirstLine();
@@ -101,14 +100,15 @@ void TframCheckListMoving::LoadList() {
 
 // With auto-move, the checked lines are added first and the others after them, each in their
 // order: where moving every checked line up would leave them, with no line moved.
-void TframCheckListMoving::AddEntryLines(const std::vector<char>& Named) {
+void TframCheckListMoving::AddEntryLines(const TKeySet& Defaults, const std::vector<char>& Named) {
   std::vector<int> unchecked;  // entries whose lines follow the checked ones
   const int count = fValuesList.Count();
   if (FMovingChecked) unchecked.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const std::string_view key = fValuesList.NameOf(i);
     if (KeyIsParam(key)) continue;
-    const bool checked = fAllChecked || Named[static_cast<size_t>(i)] != 0;
+    const bool checked = fAllChecked || (Named.empty() ? Defaults.Contains(key)
+                                                       : Named[static_cast<size_t>(i)] != 0);
     if (FMovingChecked && !checked) {
       unchecked.push_back(i);
     } else {
@@ -120,7 +120,8 @@ void TframCheckListMoving::AddEntryLines(const std::vector<char>& Named) {
   for (const int i : unchecked) AddLine(fValuesList.NameOf(i), fValuesList.ValueOf(i), false);
 }
 
-void TframCheckListMoving::GetLineCountItr(std::string_view Key, std::string_view Value) {
+std::string_view TframCheckListMoving::GetLineCountItr(std::string_view Key,
+                                                       std::string_view Value) {
   const std::string_view key = TrimmedView(Key);
   const std::string_view value = TrimmedView(Value);
   fValuesList.Add(key, value);
@@ -129,6 +130,7 @@ void TframCheckListMoving::GetLineCountItr(std::string_view Key, std::string_vie
   } else {
     fMaxLenStr = LongerLength(fMaxLenStr, value);
   }
+  return key;
 }
 
 void TframCheckListMoving::AddLine(std::string_view Key, std::string_view Caption, bool Checked) {

@@ -51,8 +51,9 @@ class TframCheckListMoving
   const std::string& CaptionStr() const { return fCaptionStr; }
 
   void LoadList();
-  // One VALUES item: its entry (key and caption trimmed) added, the longest caption kept.
-  void GetLineCountItr(std::string_view Key, std::string_view Value);
+  // One VALUES item: its entry (key and caption trimmed) added, the longest caption kept; gives
+  // the entry's key.
+  std::string_view GetLineCountItr(std::string_view Key, std::string_view Value);
   // One piece of a value at the next position: the line it names (the first line carrying the
   // key, else the first whose caption is the key's caption in the values list or the key
   // itself, letter case ignored) takes the piece's state and moves to the position. Resolving
@@ -91,8 +92,9 @@ class TframCheckListMoving
                        TCustomFieldEditor* Editor);
   void PublishHandlers();
   void AddLine(std::string_view Key, std::string_view Caption, bool Checked);
-  // The lines of the VALUES entries, checked as Named flags them (or all, "-ALL-").
-  void AddEntryLines(const std::vector<char>& Named);
+  // The lines of the VALUES entries, checked as Defaults name them (or all, "-ALL-"): as Named
+  // flags them when it holds a flag per entry.
+  void AddEntryLines(const TKeySet& Defaults, const std::vector<char>& Named);
   // The caption a key stands for when no line carries it: its entry's caption, or the key itself.
   std::string_view FallbackCaption(std::string_view Key);
 

@@ -143,8 +143,10 @@ class TKeySet {
   explicit TKeySet(std::string_view commaText);
   TKeySet(const TKeySet&) = delete;
   TKeySet& operator=(const TKeySet&) = delete;
+  // Whether keys are looked up in the table: more than a few are held.
+  bool Hashed() const { return fCount > kFewKeys; }
   bool Contains(std::string_view key) const {
-    if (fCount <= kFewKeys) {
+    if (!Hashed()) {
       for (const std::string_view own : fFew)  // a few compared cost less than a hash
         if (SameKey(own, key)) return true;
       return false;
