@@ -62,6 +62,9 @@ TEST(CheckListMoving, LoadsTheTextForm) {
            {"", "", "*", "=1"},  // one nameless entry, ticked by the empty default
            {"", "-ALL-", "*", "=1"},
            {"", "A", "", "=0"},
+           // more than a few defaults, looked up as the entries are read; a long key among them
+           {"A=a,B=b,C=c,D=d,LONGKEY12=l,F=f", "F,LONGKEY12,X,B,Y", "a,b*,c,d,l*,f*",
+            "A=0,B=1,C=0,D=0,LONGKEY12=1,F=1"},
        }) {
     SCOPED_TRACE(c.values + std::string(" / ") + c.defaults);
     TListEditor t(Moving(c.values, c.defaults));
@@ -163,7 +166,8 @@ TEST(CheckListMoving, MovingModeLoadsValuesAsItemElementsGathered) {
   const std::vector<std::pair<std::string, std::string>> entries = {
       {"A", "Альфа"}, {"B", "Бета"},    {"_P", "скрыт"},
       {"C", "Гамма"}, {"A", "Альфа 2"}, {"D", "Дельта"}};
-  for (const std::string defaults : {"", "-ALL-", "B,D", "D", "A", "C,B,A,D"}) {
+  for (const std::string defaults :
+       {"", "-ALL-", "B,D", "D", "A", "C,B,A,D", "C,B,X,D,_P", "D,LONGKEY12,A,Q,R,S"}) {
     SCOPED_TRACE(defaults);
     std::string values;
     std::string items;
