@@ -15,11 +15,6 @@ void TEntryList::Clear() {
   fShownLength = 0;
 }
 
-// A piece per "," and one more; line breaks may cut more, which then grow the spans.
-void TEntryList::ReserveFor(std::string_view values) {
-  fSpans.reserve(fSpans.size() + CountOf(values, ',') + 1);
-}
-
 void TEntryList::SetText(std::string_view values) {
   Clear();
   constexpr size_t kBlock = size_t{16} * 1024;  // read again while it is in the first-level cache
@@ -33,7 +28,7 @@ void TEntryList::SetText(std::string_view values) {
       fLineBreaks =
           block.find('\r') != std::string_view::npos || block.find('\n') != std::string_view::npos;
   }
-  fPieces = commas + 1;
+  fPieces = commas + 1;  // line breaks may cut more, which then grow the spans
   fSpans.reserve(fPieces);
 }
 

@@ -14,12 +14,10 @@
 class TEntryList {
  public:
   void Clear();
-  // Room for the entries of values cut at "," (one span per piece; their text is values').
-  void ReserveFor(std::string_view values);
-  // Starts over with a copy of values as the text, and room for the entries of its pieces
-  // (ReserveFor): entries then added as pieces of Text() are spans over it, not copies, and
-  // adding any entry never moves it. The text is copied, its commas counted and its line breaks
-  // looked for a block at a time, so that a long text is read from memory once.
+  // Starts over with a copy of values as the text, and room for the entries of its pieces (a
+  // span per piece cut at ","): entries then added as pieces of Text() are spans over it, not
+  // copies, and adding any entry never moves it. The text is copied, its commas counted and its
+  // line breaks looked for a block at a time, so that a long text is read from memory once.
   void SetText(std::string_view values);
   std::string_view Text() const { return fText; }
   // Whether the text SetText gave holds a CR or a LF; its pieces cut at ",".

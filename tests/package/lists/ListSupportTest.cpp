@@ -177,7 +177,6 @@ TEST(ListSupport, SameKeyAndCopyTextAgreeWithPlainStrings) {
 TEST(ListSupport, EntryListReadsNamesAndValuesAsAStringList) {
   const std::vector<std::string> entries = {"K1=Один", "noSeparator", "", "=lead", "a=b=c", "k="};
   TEntryList list;
-  list.ReserveFor("K1=Один,noSeparator");
   TStringList reference;
   for (const std::string& entry : entries) {
     list.Add(entry);
