@@ -7,7 +7,7 @@
 #include <cstring>
 
 // Copies size bytes from from to out (which do not overlap); returns the end of what it wrote.
-inline char* XmlCopyBytes(char* out, const char* from, size_t size) {
+[[gnu::always_inline]] inline char* XmlCopyBytes(char* out, const char* from, size_t size) {
   const auto pair = [&]<size_t kWidth>() {
     std::memcpy(out, from, kWidth);
     std::memcpy(out + size - kWidth, from + size - kWidth, kWidth);

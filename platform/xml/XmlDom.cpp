@@ -58,8 +58,10 @@ void TXmlText::SetInArena(TXmlArena* arena, std::string_view text, bool plain) {
   Set(block, text.size() | kInArena | (plain ? kPlainFlag : 0));
 }
 
-// The digits are written where the text stays: written into a buffer and then copied as sixteen
-// bytes, they would be read back before they were stored.
+// The digits are written where the text stays (one text returned, built in place): written into
+// a buffer and then copied as sixteen bytes, they would be read back before they were stored. The
+// rare longer number takes a call of its own, so that the common one's conversion is compiled in
+// here.
 TXmlText TXmlText::PlainDecimal(std::int64_t value, TXmlArena* arena) {
   TXmlText held;
   char* const bytes = held.fBytes.data();
@@ -68,17 +70,21 @@ TXmlText TXmlText::PlainDecimal(std::int64_t value, TXmlArena* arena) {
     held.fBytes[kTag] =
         static_cast<char>(kShortMode | kPlainBit | static_cast<char>(shortDigits.ptr - bytes));
   } else {
-    std::array<char, 24> digits{};
-    const char* const end = std::to_chars(digits.begin(), digits.end(), value).ptr;
-    const std::string_view text(digits.data(), static_cast<size_t>(end - digits.data()));
-    held.fBytes = {};
-    if (arena) {
-      held.SetInArena(arena, text, true);
-    } else {
-      held.Copy(text);
-    }
+    held.SetLongDecimal(value, arena);
   }
   return held;
+}
+
+void TXmlText::SetLongDecimal(std::int64_t value, TXmlArena* arena) {
+  std::array<char, 24> digits{};
+  const char* const end = std::to_chars(digits.begin(), digits.end(), value).ptr;
+  const std::string_view text(digits.data(), static_cast<size_t>(end - digits.data()));
+  fBytes = {};
+  if (arena) {
+    SetInArena(arena, text, true);
+  } else {
+    Copy(text);
+  }
 }
 
 void TXmlText::FreeBlock(TXmlArena* arena) {
@@ -204,6 +210,34 @@ size_t IXMLDOMNode::AttributeBytes() const {
   size_t bytes = 0;
   for (const TAttribute& attribute : fAttributes) bytes += TextBytes(attribute);
   return bytes;
+}
+
+// A sized node's parent is sized only while all its children are: the climb stops at the first
+// node that is not.
+void IXMLDOMNode::ChildrenResized(size_t added, size_t removed) {
+  IXMLDOMNode* node = this;
+  for (size_t level = 0; node && node->fSize.sized(); node = node->fParent, ++level) {
+    if (level == kSizedLevels) return node->ChildrenUnsized();
+    node->fSize.Resize(added, removed);
+  }
+}
+
+void IXMLDOMNode::ChildrenUnsized() {
+  for (IXMLDOMNode* node = this; node && node->fSize.sized(); node = node->fParent)
+    node->fSize.Unsize();
+}
+
+void IXMLDOMNode::ChildLinked(size_t size) {
+  if (size != kNotKept) {
+    ChildrenResized(size, 0);
+  } else {
+    ChildrenUnsized();
+  }
+}
+
+// An unsized child has an unsized parent: nothing to take off.
+void IXMLDOMNode::ChildUnlinked(const IXMLDOMNode& child) {
+  if (const size_t size = child.KeptSize(); size != kNotKept) ChildrenResized(0, size);
 }
 
 IXMLDOMNode::IXMLDOMNode(TXmlNodeKey, DOMNodeType type, IXMLDOMDocument* owner, TXmlText name,
@@ -359,26 +393,24 @@ void IXMLDOMNode::setText(const std::string& text) {
   CheckData(fType == NODE_ELEMENT ? NODE_TEXT : fType, text, "setText on " + Describe());
   Touch();
   if (fType != NODE_ELEMENT) {
+    const size_t removed = fValue.length();
     fValue = TXmlText(text);
+    if (fParent) fParent->ChildrenResized(fValue.length(), removed);
     return;
   }
   RemoveChildren();
-  if (!text.empty()) LinkChild(NewNode(NODE_TEXT, fOwner, {}, TXmlText(text), fOwner->OwnArena()));
+  if (text.empty()) return;
+  IXMLDOMNode* const child = NewNode(NODE_TEXT, fOwner, {}, TXmlText(text), fOwner->OwnArena());
+  LinkChild(child, child->KeptSize());
 }
 
-// What xml() writes, less the escapes: the names, the texts and the markup around them.
+// What xml() writes, less the escapes: the names, the texts and the markup around them. Kept
+// for most trees built in code; counted node by node for the others (loaded ones).
 size_t IXMLDOMNode::UnescapedSize() const {
+  if (const size_t kept = KeptSize(); kept != kNotKept) return kept;
   size_t size = 0;
   Walk(
-      this,
-      [&size](const IXMLDOMNode* node) {
-        size += node->fName.length() + node->fValue.length();
-        if (node->fType == NODE_ELEMENT) {
-          size += node->fName.length() + std::string_view("<></>").size() + node->AttributeBytes();
-        } else if (node->fType != NODE_TEXT) {
-          size += std::string_view("<![CDATA[]]>").size();  // the most markup of the others
-        }
-      },
+      this, [&size](const IXMLDOMNode* node) { size += node->OwnSize(); },
       [](const IXMLDOMNode*) {});
   return size;
 }
@@ -481,11 +513,12 @@ IXMLDOMNodePtr IXMLDOMNode::previousSibling() const {
   return Handle<IXMLDOMNode>(fParent->fChildren[fIndex - 1]);
 }
 
-void IXMLDOMNode::LinkChild(IXMLDOMNode* child) {
+void IXMLDOMNode::LinkChild(IXMLDOMNode* child, size_t size) {
   Touch();
   child->fParent = this;
   child->fIndex = static_cast<uint32_t>(fChildren.size());
   fChildren.push_back(fArena, child);
+  ChildLinked(size);
 }
 
 // Children that handles hold stay, detached.
@@ -496,6 +529,8 @@ void IXMLDOMNode::RemoveChildren() {
     ReleaseIfUnheld(child);
   }
   fChildren.clear();
+  if (fSize.sized() && fParent) fParent->ChildrenResized(0, fSize.size());
+  fSize.Empty();
 }
 
 size_t IXMLDOMNode::ChildIndex(const IXMLDOMNode* node, const char* operation) const {
@@ -545,6 +580,7 @@ void IXMLDOMNode::InsertAt(IXMLDOMNode* child, size_t index) {
   child->fParent = this;
   fChildren.insert(fArena, index, child);
   Renumber(index);
+  ChildLinked(child->KeptSize());
 }
 
 // The detached child is the caller's to link again or release.
@@ -552,6 +588,7 @@ void IXMLDOMNode::DetachAt(size_t index) {
   Touch();
   fChildren[index]->Touch();
   fChildren[index]->fParent = nullptr;
+  ChildUnlinked(*fChildren[index]);
   fChildren.erase(index);
   Renumber(index);
 }
@@ -625,9 +662,9 @@ IXMLDOMNodePtr IXMLDOMNode::cloneNode(bool deep) const {
           }
           IXMLDOMNode* copy =
               NewNode(node->fType, owner, node->fName, node->fValue, owner->OwnArena());
-          parents.back()->LinkChild(copy);
           copy->fAttributes.assign(copy->fArena, node->fAttributes);
           copy->fAttributeBytes = node->fAttributeBytes;
+          parents.back()->LinkChild(copy, copy->KeptSize());  // sized but for its children
           parents.push_back(copy);
         },
         [&](const IXMLDOMNode*) { parents.pop_back(); });
@@ -764,7 +801,7 @@ IXMLDOMNode* IXMLDOMNode::AppendNewElement(const TXmlName& tagName, size_t attri
   if (!tagName.valid()) RefuseName("createElement", tagName.str());
   IXMLDOMNode* const element =
       NewNode(NODE_ELEMENT, fOwner, tagName.text(), {}, fOwner->OwnArena());
-  LinkChild(element);
+  LinkChild(element, ElementSize(tagName.str().size(), 0));
   element->fAttributes.reserve(element->fArena, attributeRoom);
   return element;
 }
@@ -861,6 +898,7 @@ TXmlArena* IXMLDOMDocument::OwnArena() {
 void IXMLDOMDocument::DropTree() {
   if (fArena && fArena->Untouched()) {
     fChildren.clear();
+    fSize.Empty();
     fArena->DropBlocks();
   } else {
     RemoveChildren();

@@ -323,6 +323,8 @@ class TXmlText {
 
   void Release();
   void FreeBlock(TXmlArena* arena);
+  // Holds what PlainDecimal makes of a number of more than 15 digits.
+  [[gnu::noinline]] void SetLongDecimal(std::int64_t value, TXmlArena* arena);
   // Holds a copy of text (longer than a short text) in a block of arena.
   void SetInArena(TXmlArena* arena, std::string_view text, bool plain);
   // The short tags are 0x20 to 0x3F: the mode, the plain bit and the length.
@@ -516,6 +518,12 @@ class IXMLDOMNode {
     const size_t bytes = size_t{fAttributeBytes} + added - removed;
     fAttributeBytes =
         bytes < kUnknownAttributeBytes ? static_cast<std::uint32_t>(bytes) : kUnknownAttributeBytes;
+    if (!fParent) return;
+    if (fAttributeBytes == kUnknownAttributeBytes) {
+      fParent->ChildrenUnsized();
+    } else {
+      fParent->ChildrenResized(added, removed);
+    }
   }
 
  private:
@@ -529,7 +537,8 @@ class IXMLDOMNode {
   std::string Describe() const;
   [[noreturn]] void ChildIndexOutOfRange(size_t index) const;
   IXMLDOMDocument* Document() const;
-  void LinkChild(IXMLDOMNode* child);
+  // size: what child writes (KeptSize), from callers that know it without reading the child.
+  void LinkChild(IXMLDOMNode* child, size_t size);
   size_t ChildIndex(const IXMLDOMNode* node, const char* operation) const;
   void CheckCanInsert(const IXMLDOMNode* child, const IXMLDOMNode* replaced,
                       const char* operation) const;
@@ -549,6 +558,74 @@ class IXMLDOMNode {
   // The sum of TextBytes over the attributes: fAttributeBytes, or counted when that is unknown.
   size_t AttributeBytes() const;
 
+  // For an element loaded from text, where its start tag stood; for any other node, the size of
+  // what its children write (less the escapes), kept through every change while it is known, so
+  // that xml() of a built tree is sized without a walk. One word, so that a node stays 128 bytes.
+  class TSourceOrSize {
+   public:
+    static TSourceOrSize Source(TTextPosition at) {
+      TSourceOrSize source;
+      source.fWord = kSourceBit | std::uint64_t{static_cast<std::uint32_t>(at.Line)} << 31 |
+                     static_cast<std::uint32_t>(at.Column);
+      return source;
+    }
+    // Zeros but for an element loaded from text.
+    TTextPosition source() const {
+      if ((fWord & kSourceBit) == 0) return {};
+      return {static_cast<int>((fWord >> 31) & kPositionMask),
+              static_cast<int>(fWord & kPositionMask)};
+    }
+    bool sized() const { return fWord < kUnsized; }
+    size_t size() const { return fWord; }
+    void Resize(size_t added, size_t removed) { fWord += added - removed; }
+    void Unsize() {
+      if (sized()) fWord = kUnsized;
+    }
+    // The children are gone: nothing is written for them (a loaded element keeps its position).
+    void Empty() {
+      if ((fWord & kSourceBit) == 0) fWord = 0;
+    }
+
+   private:
+    // Line and column are positive ints: 31 bits each.
+    static constexpr std::uint64_t kSourceBit = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kUnsized = std::uint64_t{1} << 62;
+    static constexpr std::uint64_t kPositionMask = (std::uint64_t{1} << 31) - 1;
+    std::uint64_t fWord = 0;
+  };
+  // Kept sizes are carried this many ancestors up from a change; a node higher up goes unsized,
+  // so that a change deep in a tall tree does not climb the whole of it.
+  static constexpr size_t kSizedLevels = 16;
+  // What an element writes without its children, less the escapes.
+  static size_t ElementSize(size_t nameSize, size_t attributeBytes) {
+    return 2 * nameSize + std::string_view("<></>").size() + attributeBytes;
+  }
+  // What this node writes, less the escapes (one node's part of UnescapedSize, children left out).
+  size_t OwnSize() const {
+    if (fType == NODE_ELEMENT) return ElementSize(fName.length(), AttributeBytes());
+    size_t size = fName.length() + fValue.length();
+    if (fType != NODE_TEXT) {
+      size += std::string_view("<![CDATA[]]>").size();  // the most markup of the others
+    }
+    return size;
+  }
+  // What this node and its subtree write, less the escapes, when that is kept; otherwise
+  // kNotKept. A plain number, not an optional: one built on the stack for a call is read back
+  // whole while its flag byte is still being stored.
+  static constexpr size_t kNotKept = ~size_t{0};
+  size_t KeptSize() const {
+    if (!fSize.sized() || (fType == NODE_ELEMENT && fAttributeBytes == kUnknownAttributeBytes))
+      return kNotKept;
+    return OwnSize() + fSize.size();
+  }
+  // One of this node's children now writes added bytes more and removed fewer.
+  void ChildrenResized(size_t added, size_t removed);
+  // One of this node's children writes what is not kept: neither does this node nor any above.
+  void ChildrenUnsized();
+  // What a child linked here (of that KeptSize) or unlinked from here does to the kept size.
+  void ChildLinked(size_t size);
+  void ChildUnlinked(const IXMLDOMNode& child);
+
   // The fields that sizing a tree reads come first: the first of a node's two cache lines.
   DOMNodeType fType : 8;
   // AttributeBytesChanged's sum; it shares a word with the type, so that a node stays 128 bytes.
@@ -566,7 +643,7 @@ class IXMLDOMNode {
   TXmlArena* fArena;  // where this node and its lists are allocated
   TAttributes fAttributes;
   mutable std::unique_ptr<std::vector<TXmlAttribute>> fAttributeCopy;  // what attributes() gave
-  TTextPosition fSource;                                               // elements loaded from text
+  TSourceOrSize fSize;
 
  private:
   IXMLDOMDocument* fOwner;  // borrowed; alive while this node is in its tree or held by a handle
@@ -634,7 +711,7 @@ class IXMLDOMElement : public IXMLDOMNode {
   }
   // Where the start tag stood in the text it was loaded from; zeros for an element built in code
   // (clones included).
-  TTextPosition sourcePosition() const { return fSource; }
+  TTextPosition sourcePosition() const { return fSize.source(); }
   // Descendant elements of that tag ("*" for all) in document order.
   IXMLDOMNodeListPtr getElementsByTagName(const std::string& tagName) const {
     return ElementsByTagName(tagName);

@@ -237,7 +237,8 @@ IXMLDOMNode* TXmlBuilder::AddElement(pugi::xml_node source) {
     // Counted if a text is sized, not for every load.
     element->fAttributeBytes = IXMLDOMNode::kUnknownAttributeBytes;
   }
-  element->fSource = fPositions.At(static_cast<size_t>(rawName - fBuffer.data()) - 1);
+  element->fSize = IXMLDOMNode::TSourceOrSize::Source(
+      fPositions.At(static_cast<size_t>(rawName - fBuffer.data()) - 1));
   return element;
 }
 
@@ -373,6 +374,7 @@ bool IXMLDOMDocument::loadXML(const std::string& text) {
       throw TXmlSyntaxError{issue->offset, issue->reason};
     }
     HoldArena(new TXmlArena);
+    ChildrenUnsized();  // a loaded tree is sized node by node when asked
     TXmlBuilder::Build(*this, utf8, *fArena);
     return true;
   } catch (const TXmlSyntaxError& error) {

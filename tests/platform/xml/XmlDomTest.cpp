@@ -268,6 +268,109 @@ TEST(XmlAttributes, TextIsSizedByTheAttributesLeft) {
   sized(AsElement(parent->cloneNode(true)));
 }
 
+// A tree built in code keeps its size through every change, so that xml() sizes its text without
+// a walk: after each change below, the document, its rows and a node deep inside are sized as
+// the same trees loaded from their text, which are counted node by node (enough rows that the
+// room over the size covers what the writer asks for at the end). A size kept wrong would
+// reserve too little or, taken below zero, far too much.
+TEST(XmlTree, TextOfAChangedTreeIsSizedAsItsLoadedCopy) {
+  IXMLDOMDocumentPtr document = CreateXmlDocument();
+  IXMLDOMElementPtr root = document->createElement("root");
+  document->appendChild(root);
+  IXMLDOMElementPtr rows = document->createElement("rows");
+  root->appendChild(rows);
+  IXMLDOMElementPtr deep = rows;
+  IXMLDOMElementPtr copy;
+  const std::string longText(40, 'x');
+  const TXmlAttributeNames names({"ID", "NAME", "NOTE"});
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"rows",
+       [&] {
+         for (int i = 0; i < 200; ++i) {
+           IXMLDOMElement& row = rows->appendNewElement(TXmlName("row"), 3);
+           const Variant values[] = {Variant(i), Variant(longText), Variant("n")};
+           row.setAttributes(names,
+                             [&](size_t a) { return i % 3 == 1 && a == 2 ? nullptr : &values[a]; });
+         }
+       }},
+      {"attributes overwritten and removed",
+       [&] {
+         AsElement(rows->firstChild())->setAttribute("NAME", Variant("short"));
+         AsElement(rows->lastChild())->setAttribute("NOTE", Variant(longText + longText));
+         AsElement(rows->childNodes()->item(3))->removeAttribute("NAME");
+         rows->setAttribute("count", Variant(200));
+       }},
+      {"text, CDATA, comment and instruction",
+       [&] {
+         root->appendChild(document->createTextNode("some text"));
+         root->insertBefore(document->createCDATASection(longText), rows);
+         rows->appendChild(document->createComment("a note"));
+         rows->appendChild(document->createProcessingInstruction("pi", "data"));
+       }},
+      {"character data changed",
+       [&] {
+         root->lastChild()->setText(longText);
+         rows->lastChild()->setNodeValue(Variant("other data"));
+       }},
+      {"moved, replaced and removed",
+       [&] {
+         rows->insertBefore(rows->lastChild(), rows->firstChild());
+         root->appendChild(rows->childNodes()->item(5));
+         rows->replaceChild(document->createElement("in"), rows->childNodes()->item(2));
+         rows->removeChild(rows->childNodes()->item(7));
+         root->removeChild(root->lastChild());
+       }},
+      {"a built subtree appended, then copied",
+       [&] {
+         IXMLDOMElementPtr detached = document->createElement("detached");
+         detached->appendChild(document->createElement("inner"))->setText(longText);
+         detached->setAttribute("a", Variant(longText));
+         rows->appendChild(detached);
+         copy = AsElement(root->appendChild(rows->cloneNode(true)));
+       }},
+      {"a loaded subtree moved in, then out",
+       [&] {
+         IXMLDOMElementPtr loaded = LoadXmlElement("<l a='1'><m>text</m></l>", "test");
+         rows->appendChild(loaded);
+         AsElement(loaded->firstChild())->setAttribute("b", Variant(longText));
+         IXMLDOMNodePtr moved = loaded->firstChild();
+         root->appendChild(moved);
+         rows->removeChild(loaded);
+       }},
+      {"an element's text set",
+       [&] {
+         AsElement(rows->childNodes()->item(1))->setText(longText);
+         copy->setText("");
+         deep = copy;
+       }},
+      {"a chain taller than the sizes are carried",
+       [&] {
+         for (int i = 0; i < 40; ++i)
+           deep = AsElement(deep->appendChild(document->createElement("d")));
+         deep->setAttribute("at", Variant("bottom"));
+         deep->appendChild(document->createTextNode(longText));
+       }},
+  };
+  const auto sizedAsLoaded = [](const IXMLDOMNodePtr& node) {
+    const std::string xml = node->xml();
+    const IXMLDOMNodePtr loaded = node->nodeType() == NODE_DOCUMENT
+                                      ? IXMLDOMNodePtr(LoadXmlDocument(xml, "test"))
+                                      : IXMLDOMNodePtr(LoadXmlElement(xml, "test"));
+    EXPECT_EQ(xml.capacity(), loaded->xml().capacity());
+  };
+  for (const auto& [change, apply] : changes) {
+    SCOPED_TRACE(change);
+    apply();
+    sizedAsLoaded(document);
+    sizedAsLoaded(rows);
+    sizedAsLoaded(deep);
+  }
+  SCOPED_TRACE("loaded again, and sized as its copy, whose elements are not from text");
+  document->loadXML(document->xml());
+  document->documentElement()->appendChild(document->createElement("after"));
+  EXPECT_EQ(document->xml().capacity(), document->cloneNode(true)->xml().capacity());
+}
+
 TEST(XmlAttributes, KeepInsertionOrderWhenOverwritten) {
   IXMLDOMElementPtr element = LoadXmlElement("<e c=\"1\" a=\"2\"/>", "test");
   element->setAttribute("b", Variant("3"));
