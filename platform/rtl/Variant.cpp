@@ -106,7 +106,7 @@ std::string Variant::AsString() const {
 }
 
 // Booleans read as -1 (true) and 0, as the platform's variants do.
-int64_t Variant::AsInteger() const {
+int64_t Variant::ConvertedInteger() const {
   int64_t value = 0;
   switch (fType) {
     case TVarType::Unassigned:

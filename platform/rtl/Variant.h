@@ -63,7 +63,10 @@ class Variant {
   // Strict conversions: null, arrays and texts that are not numbers raise EVariantTypeCastError.
   // Unassigned reads as "" / 0 / false. Booleans read as "True" / "False"; integers in decimal.
   std::string AsString() const;
-  int64_t AsInteger() const;
+  // An integer is read without a call: the rows of a grid are written from many.
+  int64_t AsInteger() const {
+    return fType == TVarType::Integer ? fPayload.integer : ConvertedInteger();
+  }
   bool AsBoolean() const;
   // The text of a string variant without a copy; other types give "".
   std::string_view StringRef() const {
@@ -83,7 +86,8 @@ class Variant {
   bool OwnsHeap() const {
     return (fType == TVarType::String && fSize > kInlineSize) || fType == TVarType::Array;
   }
-  void Release() noexcept;  // frees the heap block: OwnsHeap() only
+  void Release() noexcept;           // frees the heap block: OwnsHeap() only
+  int64_t ConvertedInteger() const;  // AsInteger of any type
 
   TVarType fType = TVarType::Unassigned;
   bool fAdopted = false;  // a longer string is held in fPayload.adopted
