@@ -1,9 +1,11 @@
 // The "listmoving" editor and its frame: a list the user puts in his own order.
 #include "package/lists/ListMovingRuntime.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "package/common/ParamStrings.h"
 #include "platform/rtl/Exceptions.h"
@@ -83,12 +85,18 @@ Variant TframeListMoving::GetValue() const {
   std::string value(ValueLength(1) + 8, '\0');
   char* const begin = value.data();
   char* out = begin;
+  const std::vector<int>& order = LineOrder();
   const TLineIndex::TKeys keys = fLineIndex.Keys();
-  for (const int line : LineOrder()) {
-    if (out != begin) *out++ = ',';  // an empty first key adds no piece
+  // Each key is written with the "," after it, the last one's dropped. Empty keys before the
+  // first that is not add no piece: their "," are dropped too.
+  for (const int line : order) {
     out = keys.CopyKey(out, line);
+    *out++ = ',';
   }
-  value.resize(static_cast<size_t>(out - begin));
+  size_t leadingEmpty = 0;
+  while (leadingEmpty < order.size() && keys[order[leadingEmpty]].empty()) ++leadingEmpty;
+  value.resize(out == begin ? 0 : static_cast<size_t>(out - begin) - 1);
+  value.erase(0, std::min(leadingEmpty, value.size()));
   return Variant(std::move(value));
 }
 

@@ -45,6 +45,8 @@ TEST(ListMoving, LoadsTheTextForm) {
            {"A=a,B=b,C=c", "a,b,c", "A,B,C", 16 * 3 + 28},  // DEF_VALUE has no effect
            {"=x,_P=p,A=a,,B,C=c", "a,,,c", "A,,,C", 16 * 5 + 28},
            {",A=a", ",a", "A", 65},  // a nameless first line adds nothing
+           {",,A=a,,B=b", ",,a,,b", "A,,B", 16 * 5 + 28},
+           {",,,", ",,", "", 16 * 3 + 28},  // every key empty
            {" A = a ,B=b", " a,b", "A ,B", 65},
            {"", "", "", 65},
        }) {
