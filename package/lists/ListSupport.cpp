@@ -449,8 +449,8 @@ const std::vector<int>& TLinePlacement::Finish() {
     for (const int line : fOrder)
       if (stamps[line] == -1) put(line);
   }
-  if (moved == 0) return fOrder;  // every line in its place
-  fList.ReorderItems(order);
+  if (moved == 0) return fOrder;    // every line in its place
+  fList.ReorderPermutation(order);  // each line put once
   fIndex.SetOrder(fList, std::move(finalOrder));
   return fOrder;  // the index's, now the final order
 }
@@ -463,7 +463,7 @@ int GatherCheckedLines(TCheckListBox& list) {
   const int checked = static_cast<int>(order.size());
   for (int i = 0; i < list.Count(); ++i)
     if (!list.Checked(i)) order.push_back(i);
-  list.ReorderItems(order);
+  list.ReorderPermutation(order);  // each line once, checked or not
   return checked;
 }
 

@@ -728,6 +728,15 @@ void TCustomListBox::MakeSlots() {
 }
 
 void TCustomListBox::ReorderItems(const std::vector<int>& order) {
+  Reorder<true>(order);
+}
+
+void TCustomListBox::ReorderPermutation(const std::vector<int>& order) {
+  Reorder<false>(order);
+}
+
+template <bool kCheckRepeats>
+void TCustomListBox::Reorder(const std::vector<int>& order) {
   const size_t count = fItems.size();
   if (order.size() != count)
     throw EStringListError(DisplayName() + ": a reorder names " + std::to_string(order.size()) +
@@ -737,7 +746,7 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
   // alias anything it would otherwise read from memory anew.
   const int* const from = order.data();
   const uint32_t* const present = fSlots.empty() ? nullptr : fSlots.data();
-  std::vector<char> marks(count, 0);  // bytes, by slot: no bit shifts and masks per line
+  std::vector<char> marks(kCheckRepeats ? count : 0, 0);  // bytes, by slot: no bit shifts and masks
   char* const named = marks.data();
   std::vector<uint32_t> slots(count);
   uint32_t* const to = slots.data();
@@ -745,10 +754,12 @@ void TCustomListBox::ReorderItems(const std::vector<int>& order) {
     const int index = from[i];
     if (static_cast<size_t>(index) >= count) RaiseIndexError(index);
     const uint32_t slot = present ? present[index] : static_cast<uint32_t>(index);
-    if (named[slot])
-      throw EStringListError(DisplayName() + ": a reorder names line " + std::to_string(index) +
-                             " twice");
-    named[slot] = 1;
+    if constexpr (kCheckRepeats) {
+      if (named[slot])
+        throw EStringListError(DisplayName() + ": a reorder names line " + std::to_string(index) +
+                               " twice");
+      named[slot] = 1;
+    }
     to[i] = slot;
   }
   if (std::is_sorted(order.begin(), order.end())) return;  // every line in its place

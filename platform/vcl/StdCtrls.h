@@ -357,6 +357,9 @@ class TCustomListBox : public TWinControl {
   // that goes to place k, every index once (else EStringListError and nothing changes). Each
   // line keeps its text, object, selection and check and enabled states.
   void ReorderItems(const std::vector<int>& order);
+  // ReorderItems for an order its maker built from every index once: the indexes are checked to
+  // be in range, not to be named once, which costs a look-up per line.
+  void ReorderPermutation(const std::vector<int>& order);
 
   // Inside the border, less the vertical scroll bar when the lines do not fit.
   TRect ClientRect() const override;
@@ -456,6 +459,9 @@ class TCustomListBox : public TWinControl {
 
  private:
   int SortedPosition(std::string_view text) const;
+  // ReorderItems' pass; kCheckRepeats refuses an index named twice.
+  template <bool kCheckRepeats>
+  void Reorder(const std::vector<int>& order);
   // Puts a new line, made of args, unchecked in the next slot: room for both its record and its
   // state is made first, so that neither is added without the other.
   template <class... TArgs>
